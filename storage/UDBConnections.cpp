@@ -1,0 +1,136 @@
+#include "UDBConnections.h"
+
+#include "UDatabaseError.h"
+#include "UStorageLog.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+// The connections a thread has opened for modules that do not live on it.
+// Removed when the thread ends, on that thread, as QtSql requires.
+struct TThreadConnectionList
+{
+    QHash<QString, quint64> generations; // connection name -> generation opened
+
+    ~TThreadConnectionList()
+    {
+        for (auto it = generations.cbegin(); it != generations.cend(); ++it) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(it.key(), false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(it.key());
+        }
+    }
+};
+
+thread_local TThreadConnectionList tlsConnections;
+
+std::atomic<quint64> threadSerialCounter{0};
+thread_local const quint64 tlsThreadSerial = ++threadSerialCounter;
+
+} // namespace
+
+TDBConnections::TDBConnections(const QString &mainName, QThread *owner)
+    : FMainName(mainName), FOwner(owner)
+{
+}
+
+TDBConnections::~TDBConnections()
+{
+    // Normally Shutdown() has already run; this covers a module whose
+    // construction failed before any query was made.
+    if (QThread::currentThread() == FOwner && QSqlDatabase::contains(FMainName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FMainName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(FMainName);
+    }
+}
+
+void TDBConnections::SetDatabasePath(const QString &path)
+{
+    QMutexLocker locker(&FLock);
+    if (FPath != path) {
+        FPath = path;
+        ++FGeneration;
+    }
+}
+
+void TDBConnections::InvalidateThreadConnections()
+{
+    QMutexLocker locker(&FLock);
+    ++FGeneration;
+}
+
+void TDBConnections::Shutdown()
+{
+    {
+        QMutexLocker locker(&FLock);
+        FAlive = false;
+    }
+    if (QSqlDatabase::contains(FMainName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FMainName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(FMainName);
+    }
+}
+
+QSqlDatabase TDBConnections::Database()
+{
+    {
+        QMutexLocker locker(&FLock);
+        if (!FAlive)
+            throw EDatabaseError(QStringLiteral("O banco de dados não está mais disponível."));
+    }
+    if (QThread::currentThread() != FOwner)
+        return ThreadDatabase();
+
+    QSqlDatabase db = QSqlDatabase::database(FMainName, false);
+    if (!db.isOpen())
+        throw EDatabaseError(QStringLiteral("O banco de dados não está conectado."));
+    return db;
+}
+
+QSqlDatabase TDBConnections::ThreadDatabase()
+{
+    QString path;
+    quint64 generation;
+    {
+        QMutexLocker locker(&FLock);
+        path = FPath;
+        generation = FGeneration;
+    }
+    const QString name = FMainName + QStringLiteral(".thread") + QString::number(tlsThreadSerial);
+
+    auto known = tlsConnections.generations.find(name);
+    if (known != tlsConnections.generations.end() && *known == generation) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+    }
+
+    QSqlDatabase db = QSqlDatabase::contains(name)
+        ? QSqlDatabase::database(name, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.close();
+    db.setDatabaseName(path);
+    db.setConnectOptions(ZENTRIK_SQLITE_OPTIONS);
+    tlsConnections.generations.insert(name, generation);
+    if (!db.open()) {
+        throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(path), db.lastError().text()));
+    }
+    qCDebug(lcStorage) << "opened connection" << name << "for a worker thread";
+    return db;
+}
