@@ -1,0 +1,175 @@
+#include "ULabs.h"
+
+#include <utility>
+
+namespace {
+
+// LED blink codes: 0 off, 1..9 half-hertz steps, 10..15 whole hertz from 5,
+// 16 and above steadily on.
+constexpr std::uint32_t LED_CODE_OFF = 0;
+constexpr std::uint32_t LED_CODE_LAST_HALF_STEP = 9;
+constexpr std::uint32_t LED_CODE_LAST_WHOLE_STEP = 15;
+constexpr std::uint32_t LED_CODE_WHOLE_OFFSET = 5;
+
+QString Hz(const QString &number)
+{
+    return number + QStringLiteral("Hz");
+}
+
+} // namespace
+
+TLabs::TLabs(TKitEndpoint &UDP, TFnCallbackEvts SendEvents, TFnCallbackPlay SetBtPlay,
+             TFnCallbackPlay SetBtPlayLoop, std::uint8_t LabModo)
+    : UDPSrv(&UDP),
+      SendAllEvents(std::move(SendEvents)),
+      SetBtLabPlay(std::move(SetBtPlay)),
+      SetBtLabPlayLoop(std::move(SetBtPlayLoop))
+{
+    Q_UNUSED(LabModo);
+}
+
+TLabs::~TLabs() = default;
+
+void TLabs::PlayOnce()
+{
+    const bool playing = !FlagPlay.load();
+    FlagPlay.store(playing);
+    if (playing)
+        FMode.store(FlagLoop.load() ? ZLAB_MODE_PLAY_LOOP : ZLAB_MODE_PLAY_ONCE);
+    else
+        FMode.store(ZLAB_MODE_STOP);
+    if (SetBtLabPlay)
+        SetBtLabPlay(playing);
+}
+
+void TLabs::PlayLoop()
+{
+    const bool loop = !FlagLoop.load();
+    FlagLoop.store(loop);
+    if (SetBtLabPlayLoop)
+        SetBtLabPlayLoop(loop);
+}
+
+void TLabs::SetLabMode(bool playing)
+{
+    if (!playing)
+        FMode.store(ZLAB_MODE_STOP);
+    else
+        FMode.store(FlagLoop.load() ? ZLAB_MODE_PLAY_LOOP : ZLAB_MODE_PLAY_ONCE);
+    FlagPlay.store(playing);
+}
+
+void TLabs::Exit()
+{
+    FlagPlay.store(false);
+    FlagLoop.store(false);
+    FMode.store(ZLAB_MODE_STOP);
+}
+
+void TLabs::PlayEvent(const TLabEvent &evt)
+{
+    SendKitPacket(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_EVENT, evt.ToBytes());
+    SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_MODE, ZLAB_MODE_PLAY_ONCE);
+}
+
+void TLabs::EventChanged(const TLabEvent &evt)
+{
+    {
+        std::lock_guard lock(FEventLock);
+        event = evt;
+    }
+    FlagEventChange.store(true);
+    if (SetBtLabPlayLoop)
+        SetBtLabPlayLoop(false);
+}
+
+void TLabs::Update()
+{
+    // 1. Announce a changed mode; a run that starts from idle first gets the
+    //    whole event list.
+    const TLabTaskMode mode = FMode.load();
+    if (lastLabMode.load() != mode) {
+        if (lastLabMode.load() == ZLAB_MODE_STOP) {
+            // Starts at 0, so a callback that sends nothing (link down)
+            // leaves a run of length 0, never the previous run's length.
+            std::uint32_t total = 0;
+            if (SendAllEvents)
+                SendAllEvents(&total);
+            timeoutEvt.store(total);
+            FlagEventChange.store(false);
+        }
+        if (mode == ZLAB_MODE_STOP) {
+            SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_STOP, ZLAB_MODE_STOP);
+        } else {
+            SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_MODE, mode);
+            tIni = TLabClock::now();
+        }
+        lastLabMode.store(mode);
+    }
+
+    // 2. A single run ends once its time is up; repeated on every pass until
+    //    the callback has ended the run.
+    if (FMode.load() != ZLAB_MODE_STOP && !FlagLoop.load()
+        && TimeoutCheck(tIni, timeoutEvt.load())) {
+        if (SetBtLabPlay)
+            SetBtLabPlay(false);
+    }
+
+    // 3. A queued single event. The flag is taken before playing, so an
+    //    event queued meanwhile is played on the next pass, not lost.
+    if (FlagEventChange.exchange(false)) {
+        TLabEvent pending;
+        {
+            std::lock_guard lock(FEventLock);
+            pending = event;
+        }
+        PlayEvent(pending);
+    }
+}
+
+bool TLabs::TimeoutCheck(TLabClock::time_point tIni, std::uint32_t timeoutMs)
+{
+    return TimeoutCheck(tIni, timeoutMs, TLabClock::now());
+}
+
+bool TLabs::TimeoutCheck(TLabClock::time_point tIni, std::uint32_t timeoutMs,
+                         TLabClock::time_point now)
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - tIni);
+    return elapsed.count() >= static_cast<std::int64_t>(timeoutMs);
+}
+
+std::uint8_t TLabs::LedSelect(std::uint8_t idx)
+{
+    switch (idx) {
+    case 1:
+        return LAB_DEV_LED_GREEN;
+    case 2:
+        return LAB_DEV_LED_YELLOW;
+    default:
+        return LAB_DEV_LED_RED;
+    }
+}
+
+QString TLabs::UpdateLbLedFreq(std::uint32_t value, const QLocale &locale)
+{
+    if (value == LED_CODE_OFF)
+        return QStringLiteral("OFF");
+    if (value <= LED_CODE_LAST_HALF_STEP)
+        return Hz(locale.toString(value / 2.0, 'f', 1));
+    if (value <= LED_CODE_LAST_WHOLE_STEP)
+        return Hz(locale.toString(double(value - LED_CODE_WHOLE_OFFSET), 'f', 1));
+    return QStringLiteral("ON");
+}
+
+QString TLabs::UpdateLbBuzFreq(std::uint32_t value)
+{
+    return Hz(QString::number(CalcBuzFreq(value)));
+}
+
+std::uint32_t TLabs::CalcBuzFreq(std::uint32_t value)
+{
+    if (value >= BUZ_NOTE_FACTORS.size())
+        return 0;
+    return BUZ_NOTE_FACTORS[value] * BUZ_FREQ_UNIT + BUZ_FREQ_BASE;
+}
