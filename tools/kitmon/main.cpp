@@ -1,0 +1,108 @@
+// zentrik-kitmon: stands where the kit would (UDP, default 0.0.0.0:1025) and
+// prints one line per datagram received: arrival time, sender, channel and
+// command by name and the decoded payload, or the reason a datagram is
+// malformed. With --json each line is a compact JSON object.
+//
+// The bound address is reported on stderr ("listening on ADDR:PORT") before
+// the first datagram, so a script can pass port 0 and read the port back.
+
+#include "KitMonitor.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+bool ParseListen(const QString &text, QHostAddress *address, quint16 *port, QString *error)
+{
+    QString host = QStringLiteral("0.0.0.0");
+    QString portText = text;
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        host = text.left(colon);
+        portText = text.mid(colon + 1);
+        if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+            host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const uint value = portText.toUInt(&ok);
+    if (!ok || value > 65535) {
+        *error = QStringLiteral("invalid port in --listen: %1").arg(text);
+        return false;
+    }
+    if (!address->setAddress(host)) {
+        *error = QStringLiteral("invalid address in --listen: %1").arg(text);
+        return false;
+    }
+    *port = static_cast<quint16>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zentrik-kitmon"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Listens for Zentrik kit datagrams (12-byte UDP) and prints one line per datagram:\n"
+        "arrival time, sender, channel and command by name and the decoded payload.\n"
+        "Malformed datagrams (wrong size, bad CRC, unknown channel or command) are\n"
+        "reported as errors. The bound address goes to stderr as\n"
+        "\"listening on ADDR:PORT\"."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"),
+        QStringLiteral("Address and port to listen on (default 0.0.0.0:1025; port 0 = any free port)."),
+        QStringLiteral("ADDR:PORT"), QStringLiteral("0.0.0.0:1025"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("Print each datagram as one JSON line."));
+    const QCommandLineOption countOption(QStringLiteral("count"),
+                                         QStringLiteral("Exit after N datagrams (0 = never)."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({listenOption, jsonOption, countOption});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    QHostAddress address;
+    quint16 port = 0;
+    QString error;
+    if (!ParseListen(parser.value(listenOption), &address, &port, &error)) {
+        err << "zentrik-kitmon: " << error << Qt::endl;
+        return 2;
+    }
+    bool ok = false;
+    const int limit = parser.value(countOption).toInt(&ok);
+    if (!ok || limit < 0) {
+        err << "zentrik-kitmon: invalid --count: " << parser.value(countOption) << Qt::endl;
+        return 2;
+    }
+    const bool json = parser.isSet(jsonOption);
+
+    TKitMonitor monitor;
+    if (!monitor.listen(address, port, &error)) {
+        err << "zentrik-kitmon: cannot listen on " << parser.value(listenOption) << ": " << error
+            << Qt::endl;
+        return 1;
+    }
+    err << "listening on " << monitor.address().toString() << ':' << monitor.port() << Qt::endl;
+
+    int seen = 0;
+    QObject::connect(&monitor, &TKitMonitor::datagramReceived, &app,
+                     [&](const TKitDatagram &datagram) {
+                         const QByteArray line = json ? datagram.toJsonLine()
+                                                      : datagram.toText().toUtf8();
+                         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+                         std::fputc('\n', stdout);
+                         std::fflush(stdout);
+                         monitor.clear(); // a long session keeps nothing
+                         if (limit > 0 && ++seen >= limit)
+                             QCoreApplication::quit();
+                     });
+    return app.exec();
+}
