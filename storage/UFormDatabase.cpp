@@ -200,8 +200,8 @@ void TDMdatabase::FDConnectionAfterConnect()
         QStringList problems;
         while (check.next()) {
             const QString line = check.value(0).toString();
-            if (line != QLatin1String("ok"))
-                problems << line;
+            if (line != QLatin1String("ok") && problems.size() < 3)
+                problems << line.simplified();
         }
         if (!problems.isEmpty()) {
             db.close();
