@@ -3,11 +3,13 @@
 // datagram. Arrivals are timestamped by the kernel as each datagram reaches
 // the receiving socket (SO_TIMESTAMPNS), so a late wake-up of the receiver
 // thread does not distort the gaps; the receiver's own wake-up times are
-// shown apart. Prints the gaps between consecutive
-// arrivals (min, median, p99, max in ms), the CPU time each send costs the
-// sending thread (the 100 ms pause is a sleep and costs none; the sendto
-// itself is also shown apart), and whether every gap is >= 100 ms and
-// p99 <= 102 ms.
+// shown apart.
+//
+// Prints the gaps between consecutive arrivals (min, median, p99, max in
+// ms), the CPU time each send costs the sending thread (the 100 ms pause is
+// a sleep and costs none; the sendto alone is shown apart), and whether
+// every gap is >= 100 ms and p99 <= 102 ms. Exits non-zero when a datagram
+// is lost, malformed or arrives less than 100 ms after the one before.
 
 #include "KitDecoder.h"
 #include "ZTrikLib.h"
