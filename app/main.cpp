@@ -1,21 +1,80 @@
+// The program entry: wires the application, the main window's form class,
+// the database module and the form description.
+
+#include "NetworkReport.h"
+#include "UFormDatabase.h"
+#include "UMain.h"
+#include "UStartup.h"
+#include "UVersionInfo.h"
+#include "UZenConnectivity.h"
+
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
+#include <QSettings>
 
-#include "UVersionInfo.h"
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Zentrik"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Zentrik"));
-    QGuiApplication::setApplicationVersion(GetAppVersion());
+    // The network report needs no window, nor a display.
+    bool checkNetwork = false;
+    for (int i = 1; i < argc; ++i)
+        checkNetwork = checkNetwork || std::strcmp(argv[i], "--check-network") == 0;
+
+    std::unique_ptr<QCoreApplication> app;
+    if (checkNetwork)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zentrik"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Zentrik"));
+    QCoreApplication::setApplicationVersion(GetAppVersion());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    QCommandLineParser parser;
+    AddAppOptions(parser);
+    parser.process(*app);
+
+    QSettings settings;
+    TAppOptions options;
+    QString error;
+    if (!ReadAppOptions(parser, QProcessEnvironment::systemEnvironment(), settings, &options, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+
+    if (options.checkNetwork) {
+        TZenConnectivity connectivity;
+        std::fputs(NetworkReportText(connectivity).toUtf8().constData(), stdout);
+        return 0;
+    }
+
+    ApplyQuickStyle(options.style);
+
+    std::unique_ptr<TDMdatabase> database; // outlives the window's queries
+    TFMain form;
+    form.SetKitSettings(options.kit);
+    form.FormCreate();
+
+    QString databaseError;
+    database = TDMdatabase::Create(options.workDir, &databaseError);
+    if (!database)
+        form.ShowMessage(databaseError);
+    form.SetDatabase(database.get());
 
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("versionText"),
-                                             QStringLiteral("Versão: ") + GetAppVersion());
+    engine.rootContext()->setContextProperty(QStringLiteral("form"), &form);
     engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    return app.exec();
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    form.AttachWindow(window);
+    ScheduleScreenshot(form, window, options);
+
+    return app->exec();
 }

@@ -1,0 +1,305 @@
+#include "UControls.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(const QString &name, QObject *parent, bool visible)
+    : QObject(parent), FVisible(visible)
+{
+    setObjectName(name);
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (FVisible.exchange(visible) == visible)
+        return;
+    emit visibleChanged();
+    Changed();
+}
+
+void TControl::SetEnabled(bool enabled)
+{
+    if (FEnabled.exchange(enabled) == enabled)
+        return;
+    emit enabledChanged();
+    Changed();
+}
+
+void TControl::Changed()
+{
+    if (FChangeHook)
+        FChangeHook();
+}
+
+// ---------------------------------------------------------------------------
+// TLabelCtl
+
+TLabelCtl::TLabelCtl(const QString &name, const QString &text, QObject *parent)
+    : TControl(name, parent), FText(text)
+{
+}
+
+void TLabelCtl::SetText(const QString &text)
+{
+    if (FText == text)
+        return;
+    FText = text;
+    emit textChanged();
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TSwitchCtl
+
+TSwitchCtl::TSwitchCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
+
+void TSwitchCtl::SetChecked(bool checked)
+{
+    if (FChecked.exchange(checked) == checked)
+        return;
+    emit checkedChanged();
+    Changed();
+    emit switched();
+}
+
+// ---------------------------------------------------------------------------
+// TTrackBarCtl
+
+TTrackBarCtl::TTrackBarCtl(const QString &name, double min, double max, double value,
+                           double frequency, QObject *parent)
+    : TControl(name, parent), FMin(min), FMax(max), FFrequency(frequency), FValue(value)
+{
+    FValue.store(Snap(value));
+}
+
+void TTrackBarCtl::SetFrequency(double frequency)
+{
+    if (FFrequency == frequency)
+        return;
+    FFrequency = frequency;
+    emit rangeChanged();
+    SetValue(Value());
+}
+
+double TTrackBarCtl::Snap(double value) const
+{
+    if (std::isnan(value))
+        value = FMin;
+    if (FFrequency > 0)
+        value = FMin + std::round((value - FMin) / FFrequency) * FFrequency;
+    return std::clamp(value, FMin, FMax);
+}
+
+void TTrackBarCtl::SetValue(double value)
+{
+    const double snapped = Snap(value);
+    if (FValue.exchange(snapped) == snapped)
+        return;
+    emit valueChanged();
+    Changed();
+    emit changed();
+}
+
+int TTrackBarCtl::IntValue() const
+{
+    return static_cast<int>(std::trunc(Value()));
+}
+
+void TTrackBarCtl::SetPressed(bool pressed)
+{
+    if (FPressed == pressed)
+        return;
+    FPressed = pressed;
+    emit pressedChanged();
+    if (!pressed)
+        emit clicked();
+}
+
+// ---------------------------------------------------------------------------
+// TButtonCtl
+
+TButtonCtl::TButtonCtl(const QString &name, const QString &text, QObject *parent)
+    : TControl(name, parent), FText(text)
+{
+}
+
+void TButtonCtl::SetText(const QString &text)
+{
+    if (FText == text)
+        return;
+    FText = text;
+    emit textChanged();
+    Changed();
+}
+
+void TButtonCtl::SetColor(const QColor &color)
+{
+    if (FColor == color)
+        return;
+    FColor = color;
+    emit colorChanged();
+    Changed();
+}
+
+void TButtonCtl::SetDown(bool down)
+{
+    if (FDown.exchange(down) == down)
+        return;
+    emit downChanged();
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TLayoutCtl
+
+TLayoutCtl::TLayoutCtl(const QString &name, QObject *parent, bool visible)
+    : TControl(name, parent, visible)
+{
+}
+
+void TLayoutCtl::SetRotation(double rotation)
+{
+    if (FRotation == rotation)
+        return;
+    FRotation = rotation;
+    emit rotationChanged();
+    Changed();
+}
+
+void TLayoutCtl::SetHeightRatio(double ratio)
+{
+    if (FHeightRatio == ratio)
+        return;
+    FHeightRatio = ratio;
+    emit heightRatioChanged();
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TShapeCtl
+
+TShapeCtl::TShapeCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
+
+void TShapeCtl::SetColor(const QColor &color)
+{
+    if (FColor == color)
+        return;
+    FColor = color;
+    emit colorChanged();
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TTabCtl
+
+TTabCtl::TTabCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
+
+void TTabCtl::SetActiveTab(int index)
+{
+    if (FActiveTab.exchange(index) == index)
+        return;
+    emit activeTabChanged();
+    Changed();
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// TListViewModel
+
+TListViewModel::TListViewModel(const QString &name, QObject *parent)
+    : QAbstractListModel(parent)
+{
+    setObjectName(name);
+}
+
+int TListViewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FItems.size();
+}
+
+QVariant TListViewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= FItems.size())
+        return {};
+    const TItem &item = FItems.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case TextRole:
+        return item.text;
+    case ImageRole:
+        return item.image;
+    case TagRole:
+        return item.tag;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TListViewModel::roleNames() const
+{
+    return {{TextRole, "text"}, {ImageRole, "image"}, {TagRole, "tag"}};
+}
+
+void TListViewModel::BeginUpdate()
+{
+    if (FUpdating++ == 0)
+        FPending = FItems;
+}
+
+void TListViewModel::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0)
+        return;
+    const int before = FItems.size();
+    beginResetModel();
+    FItems = FPending;
+    FPending.clear();
+    endResetModel();
+    if (FItems.size() != before)
+        emit countChanged();
+}
+
+void TListViewModel::Clear()
+{
+    if (FUpdating > 0) {
+        FPending.clear();
+        return;
+    }
+    if (FItems.isEmpty())
+        return;
+    beginResetModel();
+    FItems.clear();
+    endResetModel();
+    emit countChanged();
+}
+
+void TListViewModel::Add(const TItem &item)
+{
+    if (FUpdating > 0) {
+        FPending.append(item);
+        return;
+    }
+    beginInsertRows(QModelIndex(), FItems.size(), FItems.size());
+    FItems.append(item);
+    endInsertRows();
+    emit countChanged();
+}
+
+void TListViewModel::SetVisible(bool visible)
+{
+    if (FVisible == visible)
+        return;
+    FVisible = visible;
+    emit visibleChanged();
+}
+
+void TListViewModel::SetEnabled(bool enabled)
+{
+    if (FEnabled == enabled)
+        return;
+    FEnabled = enabled;
+    emit enabledChanged();
+}

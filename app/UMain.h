@@ -1,0 +1,469 @@
+#pragma once
+
+// TFMain: the main window's form class. It owns the kit endpoint, the car
+// controller, the lab player, the drive payload, the connectivity monitor and
+// the window's two database queries, holds the state of every control that
+// behaviour reads or writes (see UControls.h), and runs the kit control
+// thread. resources/qml/Main.qml is its form description.
+
+#include "UControls.h"
+
+#include "KitEndpoint.h"
+#include "UCar.h"
+#include "ULabs.h"
+#include "ZTrikLib.h"
+
+#include <QColor>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QWindow;
+class QKeyEvent;
+class TConnectivity;
+class TDMdatabase;
+class TFDQuery;
+class TZenConnectivity;
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp) // "zentrik.app"
+
+enum TenEspState : std::uint8_t { ESP_IS_NOT_CONNECTED, ESP_IS_CONNECTED };
+
+// The menu rows, in order.
+enum enListBoxMenu : std::uint8_t {
+    EXPLORADOR,
+    INTELIGENTE,
+    SUMO,
+    INFRARED,
+    LDR,
+    LAB_MOTOR,
+    LAB_BUZZER,
+    LAB_LED,
+    LAB_PROG
+};
+
+// Pages of TabMain.
+enum TTabMainPage : int { TAB_MENU = 0, TAB_MENU_SWITCH = 1, TAB_LAB_FILES = 2, TAB_LAB_EVENTS = 3 };
+
+// Movement-key codes held in KeyCarMove.
+enum TKeyCarMove : std::uint8_t {
+    KEY_MOVE_NONE = 0,
+    KEY_MOVE_FRENTE = 1,
+    KEY_MOVE_TRAS = 2,
+    KEY_MOVE_FRENTE_DIREITA = 3,
+    KEY_MOVE_FRENTE_ESQUERDA = 4,
+    KEY_MOVE_TRAS_DIREITA = 5,
+    KEY_MOVE_TRAS_ESQUERDA = 6
+};
+
+namespace ZTexts {
+inline const QString Conectado = QStringLiteral("Conectado");
+inline const QString Desconectado = QStringLiteral("Desconectado");
+inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
+inline const QString VersaoPrefix = QStringLiteral("Versão: ");
+inline const QString WebAddress = QStringLiteral("www.zentrik.com.br");
+inline const QString Ativado = QStringLiteral("Ativado");
+inline const QString Desativado = QStringLiteral("Desativado");
+inline const QString Teclado = QStringLiteral("Teclado");
+inline const QString Movimento = QStringLiteral("Movimento");
+inline const QString Garra = QStringLiteral("Garra");
+inline const QString ModoManual = QStringLiteral("Modo manual");
+inline const QString ModoInteligente = QStringLiteral("Modo inteligente");
+inline const QString SensorOn = QStringLiteral("Sensor ON");
+inline const QString SensorOff = QStringLiteral("Sensor OFF");
+inline const QString SegueLinha = QStringLiteral("Segue linha");
+inline const QString RejeitaLinha = QStringLiteral("Rejeita linha");
+inline const QString SegueLuz = QStringLiteral("Segue luz");
+inline const QString RejeitaLuz = QStringLiteral("Rejeita luz");
+inline const QString Simples = QStringLiteral("Simples");
+inline const QString Duplo = QStringLiteral("Duplo");
+inline const QString SentidoHorario = QStringLiteral("Sentido horário");
+inline const QString SentidoAntiHorario = QStringLiteral("Sentido anti-horário");
+inline const QString Play = QStringLiteral("PLAY");
+inline const QString Stop = QStringLiteral("STOP");
+inline const QString LoopOn = QStringLiteral("LOOP ON");
+inline const QString LoopOff = QStringLiteral("LOOP OFF");
+inline const QString Sair = QStringLiteral("Sair");
+} // namespace ZTexts
+
+// State colours (ARGB).
+inline const QColor COLOR_LAB_IDLE = QColor::fromRgba(0xFF79F542);   // available, off
+inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, on, busy; tilt shapes
+
+// The kit control thread's timing.
+inline constexpr std::chrono::milliseconds LOOP_IDLE_WAIT{1000};      // safety net of an idle wait
+inline constexpr std::chrono::milliseconds LOOP_LAB_TIMER_WAIT{10};   // idle wait while a lab run is timed
+inline constexpr std::chrono::milliseconds LOOP_STOP_FLUSH_LIMIT{2000}; // bound of the stop request's wait
+inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
+inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
+
+class TFMain : public QObject
+{
+    Q_OBJECT
+
+    // Header, status bar, pages.
+    Q_PROPERTY(TControl *panelHorizontal MEMBER PanelHorizontal CONSTANT)
+    Q_PROPERTY(TButtonCtl *btBack MEMBER BtBack CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelHorizontal MEMBER LabelHorizontal CONSTANT)
+    Q_PROPERTY(TButtonCtl *btReload MEMBER BtReload CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbVersionInfo MEMBER LbVersionInfo CONSTANT)
+    Q_PROPERTY(TControl *toolBarCmd MEMBER ToolBarCmd CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelStatus MEMBER LabelStatus CONSTANT)
+    Q_PROPERTY(TTabCtl *tabMain MEMBER TabMain CONSTANT)
+    Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
+    Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
+    Q_PROPERTY(TControl *layoutLabFile MEMBER LayoutLabFile CONSTANT)
+    Q_PROPERTY(TControl *panelVertical MEMBER PanelVertical CONSTANT)
+    Q_PROPERTY(TButtonCtl *btBack2 MEMBER BtBack2 CONSTANT)
+    // Drive pad.
+    Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
+    Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
+    Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
+    Q_PROPERTY(TShapeCtl *circleCentro MEMBER CircleCentro CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieFrente MEMBER PieFrente CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieTras MEMBER PieTras CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieEsquerda MEMBER PieEsquerda CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieDireita MEMBER PieDireita CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFreEsq MEMBER BtFreEsq CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFrente MEMBER BtFrente CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFreDir MEMBER BtFreDir CONSTANT)
+    Q_PROPERTY(TButtonCtl *btTrasEsq MEMBER BtTrasEsq CONSTANT)
+    Q_PROPERTY(TButtonCtl *btTras MEMBER BtTras CONSTANT)
+    Q_PROPERTY(TButtonCtl *btTrasDir MEMBER BtTrasDir CONSTANT)
+    Q_PROPERTY(TControl *rectSpeed MEMBER RectSpeed CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarCurve MEMBER TrackBarCurve CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarSpeed MEMBER TrackBarSpeed CONSTANT)
+    // Arm and gripper panel, motor speed panel.
+    Q_PROPERTY(TControl *lytCarExp MEMBER LytCarExp CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarSD MEMBER TrackBarSD CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarAF MEMBER TrackBarAF CONSTANT)
+    Q_PROPERTY(TControl *lytLabMotorVel MEMBER LytLabMotorVel CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarVel MEMBER TrackBarVel CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelVelMotor MEMBER LabelVelMotor CONSTANT)
+    // Settings switch page.
+    Q_PROPERTY(TLayoutCtl *lytMenuSwitch MEMBER LytMenuSwitch CONSTANT)
+    Q_PROPERTY(TControl *lytCarStart MEMBER LytCarStart CONSTANT)
+    Q_PROPERTY(TControl *lytTouch MEMBER LytTouch CONSTANT)
+    Q_PROPERTY(TControl *lytCarGarra MEMBER LytCarGarra CONSTANT)
+    Q_PROPERTY(TControl *lytInteliMode MEMBER LytInteliMode CONSTANT)
+    Q_PROPERTY(TControl *lytSenseEnable MEMBER LytSenseEnable CONSTANT)
+    Q_PROPERTY(TControl *lytSenseMode MEMBER LytSenseMode CONSTANT)
+    Q_PROPERTY(TControl *lytSenseType MEMBER LytSenseType CONSTANT)
+    Q_PROPERTY(TControl *lytLabMotSentido MEMBER LytLabMotSentido CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbCarStart MEMBER LbCarStart CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbTouch MEMBER LbTouch CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbCarGarra MEMBER LbCarGarra CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbInteliMode MEMBER LbInteliMode CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbSenseEnable MEMBER LbSenseEnable CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbSenseMode MEMBER LbSenseMode CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbSenseType MEMBER LbSenseType CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbLabMotSentido MEMBER LbLabMotSentido CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swCarStart MEMBER SwCarStart CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swTouch MEMBER SwTouch CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swCarGarra MEMBER SwCarGarra CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swInteliMode MEMBER SwInteliMode CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swSenseEnable MEMBER SwSenseEnable CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swSenseMode MEMBER SwSenseMode CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swSenseType MEMBER SwSenseType CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swLabMotSentido MEMBER SwLabMotSentido CONSTANT)
+    // Lab events page: run buttons.
+    Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
+    Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
+    Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
+    // The message box: the text shown now, empty when none.
+    Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
+    // The menu's rounded bold font, or the closest one installed.
+    Q_PROPERTY(QString menuFontFamily READ MenuFontFamily CONSTANT)
+
+public:
+    explicit TFMain(QObject *parent = nullptr);
+    ~TFMain() override;
+
+    // Wiring done before FormCreate: where the kit is, which connectivity
+    // service to watch (default: CreateConnectivity()), and the database
+    // module (not owned; may stay unset when it could not be created).
+    void SetKitSettings(const TKitSettings &settings) { FKitSettings = settings; }
+    void SetConnectivityService(std::unique_ptr<TConnectivity> service);
+    void SetDatabase(TDMdatabase *database) { FDatabase = database; }
+    // Binds the real window: its key events, focus, first show and close.
+    void AttachWindow(QWindow *window);
+
+    // ---- Window events.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    // Key events; auto-repeats are ignored. FormKeyUp may consume the key
+    // (sets it to 0).
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void FormKeyUp(int &key);
+    void TimerLockTimer();
+    // The platform's application events (from QGuiApplication's state).
+    enum TApplicationEvent { aeBecameActive, aeWillBecomeInactive, aeEnteredBackground,
+                             aeWillBecomeForeground, aeWillTerminate, aeOther };
+    bool AppEventHandler(TApplicationEvent event);
+    void ApplicationStateChanged(Qt::ApplicationState state);
+
+    // ---- Link state.
+    void IFaceEnable(bool enable);
+    void ConnectivityChanged(bool AIsConnected);
+
+    // ---- Kit control thread.
+    void ThESPCtlAction(bool start);
+    void SendCarMode(TCarTaskMode mode);
+    void SendCarSettings();
+    void SendLabMode(TLabTaskMode mode);
+
+    // ---- Navigation.
+    void BuildMenu();
+    Q_INVOKABLE void LVMenuItemClickEx(int row);
+    void LoadCar(enListBoxMenu tipo);
+    void LoadLab(enZTrikContext a);
+    Q_INVOKABLE void GoBack();
+    void ExitModulo();
+    void TabMainChange();
+    Q_INVOKABLE void BtReloadClick();
+    void SetMenuView(bool menuVisible, bool padVisible);
+    void ApplyCarStartState();
+    void ResetSwitchLayout();
+    void ResetPadLayout();
+    void ChangeTabMenu() { TabMain->SetActiveTab(TAB_MENU); }
+    void ChangeTabLabFiles() { TabMain->SetActiveTab(TAB_LAB_FILES); }
+
+    // ---- Manual driving.
+    void SwCarStartSwitch();
+    void SwTouchSwitch();
+    void SetCarCtrlTouch(bool en);
+    void TrackBarSpeedClick();
+    void TrackBarCurveChange();
+    void CarDriveManual(bool mirror);
+    std::uint8_t GetTouchMove();
+    std::uint8_t GetTiltMove();
+
+    // ---- Activity panels and switches.
+    void LoadInteligente();
+    void LoadSenseCar(enListBoxMenu tipo);
+    void SetGarraMode(bool on);
+    void SetInteliMode(bool on);
+    void SwCarGarraSwitch();
+    void SwInteliModeSwitch();
+    void SwSenseEnableSwitch();
+    void SwSenseModeSwitch();
+    void SwSenseTypeSwitch();
+    void TrackBarAFChange();
+    void TrackBarSDChange();
+
+    // ---- Motor lab.
+    void LoadLabMotor();
+    void SwLabMotSentidoSwitch();
+    void TrackBarVelChange();
+
+    // ---- Lab pages (the lab player's callbacks and the page's hooks).
+    void ShowLabFileEditor(bool show);
+    void LoadLabFileList(enZTrikContext tipo);
+    void SendLabEvents(std::uint32_t *tEvt);
+    void ShowLabPlayState(bool state);
+    void ShowLabLoopState(bool state);
+    Q_INVOKABLE void RctLabPlayOnceClick();
+    Q_INVOKABLE void RctLabPlayLoopClick();
+    Q_INVOKABLE void RctLabOutClick();
+
+    // ---- The message box.
+    void ShowMessage(const QString &text);
+    QString MessageText() const { return FMessages.isEmpty() ? QString() : FMessages.first(); }
+    Q_INVOKABLE void MessageAccepted();
+    QString MenuFontFamily() const;
+
+    // ---- Read-only views for the window, the lab pages and tests.
+    TCar *Car() const { return FCar.get(); }
+    std::shared_ptr<TLabs> Lab() const;
+    TKitEndpoint &Endpoint();
+    bool EndpointOpen() const;
+    quint16 EndpointLocalPort() const;
+    TZenConnectivity *Connectivity() const { return FConnectivity.get(); }
+    TFDQuery *Query() const { return FDQry.get(); }
+    TFDQuery *QueryAux() const { return FDQryAux.get(); }
+    bool LoopRunning() const; // a control thread of the current generation is alive
+    TPackCar DrivePayload() const { return FpktCar; }
+
+    // ---- Controls.
+    TControl *PanelHorizontal;
+    TButtonCtl *BtBack;
+    TLabelCtl *LabelHorizontal;
+    TButtonCtl *BtReload;
+    TLabelCtl *LbVersionInfo;
+    TControl *ToolBarCmd;
+    TLabelCtl *LabelStatus;
+    TTabCtl *TabMain;
+    TListViewModel *LVMenu;
+    TListViewModel *LVLabFiles;
+    TControl *LayoutLabFile;
+    TControl *PanelVertical;
+    TButtonCtl *BtBack2;
+    TLayoutCtl *LayoutAcel;
+    TLayoutCtl *LytTouchMain;
+    TControl *GPLAcel;
+    TShapeCtl *CircleCentro;
+    TShapeCtl *PieFrente;
+    TShapeCtl *PieTras;
+    TShapeCtl *PieEsquerda;
+    TShapeCtl *PieDireita;
+    TButtonCtl *BtFreEsq;
+    TButtonCtl *BtFrente;
+    TButtonCtl *BtFreDir;
+    TButtonCtl *BtTrasEsq;
+    TButtonCtl *BtTras;
+    TButtonCtl *BtTrasDir;
+    TControl *RectSpeed;
+    TTrackBarCtl *TrackBarCurve;
+    TTrackBarCtl *TrackBarSpeed;
+    TControl *LytCarExp;
+    TTrackBarCtl *TrackBarSD;
+    TTrackBarCtl *TrackBarAF;
+    TControl *LytLabMotorVel;
+    TTrackBarCtl *TrackBarVel;
+    TLabelCtl *LabelVelMotor;
+    TLayoutCtl *LytMenuSwitch;
+    TControl *LytCarStart;
+    TControl *LytTouch;
+    TControl *LytCarGarra;
+    TControl *LytInteliMode;
+    TControl *LytSenseEnable;
+    TControl *LytSenseMode;
+    TControl *LytSenseType;
+    TControl *LytLabMotSentido;
+    TLabelCtl *LbCarStart;
+    TLabelCtl *LbTouch;
+    TLabelCtl *LbCarGarra;
+    TLabelCtl *LbInteliMode;
+    TLabelCtl *LbSenseEnable;
+    TLabelCtl *LbSenseMode;
+    TLabelCtl *LbSenseType;
+    TLabelCtl *LbLabMotSentido;
+    TSwitchCtl *SwCarStart;
+    TSwitchCtl *SwTouch;
+    TSwitchCtl *SwCarGarra;
+    TSwitchCtl *SwInteliMode;
+    TSwitchCtl *SwSenseEnable;
+    TSwitchCtl *SwSenseMode;
+    TSwitchCtl *SwSenseType;
+    TSwitchCtl *SwLabMotSentido;
+    TButtonCtl *RctLabPlayOnce;
+    TButtonCtl *RctLabPlayLoop;
+    TButtonCtl *RctLabOut;
+    QTimer *TimerLock;
+
+    // ---- State fields. Those the kit control thread touches are atomic.
+    TLVMngr LVMngr;
+    TLabEvent Fevent;
+    std::atomic<enZTrikContext> moduloAtivo{ZTRIK_RESERVED};
+    std::atomic<enZTrikContext> LabType{ZTRIK_RESERVED};
+    std::atomic<enZTrikContext> FContext{ZTRIK_RESERVED};
+    std::atomic<enListBoxMenu> CarType{EXPLORADOR};
+    std::atomic<bool> IsMngLabFile{false};
+    std::atomic<bool> ThESPCtlRun{false};
+    std::atomic<TenEspState> EspState{ESP_IS_NOT_CONNECTED};
+    std::atomic<bool> SendCmd{false};
+    std::atomic<std::uint8_t> command{255};
+    std::atomic<std::uint8_t> last_command{255};
+    std::atomic<std::uint8_t> KeyCarMove{KEY_MOVE_NONE};
+    std::atomic<bool> CarCtrlTouch{true};
+    std::atomic<bool> LabMotUpdate{false};
+    std::atomic<bool> LabMotSentido{false};
+    std::atomic<std::int32_t> FLabFileID{0};
+    std::atomic<bool> UnlockChanges{true};
+    std::atomic<std::uint8_t> ProgCarTime{0};
+    std::atomic<double> cpu_time_used{0};
+    std::atomic<bool> FlagPlayAll{false};
+    std::atomic<bool> FUpdateCarMode{false};
+    std::atomic<bool> FUpdateCarSettings{false};
+    std::atomic<bool> FUpdateLabMode{false};
+
+signals:
+    // Shown as a modal message box by the form description.
+    void MessageBox(const QString &text);
+    void messageTextChanged();
+    // The window is to close (the back action on the menu page).
+    void CloseRequested();
+    // The firmware button was pressed (the firmware window opens here).
+    void FirmwareWindowRequested();
+    // The kit control thread of this generation has ended.
+    void LoopEnded(quint32 generation);
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    // A started control thread.
+    struct TLoopThread {
+        std::thread thread;
+        std::uint32_t generation = 0;
+        std::atomic<bool> done{false};
+    };
+
+    void CreateControls();
+    void InitDatabase();
+    void ThESPCtlLoop(std::uint32_t generation);
+    void UpdateModulo(std::uint32_t generation);
+    void ThESPCtlTerminate(std::uint32_t generation);
+    bool LoopShouldRun(std::uint32_t generation) const;
+    void WaitPendingSent();
+    void JoinFinishedLoops();
+    void JoinAllLoops();
+    bool AnyPendingUpdate() const;
+    bool HandleKeyEvent(QKeyEvent *event);
+    void NewLabPlayer();
+    void SetCarMode(TCarTaskMode mode);
+    void DeleteLabEvent(std::int32_t id);
+
+    // Wakes the kit control thread: every change it may have to act on.
+    void Wake();
+    // Runs fn on the UI thread and waits for it (directly when already there).
+    void RunOnUiSync(const std::function<void()> &fn);
+    // Posts fn to the UI thread and returns at once.
+    void RunOnUiQueued(std::function<void()> fn);
+    // Runs the synchronous hand-offs the control thread is waiting for.
+    void ServiceHandoffs();
+    bool OnUiThread() const;
+
+    class TFormEndpoint;
+    std::unique_ptr<TFormEndpoint> UDPSrv;
+    TKitSettings FKitSettings;
+    std::unique_ptr<TCar> FCar;
+    mutable std::mutex FLabLock; // FLab is replaced on the UI thread while the loop may hold it
+    std::shared_ptr<TLabs> FLab;
+    TPackCar FpktCar;
+    std::unique_ptr<TConnectivity> FConnectivityService;
+    std::unique_ptr<TZenConnectivity> FConnectivity;
+    TDMdatabase *FDatabase = nullptr;
+    std::unique_ptr<TFDQuery> FDQry;
+    std::unique_ptr<TFDQuery> FDQryAux;
+    QPointer<QWindow> FWindow;
+    QObject *FHandoff; // receiver of the synchronous hand-offs
+    QStringList FMessages;
+    bool FCreated = false;
+    bool FShown = false;
+
+    // Control threads: at most one runs its passes at a time (FLoopBody);
+    // an old thread's end never stops a newer one (generations).
+    std::vector<std::unique_ptr<TLoopThread>> FLoops;
+    std::atomic<std::uint32_t> FLoopGen{0};
+    std::mutex FLoopBody;
+    std::mutex FWakeLock;
+    std::condition_variable FWakeCond;
+    std::uint64_t FWakeSeq = 0;           // guarded by FWakeLock
+    std::atomic<std::uint64_t> FPassCount{0};
+    std::condition_variable FPassCond;    // with FWakeLock: a pass has ended
+};

@@ -1,0 +1,163 @@
+#include "UStartup.h"
+
+#include "UFormDatabase.h"
+#include "UMain.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QImage>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+const QString OPT_WORKDIR = QStringLiteral("workdir");
+const QString OPT_KIT_HOST = QStringLiteral("kit-host");
+const QString OPT_KIT_PORT = QStringLiteral("kit-port");
+const QString OPT_LOCAL_PORT = QStringLiteral("local-port");
+const QString OPT_STYLE = QStringLiteral("style");
+const QString OPT_CHECK_NETWORK = QStringLiteral("check-network");
+const QString OPT_SCREENSHOT = QStringLiteral("screenshot");
+const QString OPT_SCREENSHOT_ROW = QStringLiteral("screenshot-row");
+const QString OPT_SCREENSHOT_START = QStringLiteral("screenshot-start");
+
+// The first non-empty of the command line value, the environment value.
+QString Pick(const QCommandLineParser &parser, const QString &option,
+             const QProcessEnvironment &env, const char *envName)
+{
+    if (parser.isSet(option))
+        return parser.value(option);
+    return env.value(QString::fromLatin1(envName));
+}
+
+bool ReadPort(const QString &text, const QString &what, bool allowZero, quint16 *port,
+              QString *error)
+{
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const uint value = text.toUInt(&ok);
+    if (!ok || value > 65535 || (value == 0 && !allowZero)) {
+        *error = QStringLiteral("Porta inválida para %1: %2").arg(what, text);
+        return false;
+    }
+    *port = static_cast<quint16>(value);
+    return true;
+}
+
+} // namespace
+
+void AddAppOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Zentrik: programa companheiro dos kits de robótica Zentrik."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {OPT_WORKDIR, QStringLiteral("Pasta de trabalho (padrão: a pasta atual)."), QStringLiteral("pasta")},
+        {OPT_KIT_HOST, QStringLiteral("Endereço do kit (padrão 192.168.4.1)."), QStringLiteral("endereço")},
+        {OPT_KIT_PORT, QStringLiteral("Porta UDP do kit (padrão 1025)."), QStringLiteral("porta")},
+        {OPT_LOCAL_PORT, QStringLiteral("Porta UDP local (padrão 1025; 0 = qualquer)."), QStringLiteral("porta")},
+        {OPT_STYLE, QStringLiteral("Estilo: desktop, android ou ios."), QStringLiteral("estilo")},
+        {OPT_CHECK_NETWORK, QStringLiteral("Mostra o estado da rede e sai.")},
+        {OPT_SCREENSHOT, QStringLiteral("Salva uma imagem da janela e sai."), QStringLiteral("arquivo")},
+        {OPT_SCREENSHOT_ROW, QStringLiteral("Linha do menu a abrir antes da imagem."), QStringLiteral("linha")},
+        {OPT_SCREENSHOT_START, QStringLiteral("Liga o carro antes da imagem.")},
+    });
+}
+
+bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
+                    const QSettings &settings, TAppOptions *options, QString *error)
+{
+    TAppOptions o;
+    o.kit = TKitSettings::fromSettings(settings);
+    const QString host = Pick(parser, OPT_KIT_HOST, env, "ZENTRIK_KIT_HOST");
+    if (!host.isEmpty())
+        o.kit.host = host;
+    if (!ReadPort(Pick(parser, OPT_KIT_PORT, env, "ZENTRIK_KIT_PORT"), QStringLiteral("o kit"),
+                  false, &o.kit.port, error))
+        return false;
+    if (!ReadPort(Pick(parser, OPT_LOCAL_PORT, env, "ZENTRIK_LOCAL_PORT"),
+                  QStringLiteral("a porta local"), true, &o.kit.localPort, error))
+        return false;
+
+    o.workDir = parser.isSet(OPT_WORKDIR) ? parser.value(OPT_WORKDIR) : TDMdatabase::DefaultWorkDir();
+    o.style = Pick(parser, OPT_STYLE, env, "ZENTRIK_STYLE");
+    if (o.style.isEmpty())
+        o.style = settings.value(QString::fromLatin1(SETTING_UI_STYLE), QString::fromLatin1(DEFAULT_UI_STYLE))
+                      .toString();
+    o.checkNetwork = parser.isSet(OPT_CHECK_NETWORK);
+    o.screenshot = parser.value(OPT_SCREENSHOT);
+    if (parser.isSet(OPT_SCREENSHOT_ROW)) {
+        bool ok = false;
+        o.screenshotRow = parser.value(OPT_SCREENSHOT_ROW).toInt(&ok);
+        if (!ok) {
+            *error = QStringLiteral("Linha do menu inválida: %1").arg(parser.value(OPT_SCREENSHOT_ROW));
+            return false;
+        }
+    }
+    o.screenshotStart = parser.isSet(OPT_SCREENSHOT_START);
+    *options = o;
+    return true;
+}
+
+QString QuickStyleFor(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("desktop"))
+        return QStringLiteral("Fusion");
+    if (n == QLatin1String("android"))
+        return QStringLiteral("Material");
+    if (n == QLatin1String("ios"))
+        return QStringLiteral("Universal");
+    for (const char *qt : {"Basic", "Fusion", "Material", "Universal", "Imagine"}) {
+        if (n == QString::fromLatin1(qt).toLower())
+            return QString::fromLatin1(qt);
+    }
+    return {};
+}
+
+QString ApplyQuickStyle(const QString &name)
+{
+    QString style = QuickStyleFor(name);
+    if (style.isEmpty()) {
+        qCWarning(lcApp) << "unknown style" << name << "- using" << DEFAULT_UI_STYLE;
+        style = QuickStyleFor(QString::fromLatin1(DEFAULT_UI_STYLE));
+    }
+    // The kit's colours, for the styles that take an accent.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_MATERIAL_ACCENT"))
+        qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#1E90FF");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_MATERIAL_PRIMARY"))
+        qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#1E2A38");
+    if (!qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_UNIVERSAL_ACCENT"))
+        qputenv("QT_QUICK_CONTROLS_UNIVERSAL_ACCENT", "#1E90FF");
+    QQuickStyle::setStyle(style);
+    return style;
+}
+
+void ScheduleScreenshot(TFMain &form, QQuickWindow *window, const TAppOptions &options)
+{
+    if (options.screenshot.isEmpty() || !window)
+        return;
+    const TAppOptions o = options;
+    // Step by step through the event loop, as a person would.
+    QTimer::singleShot(400, &form, [&form, window, o] {
+        if (o.screenshotRow >= 0)
+            form.LVMenuItemClickEx(o.screenshotRow);
+        QTimer::singleShot(300, &form, [&form, window, o] {
+            if (o.screenshotStart)
+                form.SwCarStart->SetChecked(true);
+            QTimer::singleShot(700, &form, [&form, window, o] {
+                const QImage image = window->grabWindow();
+                const bool saved = image.save(o.screenshot);
+                if (!saved)
+                    qCWarning(lcApp) << "screenshot not saved:" << o.screenshot;
+                if (form.SwCarStart->IsChecked())
+                    form.SwCarStart->SetChecked(false);
+                QCoreApplication::exit(saved ? 0 : 1);
+            });
+        });
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Start-up helpers of the program entry: the command line, the settings, the
+// Qt Quick Controls style, and the screenshot mode used to look at the
+// window without a person.
+
+#include "KitEndpoint.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+class QCommandLineParser;
+class QQuickWindow;
+class QSettings;
+class TFMain;
+
+// Settings keys of the window (the kit keys live in TKitSettings).
+inline constexpr const char *SETTING_UI_STYLE = "ui/style";
+// The style used when neither the command line nor the settings name one.
+inline constexpr const char *DEFAULT_UI_STYLE = "android";
+
+struct TAppOptions {
+    QString workDir;         // the work folder
+    TKitSettings kit;        // where the kit is
+    QString style;           // as asked ("desktop", "android", "ios" or a Qt style name)
+    bool checkNetwork = false;
+    QString screenshot;      // grab the window into this PNG and quit
+    int screenshotRow = -1;  // menu row to open before the grab (-1: the menu)
+    bool screenshotStart = false; // also switch the start switch on
+};
+
+// Declares the options on parser: --workdir, --kit-host, --kit-port,
+// --local-port, --style, --check-network, --screenshot, --screenshot-row,
+// --screenshot-start, plus --help and --version.
+void AddAppOptions(QCommandLineParser &parser);
+
+// The options in force: command line first, then the environment
+// (ZENTRIK_KIT_HOST, ZENTRIK_KIT_PORT, ZENTRIK_LOCAL_PORT, ZENTRIK_STYLE,
+// ZENTRIK_WORKDIR), then the settings, then the defaults. A malformed value
+// on the command line gives false and a readable *error.
+bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
+                    const QSettings &settings, TAppOptions *options, QString *error);
+
+// The Qt Quick Controls style for a style name: "desktop" -> Fusion,
+// "android" -> Material, "ios" -> Universal; Qt's own style names pass as
+// they are. Empty for an unknown name.
+QString QuickStyleFor(const QString &name);
+
+// Sets the style (before any QML is loaded) with its colours; an unknown
+// name falls back to the default with a warning. Returns the style set.
+QString ApplyQuickStyle(const QString &name);
+
+// Screenshot mode: once the window is shown, opens the menu row (and the
+// start switch), waits for the window to settle, saves a PNG and quits.
+void ScheduleScreenshot(TFMain &form, QQuickWindow *window, const TAppOptions &options);

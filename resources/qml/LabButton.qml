@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+
+// A run button of the lab events page: a rounded rectangle whose fill shows
+// its state.
+Rectangle {
+    id: labButton
+    property var model
+
+    objectName: model.name
+    radius: 10
+    color: model.color
+    opacity: model.enabled ? 1.0 : 0.5
+    visible: model.visible
+    implicitHeight: 48
+
+    Label {
+        objectName: "Lb" + labButton.model.name.substring(3)
+        anchors.centerIn: parent
+        text: labButton.model.text
+        font.pixelSize: 17
+        font.bold: true
+        color: "white"
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: labButton.model.enabled
+        onClicked: labButton.model.click()
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: model.text
+    Accessible.onPressAction: model.click()
+}
