@@ -56,6 +56,11 @@ TDBConnections::~TDBConnections()
     }
 }
 
+bool TDBConnections::OnOwnerThread() const
+{
+    return QThread::currentThread() == FOwner;
+}
+
 void TDBConnections::SetDatabasePath(const QString &path)
 {
     QMutexLocker locker(&FLock);

@@ -22,6 +22,7 @@ public:
     ~TDBConnections();
 
     QString MainName() const { return FMainName; }
+    bool OnOwnerThread() const;
 
     // The database file that connections of other threads open.
     void SetDatabasePath(const QString &path);

@@ -326,16 +326,16 @@ void TFDQuery::Post()
                                      .arg(id.toString(), FUpdateTable));
         }
     }
+    // An edited row keeps the values as set; only an appended row is read
+    // back, for the ID and the defaults the table filled in.
     FRows[FCurrent] = FPending;
     FState = dsBrowse;
     FPending.clear();
     FModified.clear();
-    if (!columns.isEmpty())
-        RefreshRow(FCurrent, id);
 }
 
-// Reloads a row after it was written, so it holds what the table stores
-// (column defaults, the assigned ID, values converted by column affinity).
+// Reloads an appended row, so it holds what the table stored (the assigned
+// ID, column defaults, values converted by the column's type).
 // Columns of the result that the table lacks keep their values.
 void TFDQuery::RefreshRow(int rowIndex, const QVariant &rowId)
 {

@@ -18,8 +18,8 @@ class TDBConnections;
 // (First/Next/Prior/Last, Eof/Bof, RecNo) after the statement is finished.
 // The current row can be edited (Edit, SetField, Post) and a row appended
 // (Append, SetField, Post): Post writes the change to the table the SELECT
-// reads from, matching an edited row by its ID column, and then reloads that
-// row so the values read back are the stored ones (defaults, the new ID).
+// reads from, matching an edited row by its ID column. An appended row is
+// then read back, so it shows the ID and the defaults the table gave it.
 //
 // Every value reaches SQLite as a bound parameter. Table and column names are
 // checked against ^[A-Za-z_][A-Za-z0-9_]*$ before they go into SQL text.

@@ -259,6 +259,8 @@ void TDMdatabase::init()
 
 void TDMdatabase::reinit()
 {
+    if (!FConnections->OnOwnerThread())
+        throw EDatabaseError(QStringLiteral("O banco de dados só pode ser recriado na thread que o abriu."));
     ClearWorkDirs(FWorkDir);
     SetWorkDir(FWorkDir);
     Connect();

@@ -1,0 +1,162 @@
+// Timings of the storage layer on a database file on disk: 1,000 lab files
+// and 10,000 events, one file with 100 events and one with 1,000.
+// Prints the median of each operation in milliseconds.
+
+#include "UFormDatabase.h"
+#include "UTableHelpers.h"
+#include "UTableNames.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int LabFiles = 1000;
+constexpr int Events = 10000;
+constexpr int SmallFile = 1;      // 100 events
+constexpr int SmallFileEvents = 100;
+constexpr int LargeFile = 2;      // 1,000 events
+constexpr int LargeFileEvents = 1000;
+
+double MedianMs(int runs, const std::function<void()> &body)
+{
+    std::vector<double> times;
+    times.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double OnceMs(const std::function<void()> &body)
+{
+    return MedianMs(1, body);
+}
+
+void Fill(TFDQuery &q)
+{
+    TFDTransaction transaction(q);
+    for (int f = 1; f <= LabFiles; ++f) {
+        q.ExecSQL(QStringLiteral("INSERT INTO TabLabFiles (Tipo, Nome) VALUES (?, ?)"),
+                  {5 + f % 3, QStringLiteral("Arquivo %1").arg(f)});
+    }
+    // The two measured files first, the rest spread over the other files.
+    const QString insert = QStringLiteral(
+        "INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail, LedColor, LedFreq, LedTime, "
+        "BuzFreq, BuzTime, PgCarTime, PgCarMov, PgCarVel, PgCarCurve) "
+        "VALUES (?, ?, ?, 1, 0, 1, 0, 1, 1, 2, 100, 100)");
+    int order = 0;
+    for (int e = 0; e < Events; ++e) {
+        int file;
+        if (e < SmallFileEvents)
+            file = SmallFile;
+        else if (e < SmallFileEvents + LargeFileEvents)
+            file = LargeFile;
+        else
+            file = 3 + (e % (LabFiles - 2));
+        order = (e == SmallFileEvents || e == SmallFileEvents + LargeFileEvents) ? 1 : order + 1;
+        q.ExecSQL(insert, {file, order, QStringLiteral("LED Verde (1s)")});
+    }
+    transaction.Commit();
+}
+
+// What the events editor does: walk the file's events, storing each order.
+void RenumberByPost(TFDQuery &q, int start)
+{
+    FindId(q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(LargeFile));
+    for (int n = start; !q.Eof(); ++n) {
+        q.Edit();
+        q.SetField(ZColumns::EvtOrder, n);
+        q.Post();
+        q.Next();
+    }
+    q.Close();
+}
+
+// One bound UPDATE per row.
+void RenumberByUpdate(TFDQuery &q, const std::vector<int> &ids, int start)
+{
+    const QString update = QStringLiteral("UPDATE TabEventos SET EvtOrder = ? WHERE ID = ?");
+    int n = start;
+    for (int id : ids)
+        q.ExecSQL(update, {n++, id});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+
+    try {
+        TDMdatabase db(dir.path());
+        db.init();
+        auto q = db.getFDQuery();
+        Fill(*q);
+        std::printf("database: %d lab files, %d events, %s\n", LabFiles, Events,
+                    qPrintable(db.DMdatabasePath()));
+
+        const double find = MedianMs(200, [&] {
+            FindId(*q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(SmallFile));
+            if (q->RecordCount() != SmallFileEvents)
+                throw EDatabaseError(QStringLiteral("wrong event count"));
+            q->Close();
+        });
+        std::printf("FindId, %d events of one file:              median %8.3f ms\n", SmallFileEvents, find);
+
+        const double insert = MedianMs(200, [&] {
+            InsertRow(*q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(3), false);
+            q->SetField(ZColumns::EvtOrder, 10);
+            q->SetField(ZColumns::Detail, QStringLiteral("FRENTE (1s)"));
+            q->SetField(ZColumns::PgCarMov, 2);
+            q->Post();
+            q->Close();
+        });
+        std::printf("InsertRow + Post of one event:                 median %8.3f ms\n", insert);
+
+        std::vector<int> ids;
+        FindId(*q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(LargeFile));
+        for (q->First(); !q->Eof(); q->Next())
+            ids.push_back(q->AsInteger(ZColumns::ID));
+        q->Close();
+
+        int start = 1;
+        const double byPost = MedianMs(21, [&] {
+            TFDTransaction transaction(*q);
+            RenumberByPost(*q, start);
+            transaction.Commit();
+            start += LargeFileEvents;
+        });
+        std::printf("renumber %d events, Edit/Post, 1 transaction: median %8.3f ms\n", LargeFileEvents, byPost);
+
+        const double byUpdate = MedianMs(21, [&] {
+            TFDTransaction transaction(*q);
+            RenumberByUpdate(*q, ids, start);
+            transaction.Commit();
+            start += LargeFileEvents;
+        });
+        std::printf("renumber %d events, UPDATE, 1 transaction:    median %8.3f ms\n", LargeFileEvents, byUpdate);
+
+        const double noTransaction = OnceMs([&] { RenumberByUpdate(*q, ids, start); });
+        std::printf("renumber %d events, UPDATE, no transaction:   once   %8.3f ms\n", LargeFileEvents, noTransaction);
+    } catch (const EDatabaseError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
