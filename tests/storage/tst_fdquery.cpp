@@ -340,6 +340,8 @@ void TestFDQuery::workerSeesDatabaseRebuiltByReinit()
     QCOMPARE(onWorker([&] { before = FindId(*q, ZTables::TabEventos, ZColumns::IDArquivo, u"1"_s); }), QString());
     QCOMPARE(before, -1);
 
+    // Rebuilding belongs to the module's thread.
+    QVERIFY(!onWorker([&] { FDb->reinit(); }).isEmpty());
     FDb->reinit();
 
     int after = -2;
