@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -19,6 +20,9 @@ bool TKitMonitor::listen(const QHostAddress &address, quint16 port, QString *err
 {
     close();
     FSocket = new QUdpSocket(this);
+    // A stand-in for a device on the local network: never through a proxy
+    // (and no system proxy look-up at bind).
+    FSocket->setProxy(QNetworkProxy::NoProxy);
     if (!FSocket->bind(address, port)) {
         if (error)
             *error = FSocket->errorString();
