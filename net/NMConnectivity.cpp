@@ -4,6 +4,7 @@
 #include "NetLog.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -198,8 +199,11 @@ bool TNMConnectivity::NetworkManagerPresent(const QDeadlineTimer &deadline) cons
 
 std::optional<QVariant> TNMConnectivity::GetProperty(const QString &path, const QString &interface,
                                                      const QString &name,
-                                                     const QDeadlineTimer &deadline) const
+                                                     const QDeadlineTimer &deadline,
+                                                     bool *timedOut) const
 {
+    if (timedOut)
+        *timedOut = false;
     if (deadline.hasExpired())
         return std::nullopt;
     QDBusMessage get = QDBusMessage::createMethodCall(NM_SERVICE, path, PROPERTIES_IFACE,
@@ -208,6 +212,9 @@ std::optional<QVariant> TNMConnectivity::GetProperty(const QString &path, const 
     const QDBusMessage reply = FBus.call(get, QDBus::Block, Remaining(deadline));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qCDebug(lcZentrikNet) << "Get" << path << interface << name << "failed:" << reply.errorMessage();
+        if (timedOut)
+            *timedOut = reply.errorName() == QDBusError::errorString(QDBusError::NoReply)
+                        || reply.errorName() == QDBusError::errorString(QDBusError::Timeout);
         return std::nullopt;
     }
     return Unwrap(reply.arguments().constFirst());
@@ -245,9 +252,12 @@ bool TNMConnectivity::ReadInternet(const QDeadlineTimer &deadline) const
 {
     if (!NetworkManagerPresent(deadline))
         return false;
-    const auto connectivity = GetProperty(NM_PATH, NM_IFACE, QStringLiteral("Connectivity"), deadline);
+    bool timedOut = false;
+    const auto connectivity = GetProperty(NM_PATH, NM_IFACE, QStringLiteral("Connectivity"), deadline, &timedOut);
     if (connectivity && connectivity->toUInt() != NM_CONNECTIVITY_UNKNOWN)
         return connectivity->toUInt() == NM_CONNECTIVITY_FULL;
+    if (timedOut)
+        return false;  // NetworkManager does not answer: asking again would only wait again
     // Connectivity checking is off (or too old a NetworkManager): fall back
     // on its own verdict of a global connection.
     const auto state = GetProperty(NM_PATH, NM_IFACE, QStringLiteral("State"), deadline);

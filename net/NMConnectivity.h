@@ -57,7 +57,8 @@ private:
     void Reread();
     bool NetworkManagerPresent(const QDeadlineTimer &deadline) const;
     std::optional<QVariant> GetProperty(const QString &path, const QString &interface,
-                                        const QString &name, const QDeadlineTimer &deadline) const;
+                                        const QString &name, const QDeadlineTimer &deadline,
+                                        bool *timedOut = nullptr) const;
     QString ReadSSID(const QDeadlineTimer &deadline) const;
     bool ReadInternet(const QDeadlineTimer &deadline) const;
 

@@ -92,6 +92,7 @@ bool TNMMockBus::StartBus()
 
     FDaemon = std::make_unique<QProcess>();
     FDaemon->setProcessChannelMode(QProcess::SeparateChannels);
+    FDaemon->setStandardErrorFile(FDir->filePath(QStringLiteral("daemon.err")));
     FDaemon->start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                     QStringLiteral("--print-address=1")});
@@ -103,8 +104,9 @@ bool TNMMockBus::StartBus()
     if (!QTest::qWaitFor([&] { return FDaemon->canReadLine() || FDaemon->state() != QProcess::Running; },
                          START_TIMEOUT_MS)
         || !FDaemon->canReadLine()) {
+        QFile err(FDir->filePath(QStringLiteral("daemon.err")));
         FError = QStringLiteral("dbus-daemon gave no address: ")
-                 + QString::fromLocal8Bit(FDaemon->readAllStandardError());
+                 + (err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()) : QString());
         return false;
     }
     FAddress = QString::fromLatin1(FDaemon->readLine()).trimmed();
@@ -137,14 +139,20 @@ bool TNMMockBus::StartMock()
 {
     StopMock();
     FMock = std::make_unique<QProcess>();
-    FMock->setProcessChannelMode(QProcess::MergedChannels);
+    // The mock logs every call. Into a pipe that only an event loop drains,
+    // a run of blocking calls would fill it and freeze the mock: use files.
+    const QString log = FDir->filePath(QStringLiteral("mock.log"));
+    const QString output = FDir->filePath(QStringLiteral("mock.out"));
+    FMock->setStandardOutputFile(output);
+    FMock->setStandardErrorFile(output);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The template lives on the "system" bus: make that ours.
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), FAddress);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FAddress);
     FMock->setProcessEnvironment(env);
-    FMock->start(QString::fromLatin1(PYTHON), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                                               QStringLiteral("--template"), QStringLiteral("networkmanager")});
+    FMock->start(QString::fromLatin1(PYTHON),
+                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--logfile"), log,
+                  QStringLiteral("--template"), QStringLiteral("networkmanager")});
     if (!FMock->waitForStarted(START_TIMEOUT_MS)) {
         FError = QStringLiteral("dbusmock did not start: ") + FMock->errorString();
         return false;
@@ -152,8 +160,9 @@ bool TNMMockBus::StartMock()
     if (!QTest::qWaitFor([&] { return NameOwned() || FMock->state() != QProcess::Running; },
                          START_TIMEOUT_MS)
         || !NameOwned()) {
+        QFile out(output);
         FError = QStringLiteral("dbusmock did not take the NetworkManager name: ")
-                 + QString::fromLocal8Bit(FMock->readAll());
+                 + (out.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(out.readAll()) : QString());
         return false;
     }
     return true;

@@ -151,6 +151,31 @@ private slots:
         QCOMPARE(monitor->GetSSID(), QStringLiteral("Café"));
     }
 
+    // The firmware window asks from a worker thread while the UI thread may
+    // be asking too.
+    void queriesFromSeveralThreads()
+    {
+        START_MOCK();
+        MOCK(!FMock.JoinWifi(QStringLiteral("wlan0"), QStringLiteral("ZTRIK_1234")).isEmpty());
+        auto monitor = NewMonitor();
+        std::atomic<int> kitAnswers{0};
+        std::atomic<int> internetAnswers{0};
+        constexpr int ROUNDS = 20;
+        auto ask = [&] {
+            for (int i = 0; i < ROUNDS; ++i) {
+                kitAnswers += monitor->IsZentrikConnection() ? 1 : 0;
+                internetAnswers += monitor->IsConnectedToInternet() ? 1 : 0;
+            }
+        };
+        std::unique_ptr<QThread> worker(QThread::create(ask));
+        worker->start();
+        ask();
+        QVERIFY(worker->wait(WAIT_MS * 2));
+        QCOMPARE(kitAnswers.load(), 2 * ROUNDS);
+        QCOMPARE(internetAnswers.load(), 2 * ROUNDS);
+        QCOMPARE(monitor->SSID(), QStringLiteral("ZTRIK_1234"));
+    }
+
     void internetState_data()
     {
         QTest::addColumn<uint>("connectivity");
@@ -292,12 +317,17 @@ private slots:
         auto monitor = NewMonitor();
         QVERIFY(FMock.PauseMock(true));
 
+        // Each query gives up within its budget (QtDBus alone would wait
+        // 25 s per call); the margin absorbs a loaded machine.
+        const qint64 bound = TNMConnectivity::QUERY_BUDGET_MS + 3000;
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!monitor->IsZentrikConnection());
         QVERIFY(!monitor->IsWifiConnected());
-        const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed < 2 * TNMConnectivity::QUERY_BUDGET_MS + 2000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
+        clock.restart();
+        QVERIFY(!monitor->IsConnectedToInternet());
+        QVERIFY2(clock.elapsed() < bound, qPrintable(QString::number(clock.elapsed())));
 
         QVERIFY(FMock.PauseMock(false));
         QTRY_VERIFY_WITH_TIMEOUT(monitor->IsZentrikConnection(), WAIT_MS);
