@@ -617,6 +617,7 @@ void TFMain::WaitPendingSent()
             break;
         }
         ServiceHandoffs();
+        Wake(); // an idle loop runs its next pass now
         std::unique_lock lock(FWakeLock);
         FPassCond.wait_for(lock, std::chrono::milliseconds(10));
     }

@@ -296,6 +296,7 @@ public:
     TFDQuery *QueryAux() const { return FDQryAux.get(); }
     bool LoopRunning() const; // a control thread of the current generation is alive
     TPackCar DrivePayload() const { return FpktCar; }
+    std::uint64_t PassCount() const { return FPassCount.load(); } // passes of the control loop so far
 
     // ---- Controls.
     TControl *PanelHorizontal;

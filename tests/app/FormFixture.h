@@ -1,0 +1,126 @@
+#pragma once
+
+// A main window's form class wired to real parts: a kit monitor on a
+// loopback port as the kit, a fixed connectivity service as the Wi-Fi link,
+// and a database in a temporary work folder.
+
+#include "Connectivity.h"
+#include "KitMonitor.h"
+#include "UFormDatabase.h"
+#include "UMain.h"
+
+#include <QKeyEvent>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+inline constexpr const char *KIT_SSID = "ZTRIK_TEST";
+inline constexpr const char *OTHER_SSID = "Escritorio";
+
+// One line per datagram, short enough to compare whole sequences.
+inline QString Describe(const TKitDatagram &d)
+{
+    const QVariantMap &f = d.fields;
+    if (!d.isOk())
+        return QStringLiteral("BAD ") + d.error;
+    if (d.commandName == QLatin1String("MODULE_SELECT"))
+        return QStringLiteral("SELECT %1").arg(f.value("context").toInt());
+    if (d.commandName == QLatin1String("CAR_MODE"))
+        return QStringLiteral("MODE %1").arg(f.value("mode").toInt());
+    if (d.commandName == QLatin1String("CAR_OFF"))
+        return QStringLiteral("OFF");
+    if (d.commandName == QLatin1String("CAR_DRIVE"))
+        return QStringLiteral("DRIVE %1 %2 %3")
+            .arg(f.value("command").toInt())
+            .arg(f.value("speed").toInt())
+            .arg(f.value("curve").toInt());
+    if (d.commandName.startsWith(QLatin1String("SERVO_")))
+        return QStringLiteral("%1 %2 %3")
+            .arg(d.commandName)
+            .arg(f.value("val1").toInt())
+            .arg(f.value("val2").toInt());
+    if (d.commandName == QLatin1String("LAB_MODE"))
+        return QStringLiteral("LAB_MODE %1").arg(f.value("mode").toInt());
+    return d.commandName;
+}
+
+class TFormFixture
+{
+public:
+    // Starts the kit monitor, creates the form (FormCreate), the database
+    // and shows the form (FormShow). linkUp: the PC is on a kit's network.
+    bool SetUp(bool linkUp = true)
+    {
+        if (!Dir.isValid() || !Monitor.listen())
+            return false;
+        Form = std::make_unique<TFMain>();
+        Form->SetKitSettings(Monitor.endpointSettings());
+        auto service = std::make_unique<TFixedConnectivity>(
+            QString::fromLatin1(linkUp ? KIT_SSID : OTHER_SSID));
+        Wifi = service.get();
+        Form->SetConnectivityService(std::move(service));
+        Form->FormCreate();
+        Database = TDMdatabase::Create(Dir.path());
+        if (!Database)
+            return false;
+        Form->SetDatabase(Database.get());
+        Form->FormShow();
+        return true;
+    }
+
+    // Joins or leaves the kit's network and reports the change.
+    void SetLink(bool up)
+    {
+        Wifi->SetSSID(QString::fromLatin1(up ? KIT_SSID : OTHER_SSID));
+        Wifi->RaiseChange();
+    }
+
+    // Clicks a menu row; car rows are prepared one event-loop turn later.
+    bool OpenRow(int row, int expectedPage)
+    {
+        Form->LVMenuItemClickEx(row);
+        return QTest::qWaitFor([&] { return Form->TabMain->ActiveTab() == expectedPage; }, 5000);
+    }
+
+    bool WaitFor(int n) { return Monitor.waitForCount(n, 10000); }
+
+    QStringList Sent() const
+    {
+        QStringList lines;
+        for (const TKitDatagram &d : Monitor.received())
+            lines << Describe(d);
+        return lines;
+    }
+
+    // Proves that nothing was sent since the monitor was last cleared: a
+    // marker sent now arrives first (sends are complete when they return,
+    // and loopback keeps their order).
+    bool NothingSentSinceClear()
+    {
+        TUdpKitEndpoint marker;
+        if (!marker.open(Monitor.endpointSettings()))
+            return false;
+        const int before = Monitor.count();
+        SendKitByte(marker, KIT_CH_LAB, KIT_CMD_LAB_STOP, 0xEE);
+        if (!Monitor.waitForCount(before + 1))
+            return false;
+        const bool onlyMarker = before == 0 && Monitor.count() == 1;
+        Monitor.clear();
+        return onlyMarker;
+    }
+
+    void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             bool autoRepeat = false)
+    {
+        QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+        QCoreApplication::sendEvent(Form.get(), &event);
+    }
+
+    QTemporaryDir Dir;
+    TKitMonitor Monitor;
+    TFixedConnectivity *Wifi = nullptr; // owned by the form's monitor
+    std::unique_ptr<TDMdatabase> Database;
+    std::unique_ptr<TFMain> Form; // destroyed before the database
+};

@@ -1,0 +1,643 @@
+// The main window's form class, headless: navigation, switches and panels,
+// the motor lab, the keys, the link state, and what reaches a loopback kit.
+
+#include "FormFixture.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QUdpSocket>
+
+class TstMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsOnMenuWithFoldersAndLink();
+    void menuDispatch_data();
+    void menuDispatch();
+    void explorerHandsServoPositions();
+    void backNavigation();
+    void exitModuloSends_data();
+    void exitModuloSends();
+    void smartModeAndStartSwitchChain();
+    void sensorModes_data();
+    void sensorModes();
+    void lineFollowerAfterLightFollower();
+    void smartCarKeyDriveOnTheWire();
+    void gripperServoDatagrams();
+    void motorLabDirectionAndSpeed();
+    void keyTable_data();
+    void keyTable();
+    void padButtonsOrder();
+    void startRefusedWithoutLink();
+    void linkFollowsConnectivity();
+    void pendingDriveWaitsForLink();
+    void deactivationLeavesCarButKeepsLab();
+    void ledRunStopsItselfAndStopRequestCannotDeadlock();
+    void oldLoopEndDoesNotStopNewLoop();
+    void busyLocalPortIsReported();
+};
+
+void TstMainForm::startsOnMenuWithFoldersAndLink()
+{
+    TFMain form;
+    QCOMPARE(form.LabelStatus->Text(), QStringLiteral("Desconectado"));
+
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(QFileInfo::exists(f.Dir.filePath("Data/ZentrikData.s3db")));
+    QVERIFY(QFileInfo::exists(f.Dir.filePath("Logs")));
+    QVERIFY(QFileInfo::exists(f.Dir.filePath("Firmwares")));
+    QVERIFY(f.Form->Query() && f.Form->QueryAux());
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"));
+    QVERIFY(f.Form->SendCmd);
+    QVERIFY(f.Form->LbVersionInfo->Text().startsWith(QStringLiteral("Versão: ")));
+    QCOMPARE(f.Form->LVMenu->Count(), 9);
+    const QStringList texts{"EXPLORADOR", "INTELIGENTE", "SUMO", "SEGUIDOR DE LINHA",
+                            "SEGUIDOR DE LUZ", "LAB MOTOR", "LAB BUZZER", "LAB LED", "LAB PROG CAR"};
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(f.Form->LVMenu->textAt(i), texts.at(i));
+    QVERIFY(!f.Form->BtBack->Visible());
+    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->LytCarExp->Visible());
+    QVERIFY(!f.Form->LytLabMotorVel->Visible());
+}
+
+void TstMainForm::menuDispatch_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("modulo");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("rowsShown");
+    QTest::addColumn<bool>("pad");
+
+    const QStringList touch{"LytTouch"};
+    QTest::newRow("explorador") << 0 << 1 << int(TAB_MENU_SWITCH) << QStringList{"LytTouch", "LytCarGarra"} << true;
+    QTest::newRow("inteligente") << 1 << 2 << int(TAB_MENU_SWITCH) << QStringList{"LytTouch", "LytInteliMode"} << true;
+    QTest::newRow("sumo") << 2 << 2 << int(TAB_MENU_SWITCH) << touch << true;
+    QTest::newRow("linha") << 3 << 3 << int(TAB_MENU_SWITCH)
+                           << QStringList{"LytTouch", "LytSenseEnable", "LytSenseMode"} << true;
+    QTest::newRow("luz") << 4 << 3 << int(TAB_MENU_SWITCH)
+                         << QStringList{"LytTouch", "LytSenseEnable", "LytSenseMode", "LytSenseType"} << true;
+    QTest::newRow("lab motor") << 5 << 4 << int(TAB_MENU_SWITCH) << QStringList{"LytLabMotSentido"} << false;
+    QTest::newRow("lab buzzer") << 6 << 5 << int(TAB_LAB_FILES) << QStringList{} << false;
+    QTest::newRow("lab led") << 7 << 6 << int(TAB_LAB_FILES) << QStringList{} << false;
+    QTest::newRow("lab prog") << 8 << 7 << int(TAB_LAB_FILES) << QStringList{} << false;
+}
+
+void TstMainForm::menuDispatch()
+{
+    QFETCH(int, row);
+    QFETCH(int, modulo);
+    QFETCH(int, page);
+    QFETCH(QStringList, rowsShown);
+    QFETCH(bool, pad);
+
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    const auto labBefore = f.Form->Lab();
+    QVERIFY(f.OpenRow(row, page));
+    QCOMPARE(int(f.Form->moduloAtivo), modulo);
+    QVERIFY(f.Form->BtBack->Visible());
+    QCOMPARE(f.Form->LayoutAcel->Visible(), pad);
+    QCOMPARE(f.Form->PanelVertical->Visible(), pad);
+    const QStringList optional{"LytTouch", "LytCarGarra", "LytInteliMode", "LytSenseEnable",
+                               "LytSenseMode", "LytSenseType", "LytLabMotSentido"};
+    for (const QString &name : optional) {
+        auto *c = f.Form->findChild<TControl *>(name);
+        QVERIFY2(c, qPrintable(name));
+        QVERIFY2(c->Visible() == rowsShown.contains(name), qPrintable(name));
+    }
+    if (page == TAB_LAB_FILES) {
+        QCOMPARE(int(f.Form->LabType), modulo);
+        QVERIFY(f.Form->Lab() != labBefore); // a fresh player per lab entry
+    }
+    if (row == 8)
+        QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QVERIFY(!f.Form->SwCarStart->IsChecked());
+    // Entering an activity sends nothing by itself.
+    QVERIFY(f.NothingSentSinceClear());
+}
+
+void TstMainForm::explorerHandsServoPositions()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QCOMPARE(f.Form->Car()->Servo(), (TPackServo{0, 0}));
+    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    QCOMPARE(f.Form->Car()->Servo(), (TPackServo{90, 90})); // gripper, arm
+    QCOMPARE(f.Form->TrackBarSD->Frequency(), 1.0);
+    QCOMPARE(f.Form->TrackBarAF->Frequency(), 1.0);
+    QVERIFY(f.NothingSentSinceClear());
+}
+
+void TstMainForm::backNavigation()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(false));
+    QSignalSpy close(f.Form.get(), &TFMain::CloseRequested);
+
+    // The lab-file name editor open: back only closes it.
+    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    f.Form->ShowLabFileEditor(true);
+    f.Form->GoBack();
+    QVERIFY(!f.Form->IsMngLabFile);
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+
+    f.Form->GoBack();
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_RESERVED));
+    QVERIFY(!f.Form->BtBack->Visible());
+    QVERIFY(f.Form->LVMenu->Visible());
+    QCOMPARE(close.count(), 0);
+
+    // Escape is the back key; on the menu it closes the window.
+    f.Key(QEvent::KeyPress, Qt::Key_Escape);
+    f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    QCOMPARE(close.count(), 1);
+}
+
+void TstMainForm::exitModuloSends_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("linkUp");
+    QTest::newRow("smart car, link up") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true;
+    QTest::newRow("led lab, link up") << int(LAB_LED) << int(TAB_LAB_FILES) << true;
+    QTest::newRow("smart car, link down") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << false;
+}
+
+void TstMainForm::exitModuloSends()
+{
+    QFETCH(int, row);
+    QFETCH(int, page);
+    QFETCH(bool, linkUp);
+    TFormFixture f;
+    QVERIFY(f.SetUp(linkUp));
+    QVERIFY(f.OpenRow(row, page));
+    f.Form->GoBack();
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_OFF));
+    if (!linkUp) {
+        QVERIFY(f.NothingSentSinceClear());
+        return;
+    }
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent(), (QStringList{"OFF", "DRIVE 0 100 100"}));
+    f.Monitor.clear();
+    QVERIFY(f.NothingSentSinceClear());
+}
+
+void TstMainForm::smartModeAndStartSwitchChain()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(!f.Form->LytInteliMode->Enabled()); // rows wait for the start switch
+
+    f.Form->SwCarStart->SetChecked(true);
+    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Ativado"));
+    QVERIFY(f.Form->LytInteliMode->Enabled());
+    QVERIFY(f.Form->LayoutAcel->Enabled());
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QVERIFY(f.Form->LoopRunning());
+
+    f.Form->TrackBarSpeed->SetValue(40);
+    f.Form->SwInteliMode->SetChecked(true);
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_SMART));
+    QCOMPARE(f.Form->TrackBarSpeed->Value(), 100.0);
+    QVERIFY(!f.Form->LayoutAcel->Enabled());
+    QVERIFY(f.Form->LayoutAcel->Visible());
+    QCOMPARE(f.Form->LbInteliMode->Text(), QStringLiteral("Modo inteligente"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("MODE 9")), 5000);
+
+    // Start off: the smart switch goes off first (its handler sets mode 2),
+    // then the start switch sets the car off.
+    const int beforeOff = f.Monitor.count();
+    f.Form->SwCarStart->SetChecked(false);
+    QVERIFY(!f.Form->SwInteliMode->IsChecked());
+    QCOMPARE(f.Form->LbInteliMode->Text(), QStringLiteral("Modo manual"));
+    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_OFF));
+    QVERIFY(!f.Form->LytInteliMode->Enabled());
+    QVERIFY(!f.Form->LayoutAcel->Enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    // The last changes reached the kit before the loop ended: the car off
+    // and a stop (never a movement).
+    const QStringList tail = f.Sent().mid(beforeOff);
+    QVERIFY2(tail.contains(QStringLiteral("OFF")), qPrintable(tail.join(", ")));
+    QVERIFY2(tail.contains(QStringLiteral("DRIVE 0 100 100")), qPrintable(tail.join(", ")));
+    for (const QString &line : tail)
+        QVERIFY2(!line.startsWith(QStringLiteral("DRIVE")) || line.startsWith(QStringLiteral("DRIVE 0")),
+                 qPrintable(line));
+}
+
+void TstMainForm::sensorModes_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("rejeita");
+    QTest::addColumn<bool>("duplo");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("modeText");
+    QTest::newRow("linha segue") << int(INFRARED) << false << false << 3 << "Segue linha";
+    QTest::newRow("linha rejeita") << int(INFRARED) << true << false << 4 << "Rejeita linha";
+    QTest::newRow("luz simples segue") << int(LDR) << false << false << 5 << "Segue luz";
+    QTest::newRow("luz simples rejeita") << int(LDR) << true << false << 6 << "Rejeita luz";
+    QTest::newRow("luz duplo segue") << int(LDR) << false << true << 7 << "Segue luz";
+    QTest::newRow("luz duplo rejeita") << int(LDR) << true << true << 8 << "Rejeita luz";
+}
+
+void TstMainForm::sensorModes()
+{
+    QFETCH(int, row);
+    QFETCH(bool, rejeita);
+    QFETCH(bool, duplo);
+    QFETCH(int, mode);
+    QFETCH(QString, modeText);
+
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(row, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+
+    // With the sensor off a setting only changes the label and gives mode 2.
+    f.Form->SwSenseMode->SetChecked(rejeita);
+    if (row == LDR)
+        f.Form->SwSenseType->SetChecked(duplo);
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QCOMPARE(f.Form->LbSenseMode->Text(), modeText);
+    QCOMPARE(f.Form->LbSenseType->Text(), duplo ? QStringLiteral("Duplo") : QStringLiteral("Simples"));
+
+    f.Form->SwSenseEnable->SetChecked(true);
+    QCOMPARE(int(f.Form->Car()->FMode), mode);
+    QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor ON"));
+    QVERIFY(!f.Form->LytTouch->Enabled());
+    QVERIFY(!f.Form->LayoutAcel->Enabled());
+
+    f.Form->SwSenseEnable->SetChecked(false);
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor OFF"));
+    QVERIFY(f.Form->LytTouch->Enabled());
+    QVERIFY(f.Form->LayoutAcel->Enabled());
+}
+
+void TstMainForm::lineFollowerAfterLightFollower()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(LDR, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    f.Form->SwSenseMode->SetChecked(true);
+    f.Form->SwSenseType->SetChecked(true);
+    f.Form->SwSenseEnable->SetChecked(true);
+    QCOMPARE(int(f.Form->Car()->FMode), 8);
+    f.Form->GoBack();
+
+    QVERIFY(f.OpenRow(INFRARED, TAB_MENU_SWITCH));
+    QVERIFY(!f.Form->SwSenseEnable->IsChecked());
+    QVERIFY(!f.Form->SwSenseMode->IsChecked());
+    QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor OFF"));
+    QCOMPARE(f.Form->LbSenseMode->Text(), QStringLiteral("Segue linha"));
+    QVERIFY(!f.Form->LytSenseType->Visible());
+    f.Form->SwCarStart->SetChecked(true);
+    f.Form->SwSenseEnable->SetChecked(true);
+    QCOMPARE(int(f.Form->Car()->FMode), 3);
+}
+
+void TstMainForm::smartCarKeyDriveOnTheWire()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 2", "MODE 2", "DRIVE 2 100 100"}));
+
+    // A held key's auto-repeat changes nothing: the movement is not resent.
+    f.Key(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, true);
+    f.Key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, true);
+    const auto passes = f.Form->PassCount();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->PassCount() >= passes + 2, 5000);
+    QCOMPARE(f.Monitor.count(), 3);
+
+    // Released: a stop, repeated on every pass, 100 ms apart at least.
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
+    QVERIFY(f.WaitFor(6));
+    const QList<TKitDatagram> stops = f.Monitor.received().mid(3, 3);
+    for (const TKitDatagram &d : stops)
+        QCOMPARE(Describe(d), QStringLiteral("DRIVE 0 100 100"));
+    for (int i = 1; i < stops.size(); ++i)
+        QVERIFY(stops.at(i).arrivalNs - stops.at(i - 1).arrivalNs >= 90'000'000);
+
+    // Leaving the activity: the car off and a stop, then the loop ends.
+    f.Monitor.clear();
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    const QStringList sent = f.Sent();
+    const int off = sent.indexOf(QStringLiteral("OFF"));
+    QVERIFY2(off >= 0, qPrintable(sent.join(", ")));
+    QVERIFY2(sent.indexOf(QStringLiteral("DRIVE 0 100 100"), off) > off, qPrintable(sent.join(", ")));
+    f.Monitor.clear();
+    QVERIFY(f.NothingSentSinceClear());
+}
+
+void TstMainForm::gripperServoDatagrams()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent().mid(0, 3), (QStringList{"SELECT 1", "MODE 2", "DRIVE 0 100 100"}));
+
+    f.Form->SwCarGarra->SetChecked(true);
+    QVERIFY(f.Form->LytCarExp->Visible());
+    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->SwTouch->Enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_2 90 90")), 5000);
+    QStringList sent = f.Sent();
+    const int mode0 = sent.indexOf(QStringLiteral("MODE 0"));
+    QVERIFY(mode0 >= 0);
+    // Both count as changed after the mode report; each datagram carries both
+    // values as last sent (the arm's still the out-of-range 200 in the first).
+    QCOMPARE(sent.mid(mode0, 3), (QStringList{"MODE 0", "SERVO_1 90 200", "SERVO_2 90 90"}));
+
+    // Only the gripper moved: one datagram, command 0, with both values.
+    f.Form->TrackBarAF->SetValue(120);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_1 120 90")), 5000);
+    f.Form->TrackBarSD->SetValue(30);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_2 120 30")), 5000);
+    sent = f.Sent();
+    QCOMPARE(sent.mid(mode0 + 3), (QStringList{"SERVO_1 120 90", "SERVO_2 120 30"}));
+
+    // "Garra" off: manual driving again, the pad comes back.
+    f.Form->SwCarGarra->SetChecked(false);
+    QVERIFY(f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->LytCarExp->Visible());
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+}
+
+void TstMainForm::motorLabDirectionAndSpeed()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QVERIFY(f.Form->LytLabMotorVel->Visible());
+    QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("50"));
+    QVERIFY(!f.Form->TrackBarVel->Enabled());
+    QVERIFY(!f.Form->PanelVertical->Visible());
+    QVERIFY(!f.Form->ToolBarCmd->Visible());
+
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.Form->TrackBarVel->Enabled());
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 4", "MODE 2", "DRIVE 2 50 0"}));
+
+    f.Form->SwLabMotSentido->SetChecked(true);
+    QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido anti-horário"));
+    QVERIFY(f.WaitFor(4));
+
+    f.Form->TrackBarVel->SetValue(73); // the slider moves in steps of 5
+    QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("75"));
+    QVERIFY(f.WaitFor(5));
+
+    f.Form->SwLabMotSentido->SetChecked(false);
+    QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido horário"));
+    QVERIFY(f.WaitFor(6));
+
+    f.Form->SwCarStart->SetChecked(false);
+    QVERIFY(!f.Form->TrackBarVel->Enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    // Exactly one drive datagram per change, nothing in between.
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 4", "MODE 2", "DRIVE 2 50 0", "DRIVE 1 50 0",
+                                    "DRIVE 1 75 0", "DRIVE 2 75 0", "OFF", "DRIVE 0 75 0"}));
+}
+
+void TstMainForm::keyTable_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("keyMove");
+    QTest::addColumn<int>("drive");
+    const int none = Qt::NoModifier;
+    QTest::newRow("up") << int(Qt::Key_Up) << none << 1 << int(CAR_DRIVE_FRENTE);
+    QTest::newRow("down") << int(Qt::Key_Down) << none << 2 << int(CAR_DRIVE_TRAS);
+    QTest::newRow("left") << int(Qt::Key_Left) << none << 4 << int(CAR_DRIVE_FRENTE_ESQUERDA);
+    QTest::newRow("right") << int(Qt::Key_Right) << none << 3 << int(CAR_DRIVE_FRENTE_DIREITA);
+    QTest::newRow("other") << int(Qt::Key_A) << none << 0 << int(CAR_DRIVE_PARADO);
+    QTest::newRow("shift up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 0 << int(CAR_DRIVE_PARADO);
+    QTest::newRow("shift down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 2 << int(CAR_DRIVE_TRAS);
+    QTest::newRow("ctrl left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << 6 << int(CAR_DRIVE_TRAS_ESQUERDA);
+    QTest::newRow("alt right") << int(Qt::Key_Right) << int(Qt::AltModifier) << 5 << int(CAR_DRIVE_TRAS_DIREITA);
+}
+
+void TstMainForm::keyTable()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, keyMove);
+    QFETCH(int, drive);
+
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    f.Key(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(int(f.Form->KeyCarMove), keyMove);
+    QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO)); // start switch off
+    f.Form->SwCarStart->SetChecked(true); // on the menu: the loop sends nothing
+    QCOMPARE(int(f.Form->GetTouchMove()), drive);
+
+    // A repeated release of a held key is ignored; the real one clears it.
+    f.Key(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), true);
+    QCOMPARE(int(f.Form->KeyCarMove), keyMove);
+    f.Key(QEvent::KeyRelease, Qt::Key_B); // any key's release clears it
+    QCOMPARE(int(f.Form->KeyCarMove), 0);
+    QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO));
+}
+
+void TstMainForm::padButtonsOrder()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    f.Form->SwCarStart->SetChecked(true);
+    const struct {
+        TButtonCtl *button;
+        int drive;
+    } table[] = {{f.Form->BtFrente, 2}, {f.Form->BtFreEsq, 5}, {f.Form->BtFreDir, 6},
+                 {f.Form->BtTras, 1},   {f.Form->BtTrasEsq, 3}, {f.Form->BtTrasDir, 4}};
+    for (const auto &row : table) {
+        row.button->SetDown(true);
+        QCOMPARE(int(f.Form->GetTouchMove()), row.drive);
+        row.button->SetDown(false);
+    }
+    f.Form->BtFrente->SetDown(true);
+    f.Form->BtTras->SetDown(true);
+    QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_FRENTE)); // "F" is tested first
+}
+
+void TstMainForm::startRefusedWithoutLink()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(false));
+    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
+
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(messages.wait(5000));
+    QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
+    QCOMPARE(f.Form->MessageText(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SwCarStart->IsChecked(), 5000);
+    QCOMPARE(messages.count(), 1); // the switch-back runs only the first step
+    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
+    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(f.NothingSentSinceClear());
+
+    f.Form->MessageAccepted();
+    QVERIFY(f.Form->MessageText().isEmpty());
+}
+
+void TstMainForm::linkFollowsConnectivity()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    f.SetLink(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
+    QVERIFY(!f.Form->SendCmd);
+    QCOMPARE(int(f.Form->EspState), int(ESP_IS_NOT_CONNECTED));
+    f.SetLink(true);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+
+    // A menu click reads the network again, even without a change event.
+    f.Wifi->SetSSID(QStringLiteral("ztrik_minusculo"));
+    f.Form->LVMenuItemClickEx(LAB_LED);
+    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    // So does the application becoming active.
+    f.Wifi->SetSSID(QString::fromLatin1(KIT_SSID));
+    f.Form->AppEventHandler(TFMain::aeBecameActive);
+    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"));
+}
+
+void TstMainForm::pendingDriveWaitsForLink()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(4)); // select, mode, stops...
+
+    f.SetLink(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SendCmd, 5000);
+    QVERIFY(f.Form->LoopRunning());
+    f.Form->TrackBarSpeed->SetValue(30);
+    f.Form->TrackBarSpeed->SetPressed(true);
+    f.Form->TrackBarSpeed->SetPressed(false); // a click
+    QVERIFY(f.Form->FUpdateCarSettings);
+    // Two more passes: a datagram already on its way has landed by then.
+    const auto passes = f.Form->PassCount();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->PassCount() >= passes + 2, 5000);
+    f.Monitor.clear();
+    QVERIFY(f.NothingSentSinceClear());
+    QVERIFY(f.Form->FUpdateCarSettings);
+
+    f.SetLink(true);
+    QVERIFY(f.WaitFor(1));
+    QCOMPARE(f.Sent().constFirst(), QStringLiteral("DRIVE 0 30 100"));
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+}
+
+void TstMainForm::deactivationLeavesCarButKeepsLab()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    f.Form->AppEventHandler(TFMain::aeWillBecomeInactive);
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_LABLED));
+    QVERIFY(!f.Form->SendCmd);
+    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+
+    f.Form->GoBack();
+    f.Form->ApplicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(f.Form->SendCmd);
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_RESERVED));
+    QVERIFY(!f.Form->SendCmd);
+    QVERIFY(!f.Form->LayoutAcel->Visible());
+}
+
+void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+
+    // A run of a file without events ends at the first pass after it starts
+    // and sends the lab stop twice; the loop then ends by itself.
+    f.Form->RctLabPlayOnceClick();
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
+    QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
+    QVERIFY(f.Form->LoopRunning());
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 6", "LAB_MODE 2", "LAB_STOP", "LAB_STOP"}));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
+    QVERIFY(f.Form->RctLabPlayLoop->Enabled());
+    QVERIFY(!f.Form->FUpdateLabMode);
+    f.Monitor.clear();
+
+    // Leaving while the loop hands work to the UI thread must not hang.
+    f.Form->RctLabPlayOnceClick();
+    f.Form->RctLabOutClick();
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("OFF")), 5000);
+}
+
+void TstMainForm::oldLoopEndDoesNotStopNewLoop()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    f.Form->SwCarStart->SetChecked(true);
+    f.Form->SwCarStart->SetChecked(false);
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(f.Form->ThESPCtlRun);
+    QVERIFY(f.Form->LoopRunning());
+    f.Form->SwCarStart->SetChecked(false);
+    QVERIFY(ended.wait(5000));
+    QVERIFY(!f.Form->ThESPCtlRun);
+    QVERIFY(!f.Form->LoopRunning());
+}
+
+void TstMainForm::busyLocalPortIsReported()
+{
+    QUdpSocket occupant;
+    QVERIFY(occupant.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+    TKitMonitor monitor;
+    QVERIFY(monitor.listen());
+    TKitSettings settings = monitor.endpointSettings();
+    settings.localPort = occupant.localPort();
+
+    TFMain form;
+    QSignalSpy messages(&form, &TFMain::MessageBox);
+    form.SetKitSettings(settings);
+    form.SetConnectivityService(std::make_unique<TFixedConnectivity>(QString::fromLatin1(KIT_SSID)));
+    form.FormCreate();
+    QVERIFY(messages.wait(5000));
+    QVERIFY(messages.at(0).at(0).toString().contains(QString::number(settings.localPort)));
+    QVERIFY(!form.EndpointOpen());
+    QVERIFY(form.Car()); // the window is still made
+}
+
+QTEST_MAIN(TstMainForm)
+#include "tst_mainform.moc"
