@@ -50,8 +50,8 @@ class TFormFixture
 {
 public:
     // Starts the kit monitor, creates the form (FormCreate), the database
-    // and shows the form (FormShow). linkUp: the PC is on a kit's network.
-    bool SetUp(bool linkUp = true)
+    // and shows the form (FormShow, unless a window attached later does). linkUp: the PC is on a kit's network.
+    bool SetUp(bool linkUp = true, bool show = true)
     {
         if (!Dir.isValid() || !Monitor.listen())
             return false;
@@ -66,7 +66,8 @@ public:
         if (!Database)
             return false;
         Form->SetDatabase(Database.get());
-        Form->FormShow();
+        if (show)
+            Form->FormShow();
         return true;
     }
 
