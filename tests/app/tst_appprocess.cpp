@@ -1,0 +1,86 @@
+// The program itself as a child process: start-up in an empty work folder,
+// the screenshot mode, the network report and the command line.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstAppProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsInEmptyFolderAndDrawsWindow();
+    void checkNetworkPrintsReport();
+    void badPortIsRefused();
+
+private:
+    // Runs zentrik in folder with a private settings folder and the fixed
+    // connectivity service; the kit is never the real address.
+    int Run(const QString &folder, const QStringList &arguments, QByteArray *output = nullptr,
+            const QString &ssid = QStringLiteral("ZTRIK_PROC"))
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", folder + "/config");
+        env.insert("ZENTRIK_CONNECTIVITY", "fixed");
+        env.insert("ZENTRIK_FIXED_SSID", ssid);
+        env.remove("ZENTRIK_WORKDIR");
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(ZENTRIK_EXE),
+                      QStringList{"--kit-host", "127.0.0.1", "--local-port", "0"} + arguments);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        if (output)
+            *output = process.readAll();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+void TstAppProcess::startsInEmptyFolderAndDrawsWindow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shot = dir.filePath("menu.png");
+    QByteArray output;
+    QCOMPARE(Run(dir.path(), {"--screenshot", shot, "--screenshot-row", "1"}, &output), 0);
+    for (const char *folder : {"Data", "Logs", "Firmwares"})
+        QVERIFY2(QFileInfo(dir.filePath(folder)).isDir(), folder);
+    QVERIFY(QFileInfo::exists(dir.filePath("Data/ZentrikData.s3db")));
+    const QImage image(shot);
+    QCOMPARE(image.size(), QSize(358, 600));
+
+    // --workdir puts the folders elsewhere.
+    QTemporaryDir other;
+    QCOMPARE(Run(dir.path(), {"--workdir", other.path(), "--screenshot", shot}), 0);
+    QVERIFY(QFileInfo::exists(other.filePath("Data/ZentrikData.s3db")));
+}
+
+void TstAppProcess::checkNetworkPrintsReport()
+{
+    QTemporaryDir dir;
+    QByteArray output;
+    QCOMPARE(Run(dir.path(), {"--check-network"}, &output, "ZTRIK_1234"), 0);
+    QVERIFY2(output.contains("ZTRIK_1234"), output.constData());
+    QVERIFY(!QFileInfo::exists(dir.filePath("Data"))); // no window, no database
+}
+
+void TstAppProcess::badPortIsRefused()
+{
+    QTemporaryDir dir;
+    QByteArray output;
+    QCOMPARE(Run(dir.path(), {"--kit-port", "99999", "--check-network"}, &output), 2);
+    QVERIFY2(output.contains("99999"), output.constData());
+}
+
+QTEST_GUILESS_MAIN(TstAppProcess)
+#include "tst_appprocess.moc"
