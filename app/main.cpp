@@ -21,10 +21,15 @@
 
 int main(int argc, char *argv[])
 {
-    // The network report needs no window, nor a display.
+    // The arguments as given: the application object takes some of Qt's own
+    // options (such as -style) out of argv. The network report needs no
+    // window, nor a display.
+    QStringList arguments;
     bool checkNetwork = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
         checkNetwork = checkNetwork || std::strcmp(argv[i], "--check-network") == 0;
+    }
 
     std::unique_ptr<QCoreApplication> app;
     if (checkNetwork)
@@ -38,7 +43,7 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     AddAppOptions(parser);
-    parser.process(*app);
+    parser.process(arguments);
 
     QSettings settings;
     TAppOptions options;
