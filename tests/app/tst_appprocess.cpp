@@ -2,6 +2,7 @@
 // the screenshot mode, the network report and the command line.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -14,6 +15,8 @@ class TstAppProcess : public QObject
 
 private slots:
     void startsInEmptyFolderAndDrawsWindow();
+    void databaseErrorShownWindowStaysUp_data();
+    void databaseErrorShownWindowStaysUp();
     void checkNetworkPrintsReport();
     void badPortIsRefused();
 
@@ -63,6 +66,36 @@ void TstAppProcess::startsInEmptyFolderAndDrawsWindow()
     QTemporaryDir other;
     QCOMPARE(Run(dir.path(), {"--workdir", other.path(), "--screenshot", shot}), 0);
     QVERIFY(QFileInfo::exists(other.filePath("Data/ZentrikData.s3db")));
+}
+
+void TstAppProcess::databaseErrorShownWindowStaysUp_data()
+{
+    QTest::addColumn<bool>("dataIsFile");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("Data is a file") << true << QByteArray("Erro ao criar diretório");
+    QTest::newRow("damaged database") << false << QByteArray("ZentrikData.s3db");
+}
+
+void TstAppProcess::databaseErrorShownWindowStaysUp()
+{
+    QFETCH(bool, dataIsFile);
+    QFETCH(QByteArray, message);
+    QTemporaryDir dir;
+    if (dataIsFile) {
+        QFile blocker(dir.filePath("Data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir(dir.path()).mkpath("Data"));
+        QFile damaged(dir.filePath("Data/ZentrikData.s3db"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    const QString shot = dir.filePath("shot.png");
+    QByteArray output;
+    // The window still comes up and draws; the error is in its message box.
+    QCOMPARE(Run(dir.path(), {"--screenshot", shot}, &output), 0);
+    QVERIFY(QFileInfo::exists(shot));
+    QVERIFY2(output.contains("zentrik.app: message:") && output.contains(message), output.constData());
 }
 
 void TstAppProcess::checkNetworkPrintsReport()
