@@ -335,6 +335,12 @@ void TstMainForm::smartCarKeyDriveOnTheWire()
     f.Monitor.clear();
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    // The monitor reads its socket from the event loop: wait for the sends
+    // of the leave to arrive rather than take what was read so far.
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("OFF"))
+                                 && f.Sent().lastIndexOf(QStringLiteral("DRIVE 0 100 100"))
+                                        > f.Sent().indexOf(QStringLiteral("OFF")),
+                             5000);
     const QStringList sent = f.Sent();
     const int off = sent.indexOf(QStringLiteral("OFF"));
     QVERIFY2(off >= 0, qPrintable(sent.join(", ")));
