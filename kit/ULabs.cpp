@@ -108,9 +108,11 @@ void TLabs::Update()
     }
 
     // 2. A single run ends once its time is up; repeated on every pass until
-    //    the callback has ended the run.
-    if (FMode.load() != ZLAB_MODE_STOP && !FlagLoop.load()
-        && TimeoutCheck(tIni, timeoutEvt.load())) {
+    //    the callback has ended the run. The mode is the one read in step 1:
+    //    a run the UI thread starts meanwhile (during a send's pause) has not
+    //    been announced yet, and must not be timed by the previous run's
+    //    start and length.
+    if (mode != ZLAB_MODE_STOP && !FlagLoop.load() && TimeoutCheck(tIni, timeoutEvt.load())) {
         if (SetBtLabPlay)
             SetBtLabPlay(false);
     }

@@ -16,9 +16,9 @@ int InsertRow(TFDQuery &query, const QString &table, const QString &column,
         TFDQuery::CheckIdentifier(column);
 
     if (!openFlag) {
-        // Only the table's columns are needed to append; reading its rows
-        // too would make every insert cost as much as the table is large.
-        query.Open(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+        // The whole table: the new row joins its rows, so the caller can
+        // still walk them after posting.
+        query.Open(QStringLiteral("SELECT * FROM %1").arg(table));
     } else if (query.State() != TFDQuery::dsBrowse
                || query.UpdateTable().compare(table, Qt::CaseInsensitive) != 0) {
         throw EDatabaseError(QStringLiteral("A consulta não está aberta na tabela %1.").arg(table));

@@ -20,10 +20,10 @@
 
 // Appends a row to table, with column (unless empty) set to valueText, posts
 // it and puts the new row in edit state so the caller can set more columns
-// and Post again. With openFlag false the query is first opened on the table
-// (its columns only: the result then holds just the new row); with openFlag
-// true it must already be open on that table (as FindId/FindIdByNumber left
-// it), and the new row is added to that result. Returns the new row's ID.
+// and Post again. With openFlag false the query is first opened on all rows
+// of the table; with openFlag true it must already be open on that table (as
+// FindId/FindIdByNumber left it). Either way the new row is added to that
+// result as its last row. Returns the new row's ID.
 int InsertRow(TFDQuery &query, const QString &table, const QString &column,
               const QString &valueText, bool openFlag);
 

@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 TLabEvent Event(std::uint8_t id, std::uint8_t device, std::uint16_t time, std::uint16_t frequency)
@@ -57,6 +60,30 @@ public:
     TLabs lab;
 };
 
+// The wire's endpoint with a hook in the pause after each send: what the UI
+// thread does while the control thread is paused there. The pause itself is
+// left out, so nothing here waits.
+class THookedEndpoint : public TKitEndpoint {
+public:
+    explicit THookedEndpoint(TKitEndpoint &wire) : FWire(wire) {}
+
+    bool SendDatagram(const std::uint8_t *data, std::size_t size) override
+    {
+        return FWire.SendDatagram(data, size);
+    }
+
+    void PauseAfterSend(std::chrono::milliseconds) override
+    {
+        if (duringPause)
+            std::exchange(duringPause, nullptr)();
+    }
+
+    std::function<void()> duringPause;
+
+private:
+    TKitEndpoint &FWire;
+};
+
 class TestLabs : public QObject {
     Q_OBJECT
 
@@ -89,6 +116,7 @@ private slots:
     void playEventSendsTwoDatagrams();
     void eventChangedPlaysAtNextUpdate();
     void linkDownRunHasNoLength();
+    void runStartedDuringStopPauseIsPlayed();
 
 private:
     TKitWire *wire = nullptr;
@@ -423,6 +451,41 @@ void TestLabs::linkDownRunHasNoLength()
     h.lab.Update();
     QCOMPARE(h.lab.TimeoutEvt(), 0u);
     QCOMPARE(h.playStates, (QList<bool>{true, false, true, false}));
+}
+
+void TestLabs::runStartedDuringStopPauseIsPlayed()
+{
+    // A run of 0 ms ends at once; while the control thread pauses after
+    // sending its stop, the user presses PLAY again for a long file. That
+    // new run must start at the next step, not be ended by the timeout of
+    // the run before it.
+    THookedEndpoint endpoint(wire->endpoint);
+    TLabHarness h(endpoint);
+    h.lab.PlayOnce();
+    h.lab.Update(); // mode out, run of 0 ms over: the window ends it
+    QCOMPARE(h.playStates, (QList<bool>{true, false}));
+    QCOMPARE(h.lab.Mode(), ZLAB_MODE_STOP);
+
+    const TLabEvent longEvent = Event(1, LAB_DEV_LED_GREEN, 60000, 2);
+    endpoint.duringPause = [&] {
+        h.file = {longEvent};
+        h.lab.PlayOnce();
+    };
+    h.lab.Update(); // sends the stop; PLAY arrives in its pause
+    QVERIFY(!endpoint.duringPause);
+    QCOMPARE(h.playStates, (QList<bool>{true, false, true}));
+    QCOMPARE(h.lab.Mode(), ZLAB_MODE_PLAY_ONCE);
+    QVERIFY(h.lab.IsPlaying());
+
+    h.lab.Update(); // the new run starts
+    QCOMPARE(h.sendAllCalls, 2);
+    QCOMPARE(h.lab.TimeoutEvt(), 60000u);
+    QCOMPARE(h.playStates, (QList<bool>{true, false, true}));
+    QCOMPARE(TKitWire::raw(wire->drain()),
+             (QList<QByteArray>{KitPacket(KIT_CH_LAB, KIT_CMD_LAB_MODE, ZLAB_MODE_PLAY_ONCE),
+                                KitPacket(KIT_CH_LAB, KIT_CMD_LAB_STOP, 1),
+                                KitPacket(KIT_CH_LAB, KIT_CMD_LAB_EVENT, longEvent.ToBytes()),
+                                KitPacket(KIT_CH_LAB, KIT_CMD_LAB_MODE, ZLAB_MODE_PLAY_ONCE)}));
 }
 
 QTEST_GUILESS_MAIN(TestLabs)

@@ -157,10 +157,14 @@ void TestTableHelpers::insertRowLeavesNewRowInEdit()
     QFETCH(int, expectedId);
     QFETCH(QString, storedType);
 
+    const QVariantList idsBefore = Ids(table);
     const int id = InsertRow(*FQry, table, column, value, false);
     QCOMPARE(id, expectedId);
     QCOMPARE(FQry->State(), TFDQuery::dsEdit);
     QCOMPARE(FQry->AsInteger(ZColumns::ID), id);
+    // Opened on the whole table: its rows and then the new one, current.
+    QCOMPARE(FQry->RecordCount(), idsBefore.size() + 1);
+    QCOMPARE(FQry->RecNo(), FQry->RecordCount());
 
     if (!column.isEmpty()) {
         QCOMPARE(FQry->FieldByName(column).toString(), value);
@@ -181,6 +185,10 @@ void TestTableHelpers::insertRowLeavesNewRowInEdit()
     FQry->SetField(more, u"texto"_s);
     FQry->Post();
     QCOMPARE(FQry->State(), TFDQuery::dsBrowse);
+    QVariantList walked;
+    for (FQry->First(); !FQry->Eof(); FQry->Next())
+        walked << FQry->AsInteger(ZColumns::ID);
+    QCOMPARE(walked, idsBefore + QVariantList{id});
     QCOMPARE(FCheck->Scalar(u"SELECT %1 FROM %2 WHERE ID = ?"_s.arg(more, table), {id}).toString(), u"texto"_s);
     QCOMPARE(FCheck->Scalar(u"SELECT COUNT(*) FROM %1 WHERE ID = ?"_s.arg(table), {id}).toInt(), 1);
 }
