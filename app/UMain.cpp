@@ -398,6 +398,12 @@ void TFMain::FormKeyUp(int &key)
     }
 }
 
+void TFMain::ReleaseHeldKey()
+{
+    KeyCarMove = KEY_MOVE_NONE;
+    Wake();
+}
+
 void TFMain::DeleteLabEvent(std::int32_t id)
 {
     // The lab events editor removes the row and renumbers its file here.
@@ -440,6 +446,10 @@ bool TFMain::eventFilter(QObject *watched, QEvent *e)
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             return HandleKeyEvent(static_cast<QKeyEvent *>(e));
+        case QEvent::FocusOut:
+            // The release of a key held now goes to another window.
+            ReleaseHeldKey();
+            break;
         case QEvent::Close:
             FormClose();
             break;
@@ -481,6 +491,8 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
     case aeWillBecomeInactive:
     case aeEnteredBackground:
     case aeWillTerminate: {
+        // A key held now is released where this window cannot see it.
+        ReleaseHeldKey();
         const enZTrikContext active = moduloAtivo;
         if (active != ZTRIK_LABBUZZER && active != ZTRIK_LABLED && active != ZTRIK_LABPROG)
             ExitModulo();
@@ -736,6 +748,11 @@ void TFMain::SendCarMode(TCarTaskMode mode)
 
 void TFMain::SendCarSettings()
 {
+    const bool link = EspState == ESP_IS_CONNECTED && SendCmd;
+    // Cleared before the values are read: a change made from here on is
+    // flagged again and goes out on the next pass.
+    if (link)
+        FUpdateCarSettings = false;
     switch (moduloAtivo.load()) {
     case ZTRIK_LABMOTOR:
         FpktCar.setSpeed(static_cast<std::uint16_t>(TrackBarVel->IntValue()));
@@ -747,10 +764,8 @@ void TFMain::SendCarSettings()
         FpktCar.setCurve(static_cast<std::uint16_t>(TrackBarCurve->IntValue()));
         break;
     }
-    if (EspState == ESP_IS_CONNECTED && SendCmd) {
-        FUpdateCarSettings = false;
+    if (link)
         SendKitPacket(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, FpktCar.ToBytes());
-    }
 }
 
 void TFMain::SendLabMode(TLabTaskMode mode)

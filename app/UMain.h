@@ -425,6 +425,8 @@ private:
     void JoinAllLoops();
     bool AnyPendingUpdate() const;
     bool HandleKeyEvent(QKeyEvent *event);
+    // Forgets the movement key: its release will not reach this window.
+    void ReleaseHeldKey();
     void NewLabPlayer();
     void SetCarMode(TCarTaskMode mode);
     void DeleteLabEvent(std::int32_t id);

@@ -11,7 +11,7 @@ ColumnLayout {
     property string captionName
     property color captionColor: palette.windowText
 
-    spacing: 0
+    spacing: 2
     visible: model.visible
     enabled: model.enabled
 

@@ -220,8 +220,11 @@ ApplicationWindow {
                 visible: form.lytCarExp.visible
                 enabled: form.lytCarExp.enabled
                 Layout.fillWidth: true
+                // A layout fills the height by default: the page below must
+                // keep the rest, or its switches (the way back) vanish.
+                Layout.fillHeight: false
                 Layout.topMargin: 30
-                Layout.preferredHeight: 280
+                Layout.preferredHeight: 200
                 spacing: 20
                 CaptionSlider {
                     objectName: "LytExpBraco"
@@ -242,6 +245,7 @@ ApplicationWindow {
                 objectName: "LytLabMotorVel"
                 visible: form.lytLabMotorVel.visible
                 Layout.fillWidth: true
+                Layout.fillHeight: false
                 Layout.topMargin: 50
                 spacing: 6
                 CaptionSlider {
@@ -287,6 +291,10 @@ ApplicationWindow {
                             text: model.text
                             width: ListView.view.width
                             height: 85
+                            // The same side margins in every style, in line
+                            // with the row separators.
+                            leftPadding: 12
+                            rightPadding: 12
                             onClicked: form.lvMenu.itemClick(index)
                             Accessible.name: text
                             contentItem: Item {

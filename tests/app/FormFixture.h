@@ -112,6 +112,21 @@ public:
         return onlyMarker;
     }
 
+    // Waits until everything sent so far has arrived, then forgets it (the
+    // marker sent now arrives last).
+    bool Drain()
+    {
+        TUdpKitEndpoint marker;
+        if (!marker.open(Monitor.endpointSettings()))
+            return false;
+        const int before = Monitor.count();
+        SendKitByte(marker, KIT_CH_LAB, KIT_CMD_LAB_STOP, 0xEE);
+        if (!Monitor.waitForCount(before + 1))
+            return false;
+        Monitor.clear();
+        return true;
+    }
+
     void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              bool autoRepeat = false)
     {

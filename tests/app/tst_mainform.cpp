@@ -25,9 +25,13 @@ private slots:
     void lineFollowerAfterLightFollower();
     void smartCarKeyDriveOnTheWire();
     void gripperServoDatagrams();
+    void gripperLeftOnStaysOffOtherPages_data();
+    void gripperLeftOnStaysOffOtherPages();
     void motorLabDirectionAndSpeed();
     void keyTable_data();
     void keyTable();
+    void heldKeyForgottenOnDeactivation();
+    void settingChangedDuringSendIsNotLost();
     void padButtonsOrder();
     void startRefusedWithoutLink();
     void linkFollowsConnectivity();
@@ -387,6 +391,44 @@ void TstMainForm::gripperServoDatagrams()
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
 }
 
+void TstMainForm::gripperLeftOnStaysOffOtherPages_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page");
+    QTest::newRow("lab motor") << int(LAB_MOTOR) << int(TAB_MENU_SWITCH);
+    QTest::newRow("lab led") << int(LAB_LED) << int(TAB_LAB_FILES);
+}
+
+void TstMainForm::gripperLeftOnStaysOffOtherPages()
+{
+    QFETCH(int, row);
+    QFETCH(int, page);
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    f.Form->SwCarGarra->SetChecked(true);
+    f.Form->GoBack(); // "Garra" stays on until another page is entered
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QVERIFY(f.Form->SwCarGarra->IsChecked());
+
+    // Entering the page turns "Garra" off; the drive pad does not come
+    // back over a page that has none.
+    QVERIFY(f.OpenRow(row, page));
+    QVERIFY(!f.Form->SwCarGarra->IsChecked());
+    QVERIFY(!f.Form->LytCarExp->Visible());
+    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(f.Form->SwTouch->Enabled());
+
+    // In the explorer itself it does.
+    f.Form->GoBack();
+    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    f.Form->SwCarGarra->SetChecked(true);
+    QVERIFY(!f.Form->LayoutAcel->Visible());
+    f.Form->SwCarGarra->SetChecked(false);
+    QVERIFY(f.Form->LayoutAcel->Visible());
+}
+
 void TstMainForm::motorLabDirectionAndSpeed()
 {
     TFormFixture f;
@@ -421,6 +463,21 @@ void TstMainForm::motorLabDirectionAndSpeed()
     // Exactly one drive datagram per change, nothing in between.
     QCOMPARE(f.Sent(), (QStringList{"SELECT 4", "MODE 2", "DRIVE 2 50 0", "DRIVE 1 50 0",
                                     "DRIVE 1 75 0", "DRIVE 2 75 0", "OFF", "DRIVE 0 75 0"}));
+
+    // Reopened with the direction switch left on: the flag follows the
+    // switch, so the first command is the direction the page shows.
+    f.Form->SwLabMotSentido->SetChecked(true);
+    f.Form->GoBack();
+    QVERIFY(f.Drain());
+    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("75"));
+    QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido anti-horário"));
+    QVERIFY(f.Form->LabMotSentido);
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 1 75 0"}));
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
 }
 
 void TstMainForm::keyTable_data()
@@ -462,6 +519,55 @@ void TstMainForm::keyTable()
     f.Key(QEvent::KeyRelease, Qt::Key_B); // any key's release clears it
     QCOMPARE(int(f.Form->KeyCarMove), 0);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO));
+}
+
+void TstMainForm::heldKeyForgottenOnDeactivation()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent().at(2), QStringLiteral("DRIVE 2 100 100"));
+
+    // The window loses the application's focus with Up still held: its
+    // release goes to another window.
+    f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(int(f.Form->KeyCarMove), int(KEY_MOVE_NONE));
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    f.Form->ApplicationStateChanged(Qt::ApplicationActive);
+
+    // Back in the car, switched on without a key: the car stands.
+    QVERIFY(f.Drain());
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 0 100 100"}));
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+}
+
+void TstMainForm::settingChangedDuringSendIsNotLost()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 2", "MODE 2", "DRIVE 2 100 100"}));
+
+    // The drive datagram has just arrived: the control thread is in the
+    // pause after it. A curve change now must still reach the kit, although
+    // the movement itself is unchanged and not resent.
+    f.Form->TrackBarCurve->SetValue(150);
+    QVERIFY(f.WaitFor(4));
+    QCOMPARE(f.Sent().at(3), QStringLiteral("DRIVE 2 100 150"));
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
 }
 
 void TstMainForm::padButtonsOrder()

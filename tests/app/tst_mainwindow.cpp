@@ -38,6 +38,9 @@ private slots:
     void layoutAndNames();
     void menuRowStartSwitchAndPadButton();
     void escapeGoesBackAndMessageBoxShows();
+    void panelsLeaveSwitchRowsOnScreen_data();
+    void panelsLeaveSwitchRowsOnScreen();
+    void focusLossForgetsHeldKey();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -61,6 +64,15 @@ private:
             FWindow->update();
             swapped.wait(1000);
         }
+    }
+    // Shown, and wholly inside the window (not pushed off by a panel).
+    bool OnScreen(const QString &name)
+    {
+        QQuickItem *item = FindItem(FWindow->contentItem(), name);
+        if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+            return false;
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QRectF(0, 0, FWindow->width(), FWindow->height()).contains(rect);
     }
     void Click(QQuickItem *item)
     {
@@ -190,6 +202,59 @@ void TstMainWindow::escapeGoesBackAndMessageBoxShows()
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
     QVERIFY(!ItemShown("LytLabMotorVel"));
     QVERIFY(F->NothingSentSinceClear());
+}
+
+void TstMainWindow::panelsLeaveSwitchRowsOnScreen_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QStringList>("switches");
+    QTest::newRow("explorer, Garra on") << int(EXPLORADOR) << QStringLiteral("LytCarExp")
+                                        << QStringList{"SwCarStart", "SwTouch", "SwCarGarra"};
+    QTest::newRow("motor lab") << int(LAB_MOTOR) << QStringLiteral("LytLabMotorVel")
+                               << QStringList{"SwCarStart", "SwLabMotSentido"};
+}
+
+void TstMainWindow::panelsLeaveSwitchRowsOnScreen()
+{
+    QFETCH(int, row);
+    QFETCH(QString, panel);
+    QFETCH(QStringList, switches);
+    Click(Item(QStringLiteral("LVMenuItem%1").arg(row)));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    if (row == EXPLORADOR) {
+        F->Form->SwCarStart->SetChecked(true);
+        F->Form->SwCarGarra->SetChecked(true);
+    }
+    Settle();
+    QTRY_VERIFY_WITH_TIMEOUT(OnScreen(panel), 5000);
+    // The page under the panel keeps its switches in view: the way to turn
+    // the panel (and the car) off again.
+    QQuickItem *panelItem = Item(panel);
+    const qreal panelBottom = panelItem->mapRectToScene(QRectF(0, 0, panelItem->width(), panelItem->height())).bottom();
+    for (const QString &name : switches) {
+        QVERIFY2(OnScreen(name), qPrintable(name));
+        QVERIFY2(Item(name)->mapToScene(QPointF(0, 0)).y() >= panelBottom, qPrintable(name));
+    }
+    if (row == EXPLORADOR) {
+        Click(Item("SwCarGarra"));
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Form->SwCarGarra->IsChecked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && !ItemShown("LytCarExp"), 5000);
+    }
+    F->Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LoopRunning(), 5000);
+}
+
+void TstMainWindow::focusLossForgetsHeldKey()
+{
+    Click(Item("LVMenuItem2")); // SUMO
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    QTest::keyPress(FWindow, Qt::Key_Up);
+    QCOMPARE(int(F->Form->KeyCarMove), int(KEY_MOVE_FRENTE));
+    // Another window takes the focus; the release of Up goes there.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(FWindow, &focusOut);
+    QCOMPARE(int(F->Form->KeyCarMove), int(KEY_MOVE_NONE));
 }
 
 QTEST_MAIN(TstMainWindow)
