@@ -22,17 +22,18 @@
 int main(int argc, char *argv[])
 {
     // The arguments as given: the application object takes some of Qt's own
-    // options (such as -style) out of argv. The network report needs no
-    // window, nor a display.
+    // options (such as -style) out of argv. The network report, the help and
+    // the version need no window, nor a display.
     QStringList arguments;
-    bool checkNetwork = false;
+    bool windowless = false;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
-        checkNetwork = checkNetwork || std::strcmp(argv[i], "--check-network") == 0;
+        for (const char *option : {"--check-network", "--help", "-h", "--help-all", "--version", "-v"})
+            windowless = windowless || std::strcmp(argv[i], option) == 0;
     }
 
     std::unique_ptr<QCoreApplication> app;
-    if (checkNetwork)
+    if (windowless)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QGuiApplication>(argc, argv);

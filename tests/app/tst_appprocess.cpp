@@ -19,16 +19,23 @@ private slots:
     void databaseErrorShownWindowStaysUp();
     void checkNetworkPrintsReport();
     void badPortIsRefused();
+    void windowlessOptionsNeedNoDisplay_data();
+    void windowlessOptionsNeedNoDisplay();
 
 private:
     // Runs zentrik in folder with a private settings folder and the fixed
     // connectivity service; the kit is never the real address.
+    // platform: the window system the program is given (offscreen draws
+    // without a display; xcb without DISPLAY fails as soon as a window is made).
     int Run(const QString &folder, const QStringList &arguments, QByteArray *output = nullptr,
-            const QString &ssid = QStringLiteral("ZTRIK_PROC"))
+            const QString &ssid = QStringLiteral("ZTRIK_PROC"),
+            const QString &platform = QStringLiteral("offscreen"))
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
         env.insert("XDG_CONFIG_HOME", folder + "/config");
         env.insert("ZENTRIK_CONNECTIVITY", "fixed");
         env.insert("ZENTRIK_FIXED_SSID", ssid);
@@ -113,6 +120,25 @@ void TstAppProcess::badPortIsRefused()
     QByteArray output;
     QCOMPARE(Run(dir.path(), {"--kit-port", "99999", "--check-network"}, &output), 2);
     QVERIFY2(output.contains("99999"), output.constData());
+}
+
+void TstAppProcess::windowlessOptionsNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("version") << "--version" << QByteArray(ZENTRIK_VERSION);
+    QTest::newRow("help") << "--help" << QByteArray("--check-network");
+    QTest::newRow("network report") << "--check-network" << QByteArray("ZTRIK_PROC");
+}
+
+void TstAppProcess::windowlessOptionsNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    QByteArray output;
+    QCOMPARE(Run(dir.path(), {option}, &output, QStringLiteral("ZTRIK_PROC"), QStringLiteral("xcb")), 0);
+    QVERIFY2(output.contains(expected), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TstAppProcess)
