@@ -27,7 +27,7 @@ echo "Missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -qq "${missing[@]}"
 else
   echo "Run as root:  apt-get update && apt-get install -y ${missing[*]}" >&2
   exit 1
