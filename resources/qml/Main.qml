@@ -183,15 +183,29 @@ ApplicationWindow {
                     visible: form.gplAcel.visible
                     anchors.fill: lytTouchMain
                     columns: 3
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true }
-                    Rectangle { objectName: "PieEsquerda"; color: form.pieEsquerda.color; radius: 20; Layout.fillWidth: true; Layout.fillHeight: true; Layout.margins: 8 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true }
-                    Rectangle { objectName: "PieTras"; color: form.pieTras.color; radius: 20; Layout.fillWidth: true; Layout.fillHeight: true; Layout.margins: 8 }
-                    Rectangle { objectName: "CircleCentro"; color: form.circleCentro.color; radius: width / 2; Layout.preferredWidth: 50; Layout.preferredHeight: 50; Layout.alignment: Qt.AlignCenter }
-                    Rectangle { objectName: "PieFrente"; color: form.pieFrente.color; radius: 20; Layout.fillWidth: true; Layout.fillHeight: true; Layout.margins: 8 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true }
-                    Rectangle { objectName: "PieDireita"; color: form.pieDireita.color; radius: 20; Layout.fillWidth: true; Layout.fillHeight: true; Layout.margins: 8 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true }
+                    rowSpacing: 0
+                    columnSpacing: 0
+                    // Nine equal cells: pies above, left, right and below a centre circle.
+                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    Item {
+                        Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1
+                        Rectangle {
+                            objectName: "CircleCentro"
+                            anchors.centerIn: parent
+                            width: Math.min(parent.width, parent.height) * 0.6
+                            height: width
+                            radius: width / 2
+                            color: form.circleCentro.color
+                            visible: form.circleCentro.visible
+                        }
+                    }
+                    TiltPie { model: form.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                 }
 
                 Rectangle {

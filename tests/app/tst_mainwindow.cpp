@@ -41,6 +41,7 @@ private slots:
     void panelsLeaveSwitchRowsOnScreen_data();
     void panelsLeaveSwitchRowsOnScreen();
     void focusLossForgetsHeldKey();
+    void touchSwitchOffShowsTiltIndicator();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -255,6 +256,40 @@ void TstMainWindow::focusLossForgetsHeldKey()
     QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(FWindow, &focusOut);
     QCOMPARE(int(F->Form->KeyCarMove), int(KEY_MOVE_NONE));
+}
+
+void TstMainWindow::touchSwitchOffShowsTiltIndicator()
+{
+    Click(Item("LVMenuItem2")); // SUMO
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("BtFrente"), 5000);
+    const QStringList shapes{"PieEsquerda", "PieTras", "CircleCentro", "PieFrente", "PieDireita"};
+    for (const QString &name : shapes)
+        QVERIFY2(!ItemShown(name), qPrintable(name));
+
+    Click(Item("SwTouch"));
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->CarCtrlTouch, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("GPLAcel") && !ItemShown("BtFrente"), 5000);
+    QCOMPARE(Item("LbTouch")->property("text").toString(), QStringLiteral("Movimento"));
+    Settle();
+    // Each shape has a cell of its own around the centre, drawn in red.
+    QSet<QPair<int, int>> cells;
+    for (const QString &name : shapes) {
+        QVERIFY2(ItemShown(name), qPrintable(name));
+        const QPoint c = Center(Item(name));
+        cells.insert({c.x() / 10, c.y() / 10});
+    }
+    QCOMPARE(cells.size(), shapes.size());
+    QCOMPARE(F->Form->PieFrente->Color(), QColor::fromRgba(0xFFF10808));
+    const QImage frame = FWindow->grabWindow();
+    const QPoint centre = Center(Item("CircleCentro"));
+    QCOMPARE(frame.pixelColor(centre).rgb(), QColor::fromRgba(0xFFF10808).rgb());
+    // The upper pie opens from its cell's centre towards the circle below.
+    QQuickItem *upper = Item("PieEsquerda");
+    const QPoint inWedge = upper->mapToScene(QPointF(upper->width() / 2, upper->height() * 0.8)).toPoint();
+    const QPoint outside = upper->mapToScene(QPointF(upper->width() / 2, upper->height() * 0.2)).toPoint();
+    QCOMPARE(frame.pixelColor(inWedge).rgb(), QColor::fromRgba(0xFFF10808).rgb());
+    QVERIFY(frame.pixelColor(outside).rgb() != QColor::fromRgba(0xFFF10808).rgb());
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A pie of the tilt indicator: a wedge from the centre of its cell between
+// two angles (degrees, clockwise from three o'clock).
+Shape {
+    id: pie
+    property var model
+    property real startAngle
+    property real endAngle
+
+    objectName: model.name
+    visible: model.visible
+    antialiasing: true
+
+    ShapePath {
+        fillColor: pie.model.color
+        strokeColor: "transparent"
+        startX: pie.width / 2
+        startY: pie.height / 2
+        PathAngleArc {
+            centerX: pie.width / 2
+            centerY: pie.height / 2
+            radiusX: Math.min(pie.width, pie.height) / 2
+            radiusY: radiusX
+            startAngle: Math.min(pie.startAngle, pie.endAngle)
+            sweepAngle: Math.abs(pie.endAngle - pie.startAngle)
+        }
+        PathLine { x: pie.width / 2; y: pie.height / 2 }
+    }
+}
