@@ -100,13 +100,7 @@ public:
     // and loopback keeps their order).
     bool NothingSentSinceClear()
     {
-        TUdpKitEndpoint marker;
-        if (!marker.open(Monitor.endpointSettings()))
-            return false;
-        const int before = Monitor.count();
-        SendKitByte(marker, KIT_CH_LAB, KIT_CMD_LAB_STOP, 0xEE);
-        if (!Monitor.waitForCount(before + 1))
-            return false;
+        const int before = SendMarker();
         const bool onlyMarker = before == 0 && Monitor.count() == 1;
         Monitor.clear();
         return onlyMarker;
@@ -116,15 +110,22 @@ public:
     // marker sent now arrives last).
     bool Drain()
     {
+        const bool arrived = SendMarker() >= 0;
+        Monitor.clear();
+        return arrived;
+    }
+
+    // Sends a marker datagram from a socket of its own and waits for it;
+    // answers how many datagrams the monitor held before it, -1 when the
+    // marker did not arrive.
+    int SendMarker()
+    {
         TUdpKitEndpoint marker;
         if (!marker.open(Monitor.endpointSettings()))
-            return false;
+            return -1;
         const int before = Monitor.count();
         SendKitByte(marker, KIT_CH_LAB, KIT_CMD_LAB_STOP, 0xEE);
-        if (!Monitor.waitForCount(before + 1))
-            return false;
-        Monitor.clear();
-        return true;
+        return Monitor.waitForCount(before + 1) ? before : -1;
     }
 
     void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,

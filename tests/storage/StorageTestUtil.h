@@ -1,5 +1,8 @@
 #pragma once
 
+#include "UFDQuery.h"
+#include "UFormDatabase.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QSqlDatabase>
@@ -7,8 +10,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
+
+#include <memory>
 
 // A connection of the test's own to a database file, to look at what the
 // module wrote (or to prepare a file) without going through the module.
@@ -104,3 +110,36 @@ inline bool WriteFile(const QString &path, const QByteArray &content)
         return false;
     return f.write(content) == content.size();
 }
+
+// A database module on a fresh work folder, a query from it and a connection
+// of the test's own to the same file: the set-up of the row-level tests.
+class TStorageTestBase : public QObject
+{
+protected:
+    bool OpenDatabase()
+    {
+        FDir = std::make_unique<QTemporaryDir>();
+        if (!FDir->isValid())
+            return false;
+        FDb = std::make_unique<TDMdatabase>(FDir->path());
+        FDb->init();
+        FQry = FDb->getFDQuery();
+        if (!FQry)
+            return false;
+        FCheck = std::make_unique<TVerifyDb>(FDb->DMdatabasePath());
+        return true;
+    }
+
+    void CloseDatabase()
+    {
+        FCheck.reset();
+        FQry.reset();
+        FDb.reset();
+        FDir.reset();
+    }
+
+    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TDMdatabase> FDb;
+    std::unique_ptr<TFDQuery> FQry;
+    std::unique_ptr<TVerifyDb> FCheck;
+};

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 // The query class: the in-memory result and its cursor, row writes,
 // transactions and the per-thread connections.
-class TestFDQuery : public QObject
+class TestFDQuery : public TStorageTestBase
 {
     Q_OBJECT
 
@@ -39,32 +39,18 @@ private:
     // Runs body on a new thread and returns the text of what it raised.
     static QString RunOnThread(const std::function<void()> &body);
     static QStringList ThreadConnections();
-
-    std::unique_ptr<QTemporaryDir> FDir;
-    std::unique_ptr<TDMdatabase> FDb;
-    std::unique_ptr<TFDQuery> FQry;
-    std::unique_ptr<TVerifyDb> FCheck;
 };
 
 void TestFDQuery::init()
 {
-    FDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDir->isValid());
-    FDb = std::make_unique<TDMdatabase>(FDir->path());
-    FDb->init();
-    FQry = FDb->getFDQuery();
-    QVERIFY(FQry);
-    FCheck = std::make_unique<TVerifyDb>(FDb->DMdatabasePath());
+    QVERIFY(OpenDatabase());
     QVERIFY(FCheck->Exec(u"INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail) VALUES "
                          "(1, 1, 'um'), (1, 2, 'dois'), (1, 3, 'três')"_s));
 }
 
 void TestFDQuery::cleanup()
 {
-    FCheck.reset();
-    FQry.reset();
-    FDb.reset();
-    FDir.reset();
+    CloseDatabase();
 }
 
 QString TestFDQuery::RunOnThread(const std::function<void()> &body)

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(TFDQuery::TDataSetState)
 // The row helpers on a real database. Every test starts from the same rows:
 //   TabLabFiles  1 (Tipo 5, "Pisca")  2 (Tipo 6, "Semáforo")  3 (Tipo 6, "Sirene")
 //   TabEventos   1, 2 of file 2 and 3 of file 3
-class TestTableHelpers : public QObject
+class TestTableHelpers : public TStorageTestBase
 {
     Q_OBJECT
 
@@ -41,22 +41,11 @@ private slots:
 
 private:
     QVariantList Ids(const QString &table) const;
-
-    std::unique_ptr<QTemporaryDir> FDir;
-    std::unique_ptr<TDMdatabase> FDb;
-    std::unique_ptr<TFDQuery> FQry;
-    std::unique_ptr<TVerifyDb> FCheck;
 };
 
 void TestTableHelpers::init()
 {
-    FDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(FDir->isValid());
-    FDb = std::make_unique<TDMdatabase>(FDir->path());
-    FDb->init();
-    FQry = FDb->getFDQuery();
-    QVERIFY(FQry);
-    FCheck = std::make_unique<TVerifyDb>(FDb->DMdatabasePath());
+    QVERIFY(OpenDatabase());
     QVERIFY(FCheck->Exec(u"INSERT INTO TabLabFiles (Tipo, Nome) VALUES (5, 'Pisca'), (6, 'Semáforo'), (6, 'Sirene')"_s));
     QVERIFY(FCheck->Exec(u"INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail) VALUES "
                          "(2, 1, 'LED Verde'), (2, 2, 'LED Vermelho'), (3, 1, '(1)DÓ')"_s));
@@ -64,10 +53,7 @@ void TestTableHelpers::init()
 
 void TestTableHelpers::cleanup()
 {
-    FCheck.reset();
-    FQry.reset();
-    FDb.reset();
-    FDir.reset();
+    CloseDatabase();
 }
 
 QVariantList TestTableHelpers::Ids(const QString &table) const
