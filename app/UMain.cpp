@@ -95,8 +95,7 @@ void TFMain::CreateControls()
 {
     const auto hook = [this] { Wake(); };
     auto control = [&](const QString &name, bool visible = true) {
-        auto *c = new TControl(name, this, visible);
-        return c;
+        return new TControl(name, this, visible);
     };
     auto label = [&](const QString &name, const QString &text) {
         return new TLabelCtl(name, text, this);
@@ -384,8 +383,7 @@ void TFMain::FormKeyUp(int &key)
 {
     if (key == Qt::Key_Escape)
         key = Qt::Key_Back;
-    KeyCarMove = KEY_MOVE_NONE;
-    Wake();
+    ReleaseHeldKey();
     if (key == Qt::Key_Delete) {
         if (LVMngr.action == LVACT_DEL) {
             DeleteLabEvent(LVMngr.ID);
@@ -494,7 +492,7 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
         // A key held now is released where this window cannot see it.
         ReleaseHeldKey();
         const enZTrikContext active = moduloAtivo;
-        if (active != ZTRIK_LABBUZZER && active != ZTRIK_LABLED && active != ZTRIK_LABPROG)
+        if (!IsLabActivity(active) && active != ZTRIK_LABPROG)
             ExitModulo();
         IFaceEnable(false);
         break;

@@ -125,17 +125,23 @@ QSqlDatabase TDBConnections::ThreadDatabase()
             return db;
     }
 
+    tlsConnections.generations.insert(name, generation);
+    QSqlDatabase db = OpenSqliteConnection(name, path);
+    qCDebug(lcStorage) << "opened connection" << name << "for a worker thread";
+    return db;
+}
+
+QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path)
+{
     QSqlDatabase db = QSqlDatabase::contains(name)
         ? QSqlDatabase::database(name, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.close();
     db.setDatabaseName(path);
     db.setConnectOptions(ZENTRIK_SQLITE_OPTIONS);
-    tlsConnections.generations.insert(name, generation);
     if (!db.open()) {
         throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(path), db.lastError().text()));
+                                 .arg(QDir::toNativeSeparators(path), db.lastError().text().trimmed()));
     }
-    qCDebug(lcStorage) << "opened connection" << name << "for a worker thread";
     return db;
 }

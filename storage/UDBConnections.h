@@ -49,3 +49,7 @@ private:
 // Options every connection is opened with: wait for a lock held by another
 // connection instead of failing at once.
 inline const QString ZENTRIK_SQLITE_OPTIONS = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+
+// (Re)opens the named connection on the database file; raises EDatabaseError
+// naming the file when it cannot be opened.
+QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path);

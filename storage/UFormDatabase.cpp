@@ -156,18 +156,8 @@ void TDMdatabase::ClearWorkDirs(const QString &folder)
 
 void TDMdatabase::Connect()
 {
-    const QString name = FConnections->MainName();
-    QSqlDatabase db = QSqlDatabase::contains(name)
-        ? QSqlDatabase::database(name, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.close();
-    db.setDatabaseName(FDatabasePath);
-    db.setConnectOptions(ZENTRIK_SQLITE_OPTIONS);
     FConnections->SetDatabasePath(FDatabasePath);
-    if (!db.open()) {
-        throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
-                                 .arg(Native(FDatabasePath), db.lastError().text().trimmed()));
-    }
+    OpenSqliteConnection(FConnections->MainName(), FDatabasePath);
     FDConnectionAfterConnect();
 }
 
