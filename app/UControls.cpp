@@ -118,6 +118,14 @@ void TTrackBarCtl::SetPressed(bool pressed)
         emit clicked();
 }
 
+void TTrackBarCtl::userMove(double value)
+{
+    const double before = Value();
+    SetValue(value);
+    if (!FPressed && Value() != before)
+        emit clicked();
+}
+
 // ---------------------------------------------------------------------------
 // TButtonCtl
 
@@ -150,6 +158,14 @@ void TButtonCtl::SetDown(bool down)
         return;
     emit downChanged();
     Changed();
+}
+
+void TButtonCtl::SetLit(bool lit)
+{
+    if (FLit == lit)
+        return;
+    FLit = lit;
+    emit litChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -122,6 +122,10 @@ public:
     bool Pressed() const { return FPressed; }
     // A press followed by its release is a click.
     void SetPressed(bool pressed);
+    // The user moved the slider (mouse, keyboard or the accessibility
+    // interface). A move made without a press (keys, an accessible value)
+    // is a whole gesture, so it counts as a click too.
+    Q_INVOKABLE void userMove(double value);
 
 signals:
     void rangeChanged();
@@ -147,6 +151,7 @@ class TButtonCtl : public TControl
     Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY textChanged)
     Q_PROPERTY(QColor color READ Color WRITE SetColor NOTIFY colorChanged)
     Q_PROPERTY(bool down READ IsDown WRITE SetDown NOTIFY downChanged)
+    Q_PROPERTY(bool lit READ IsLit NOTIFY litChanged)
 
 public:
     TButtonCtl(const QString &name, const QString &text, QObject *parent = nullptr);
@@ -157,6 +162,9 @@ public:
     void SetColor(const QColor &color);
     bool IsDown() const { return FDown.load(); }
     void SetDown(bool down);
+    // Lit: an arrow key drives what this pad button drives.
+    bool IsLit() const { return FLit; }
+    void SetLit(bool lit);
 
     Q_INVOKABLE void click() { emit clicked(); }
 
@@ -164,12 +172,14 @@ signals:
     void textChanged();
     void colorChanged();
     void downChanged();
+    void litChanged();
     void clicked();
 
 private:
     QString FText;
     QColor FColor;
     std::atomic<bool> FDown{false};
+    bool FLit = false;
 };
 
 // A layout that code can turn and size: rotation in degrees, and its

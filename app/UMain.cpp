@@ -7,6 +7,7 @@
 #include "UZenConnectivity.h"
 
 #include <QCoreApplication>
+#include <QQmlPropertyMap>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -76,9 +77,11 @@ public:
 // Construction
 
 TFMain::TFMain(QObject *parent)
-    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>()), FHandoff(new QObject(this))
+    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>()), FHandoff(new QObject(this)),
+      FUi(new QQmlPropertyMap(this))
 {
     CreateControls();
+    PublishControls();
 }
 
 TFMain::~TFMain()
@@ -221,6 +224,25 @@ void TFMain::CreateControls()
     connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
     connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);
     connect(RctLabOut, &TButtonCtl::clicked, this, &TFMain::RctLabOutClick);
+}
+
+// "SwCarStart" -> "swCarStart", "LVMenu" -> "lvMenu", "GPLAcel" -> "gplAcel".
+static QString LowerCamel(const QString &name)
+{
+    int upper = 0;
+    while (upper < name.size() && name.at(upper).isUpper())
+        ++upper;
+    if (upper > 1 && upper < name.size())
+        --upper; // the last capital begins the next word
+    return name.left(std::max(upper, 1)).toLower() + name.mid(std::max(upper, 1));
+}
+
+void TFMain::PublishControls()
+{
+    for (QObject *child : children()) {
+        if (qobject_cast<TControl *>(child) || qobject_cast<TListViewModel *>(child))
+            FUi->insert(LowerCamel(child->objectName()), QVariant::fromValue(child));
+    }
 }
 
 void TFMain::SetConnectivityService(std::unique_ptr<TConnectivity> service)
@@ -376,7 +398,19 @@ void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         }
     }
     KeyCarMove = move;
+    ShowKeyOnPad();
     Wake();
+}
+
+void TFMain::ShowKeyOnPad()
+{
+    const std::uint8_t key = KeyCarMove;
+    BtFrente->SetLit(key == KEY_MOVE_FRENTE);
+    BtFreEsq->SetLit(key == KEY_MOVE_FRENTE_ESQUERDA);
+    BtFreDir->SetLit(key == KEY_MOVE_FRENTE_DIREITA);
+    BtTras->SetLit(key == KEY_MOVE_TRAS);
+    BtTrasEsq->SetLit(key == KEY_MOVE_TRAS_ESQUERDA);
+    BtTrasDir->SetLit(key == KEY_MOVE_TRAS_DIREITA);
 }
 
 void TFMain::FormKeyUp(int &key)
@@ -399,6 +433,7 @@ void TFMain::FormKeyUp(int &key)
 void TFMain::ReleaseHeldKey()
 {
     KeyCarMove = KEY_MOVE_NONE;
+    ShowKeyOnPad();
     Wake();
 }
 

@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
+#include <QQmlPropertyMap>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -113,75 +114,9 @@ class TFMain : public QObject
 {
     Q_OBJECT
 
-    // Header, status bar, pages.
-    Q_PROPERTY(TControl *panelHorizontal MEMBER PanelHorizontal CONSTANT)
-    Q_PROPERTY(TButtonCtl *btBack MEMBER BtBack CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelHorizontal MEMBER LabelHorizontal CONSTANT)
-    Q_PROPERTY(TButtonCtl *btReload MEMBER BtReload CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbVersionInfo MEMBER LbVersionInfo CONSTANT)
-    Q_PROPERTY(TControl *toolBarCmd MEMBER ToolBarCmd CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelStatus MEMBER LabelStatus CONSTANT)
-    Q_PROPERTY(TTabCtl *tabMain MEMBER TabMain CONSTANT)
-    Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
-    Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
-    Q_PROPERTY(TControl *layoutLabFile MEMBER LayoutLabFile CONSTANT)
-    Q_PROPERTY(TControl *panelVertical MEMBER PanelVertical CONSTANT)
-    Q_PROPERTY(TButtonCtl *btBack2 MEMBER BtBack2 CONSTANT)
-    // Drive pad.
-    Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
-    Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
-    Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
-    Q_PROPERTY(TShapeCtl *circleCentro MEMBER CircleCentro CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieFrente MEMBER PieFrente CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieTras MEMBER PieTras CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieEsquerda MEMBER PieEsquerda CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieDireita MEMBER PieDireita CONSTANT)
-    Q_PROPERTY(TButtonCtl *btFreEsq MEMBER BtFreEsq CONSTANT)
-    Q_PROPERTY(TButtonCtl *btFrente MEMBER BtFrente CONSTANT)
-    Q_PROPERTY(TButtonCtl *btFreDir MEMBER BtFreDir CONSTANT)
-    Q_PROPERTY(TButtonCtl *btTrasEsq MEMBER BtTrasEsq CONSTANT)
-    Q_PROPERTY(TButtonCtl *btTras MEMBER BtTras CONSTANT)
-    Q_PROPERTY(TButtonCtl *btTrasDir MEMBER BtTrasDir CONSTANT)
-    Q_PROPERTY(TControl *rectSpeed MEMBER RectSpeed CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarCurve MEMBER TrackBarCurve CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarSpeed MEMBER TrackBarSpeed CONSTANT)
-    // Arm and gripper panel, motor speed panel.
-    Q_PROPERTY(TControl *lytCarExp MEMBER LytCarExp CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarSD MEMBER TrackBarSD CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarAF MEMBER TrackBarAF CONSTANT)
-    Q_PROPERTY(TControl *lytLabMotorVel MEMBER LytLabMotorVel CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarVel MEMBER TrackBarVel CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelVelMotor MEMBER LabelVelMotor CONSTANT)
-    // Settings switch page.
-    Q_PROPERTY(TLayoutCtl *lytMenuSwitch MEMBER LytMenuSwitch CONSTANT)
-    Q_PROPERTY(TControl *lytCarStart MEMBER LytCarStart CONSTANT)
-    Q_PROPERTY(TControl *lytTouch MEMBER LytTouch CONSTANT)
-    Q_PROPERTY(TControl *lytCarGarra MEMBER LytCarGarra CONSTANT)
-    Q_PROPERTY(TControl *lytInteliMode MEMBER LytInteliMode CONSTANT)
-    Q_PROPERTY(TControl *lytSenseEnable MEMBER LytSenseEnable CONSTANT)
-    Q_PROPERTY(TControl *lytSenseMode MEMBER LytSenseMode CONSTANT)
-    Q_PROPERTY(TControl *lytSenseType MEMBER LytSenseType CONSTANT)
-    Q_PROPERTY(TControl *lytLabMotSentido MEMBER LytLabMotSentido CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbCarStart MEMBER LbCarStart CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbTouch MEMBER LbTouch CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbCarGarra MEMBER LbCarGarra CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbInteliMode MEMBER LbInteliMode CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbSenseEnable MEMBER LbSenseEnable CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbSenseMode MEMBER LbSenseMode CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbSenseType MEMBER LbSenseType CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbLabMotSentido MEMBER LbLabMotSentido CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swCarStart MEMBER SwCarStart CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swTouch MEMBER SwTouch CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swCarGarra MEMBER SwCarGarra CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swInteliMode MEMBER SwInteliMode CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swSenseEnable MEMBER SwSenseEnable CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swSenseMode MEMBER SwSenseMode CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swSenseType MEMBER SwSenseType CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swLabMotSentido MEMBER SwLabMotSentido CONSTANT)
-    // Lab events page: run buttons.
-    Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
+    // Every control model, by the lower-camel form of its name
+    // (form.ui.swCarStart for SwCarStart).
+    Q_PROPERTY(QQmlPropertyMap *ui READ Ui CONSTANT)
     // The message box: the text shown now, empty when none.
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
     // The menu's rounded bold font, or the closest one installed.
@@ -284,6 +219,7 @@ public:
     QString MessageText() const { return FMessages.isEmpty() ? QString() : FMessages.first(); }
     Q_INVOKABLE void MessageAccepted();
     QString MenuFontFamily() const;
+    QQmlPropertyMap *Ui() const { return FUi; }
 
     // ---- Read-only views for the window, the lab pages and tests.
     TCar *Car() const { return FCar.get(); }
@@ -415,6 +351,7 @@ private:
     };
 
     void CreateControls();
+    void PublishControls();
     void InitDatabase();
     void ThESPCtlLoop(std::uint32_t generation);
     void UpdateModulo(std::uint32_t generation);
@@ -427,6 +364,8 @@ private:
     bool HandleKeyEvent(QKeyEvent *event);
     // Forgets the movement key: its release will not reach this window.
     void ReleaseHeldKey();
+    // Lights the pad button that the held arrow key drives.
+    void ShowKeyOnPad();
     void NewLabPlayer();
     void SetCarMode(TCarTaskMode mode);
     void DeleteLabEvent(std::int32_t id);
@@ -455,6 +394,7 @@ private:
     std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;
     QObject *FHandoff; // receiver of the synchronous hand-offs
+    QQmlPropertyMap *FUi; // the control models as the form description sees them
     QStringList FMessages;
     bool FCreated = false;
     bool FShown = false;

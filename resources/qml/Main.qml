@@ -36,7 +36,7 @@ ApplicationWindow {
             Rectangle {
                 id: panelHorizontal
                 objectName: "PanelHorizontal"
-                visible: form.panelHorizontal.visible
+                visible: form.ui.panelHorizontal.visible
                 Layout.fillWidth: true
                 Layout.preferredHeight: 73
                 gradient: Gradient {
@@ -47,7 +47,7 @@ ApplicationWindow {
                 ToolButton {
                     id: btBack
                     objectName: "BtBack"
-                    visible: form.btBack.visible
+                    visible: form.ui.btBack.visible
                     anchors.left: parent.left
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
@@ -56,7 +56,7 @@ ApplicationWindow {
                     icon.color: "white"
                     icon.width: 26
                     icon.height: 26
-                    onClicked: form.btBack.click()
+                    onClicked: form.ui.btBack.click()
                     Accessible.name: "Voltar"
                 }
                 Image {
@@ -73,7 +73,7 @@ ApplicationWindow {
                     objectName: "LabelHorizontal"
                     anchors.centerIn: parent
                     anchors.verticalCenterOffset: -8
-                    text: form.labelHorizontal.text
+                    text: form.ui.labelHorizontal.text
                     color: "white"
                     font.pixelSize: 17
                     font.bold: true
@@ -81,7 +81,7 @@ ApplicationWindow {
                 ToolButton {
                     id: btReload
                     objectName: "BtReload"
-                    visible: form.btReload.visible
+                    visible: form.ui.btReload.visible
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
@@ -90,7 +90,7 @@ ApplicationWindow {
                     icon.color: "white"
                     icon.width: 24
                     icon.height: 24
-                    onClicked: form.btReload.click()
+                    onClicked: form.ui.btReload.click()
                     Accessible.name: "Firmware"
                 }
                 Label {
@@ -101,7 +101,7 @@ ApplicationWindow {
                     anchors.bottomMargin: 5
                     color: "dodgerblue"
                     font.pixelSize: 12
-                    text: form.lbVersionInfo.text
+                    text: form.ui.lbVersionInfo.text
                 }
             }
 
@@ -109,11 +109,11 @@ ApplicationWindow {
             ToolBar {
                 id: toolBarCmd
                 objectName: "ToolBarCmd"
-                visible: form.toolBarCmd.visible
+                visible: form.ui.toolBarCmd.visible
                 Layout.fillWidth: true
                 Layout.preferredHeight: 55
                 background: Rectangle {
-                    color: form.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
+                    color: form.ui.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width
@@ -129,12 +129,12 @@ ApplicationWindow {
                         width: 12
                         height: 12
                         radius: 6
-                        color: form.labelStatus.text === "Conectado" ? "#2e9d3a" : "#d32f2f"
+                        color: form.ui.labelStatus.text === "Conectado" ? "#2e9d3a" : "#d32f2f"
                     }
                     Label {
                         id: labelStatus
                         objectName: "LabelStatus"
-                        text: form.labelStatus.text
+                        text: form.ui.labelStatus.text
                         font.pixelSize: 18
                         font.bold: true
                         color: "#1e2a38"
@@ -147,17 +147,17 @@ ApplicationWindow {
             Item {
                 id: layoutAcel
                 objectName: "LayoutAcel"
-                visible: form.layoutAcel.visible
-                enabled: form.layoutAcel.enabled
+                visible: form.ui.layoutAcel.visible
+                enabled: form.ui.layoutAcel.enabled
                 Layout.fillWidth: true
-                Layout.preferredHeight: form.layoutAcel.heightRatio > 0
-                                        ? fMain.height * form.layoutAcel.heightRatio : 360
+                Layout.preferredHeight: form.ui.layoutAcel.heightRatio > 0
+                                        ? fMain.height * form.ui.layoutAcel.heightRatio : 360
 
                 GridLayout {
                     id: lytTouchMain
                     objectName: "LytTouchMain"
-                    visible: form.lytTouchMain.visible
-                    rotation: form.lytTouchMain.rotation
+                    visible: form.ui.lytTouchMain.visible
+                    rotation: form.ui.lytTouchMain.rotation
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -167,29 +167,29 @@ ApplicationWindow {
                     rowSpacing: 0
                     columnSpacing: 0
 
-                    PadButton { model: form.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: form.ui.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: form.ui.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: form.ui.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
                     Item { Layout.columnSpan: 3; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 3; Layout.preferredHeight: 10 }
-                    PadButton { model: form.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: form.ui.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: form.ui.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: form.ui.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
                 }
 
                 // Tilt indicator (shown when the pad works by tilt).
                 GridLayout {
                     id: gplAcel
                     objectName: "GPLAcel"
-                    visible: form.gplAcel.visible
+                    visible: form.ui.gplAcel.visible
                     anchors.fill: lytTouchMain
                     columns: 3
                     rowSpacing: 0
                     columnSpacing: 0
                     // Nine equal cells: pies above, left, right and below a centre circle.
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: form.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.ui.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: form.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.ui.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item {
                         Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1
                         Rectangle {
@@ -198,20 +198,20 @@ ApplicationWindow {
                             width: Math.min(parent.width, parent.height) * 0.6
                             height: width
                             radius: width / 2
-                            color: form.circleCentro.color
-                            visible: form.circleCentro.visible
+                            color: form.ui.circleCentro.color
+                            visible: form.ui.circleCentro.visible
                         }
                     }
-                    TiltPie { model: form.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.ui.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: form.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: form.ui.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                 }
 
                 Rectangle {
                     id: rectSpeed
                     objectName: "RectSpeed"
-                    visible: form.rectSpeed.visible
+                    visible: form.ui.rectSpeed.visible
                     color: "transparent"
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -221,8 +221,8 @@ ApplicationWindow {
                         anchors.fill: parent
                         anchors.topMargin: 4
                         spacing: 2
-                        CaptionSlider { model: form.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; Layout.fillWidth: true }
-                        CaptionSlider { model: form.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; Layout.fillWidth: true }
+                        CaptionSlider { model: form.ui.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; Layout.fillWidth: true }
+                        CaptionSlider { model: form.ui.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; Layout.fillWidth: true }
                     }
                 }
             }
@@ -231,8 +231,8 @@ ApplicationWindow {
             ColumnLayout {
                 id: lytCarExp
                 objectName: "LytCarExp"
-                visible: form.lytCarExp.visible
-                enabled: form.lytCarExp.enabled
+                visible: form.ui.lytCarExp.visible
+                enabled: form.ui.lytCarExp.enabled
                 Layout.fillWidth: true
                 // A layout fills the height by default: the page below must
                 // keep the rest, or its switches (the way back) vanish.
@@ -242,12 +242,12 @@ ApplicationWindow {
                 spacing: 20
                 CaptionSlider {
                     objectName: "LytExpBraco"
-                    model: form.trackBarSD; caption: "Controle do Braço"; captionName: "LabelBraco"; captionSize: 24
+                    model: form.ui.trackBarSD; caption: "Controle do Braço"; captionName: "LabelBraco"; captionSize: 24
                     Layout.fillWidth: true
                 }
                 CaptionSlider {
                     objectName: "LytExpGarra"
-                    model: form.trackBarAF; caption: "Controle da Garra"; captionName: "LabelAF"; captionSize: 24
+                    model: form.ui.trackBarAF; caption: "Controle da Garra"; captionName: "LabelAF"; captionSize: 24
                     Layout.fillWidth: true
                 }
                 Item { Layout.fillHeight: true }
@@ -257,20 +257,20 @@ ApplicationWindow {
             ColumnLayout {
                 id: lytLabMotorVel
                 objectName: "LytLabMotorVel"
-                visible: form.lytLabMotorVel.visible
+                visible: form.ui.lytLabMotorVel.visible
                 Layout.fillWidth: true
                 Layout.fillHeight: false
                 Layout.topMargin: 50
                 spacing: 6
                 CaptionSlider {
-                    model: form.trackBarVel; caption: "Velocidade do Motor"; captionName: "LabelTrackBarVel"; captionSize: 20
+                    model: form.ui.trackBarVel; caption: "Velocidade do Motor"; captionName: "LabelTrackBarVel"; captionSize: 20
                     Layout.fillWidth: true
                 }
                 Label {
                     id: labelVelMotor
                     objectName: "LabelVelMotor"
                     Layout.alignment: Qt.AlignHCenter
-                    text: form.labelVelMotor.text
+                    text: form.ui.labelVelMotor.text
                     font.pixelSize: 28
                     font.bold: true
                     color: fMain.accentColor
@@ -283,7 +283,7 @@ ApplicationWindow {
                 objectName: "TabMain"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: form.tabMain.activeTab
+                currentIndex: form.ui.tabMain.activeTab
 
                 // Menu.
                 Item {
@@ -293,9 +293,9 @@ ApplicationWindow {
                         id: lvMenu
                         objectName: "LVMenu"
                         anchors.fill: parent
-                        visible: form.lvMenu.visible
+                        visible: form.ui.lvMenu.visible
                         clip: true
-                        model: form.lvMenu
+                        model: form.ui.lvMenu
                         ScrollIndicator.vertical: ScrollIndicator {}
                         delegate: ItemDelegate {
                             id: menuItem
@@ -309,7 +309,7 @@ ApplicationWindow {
                             // with the row separators.
                             leftPadding: 12
                             rightPadding: 12
-                            onClicked: form.lvMenu.itemClick(index)
+                            onClicked: form.ui.lvMenu.itemClick(index)
                             Accessible.name: text
                             contentItem: Item {
                                 Image {
@@ -369,21 +369,21 @@ ApplicationWindow {
                     ColumnLayout {
                         id: lytMenuSwitch
                         objectName: "LytMenuSwitch"
-                        visible: form.lytMenuSwitch.visible
-                        rotation: form.lytMenuSwitch.rotation
+                        visible: form.ui.lytMenuSwitch.visible
+                        rotation: form.ui.lytMenuSwitch.rotation
                         anchors.fill: parent
                         anchors.leftMargin: 10
                         anchors.rightMargin: 6
                         anchors.topMargin: 6
                         spacing: 0
-                        SwitchRow { row: form.lytCarStart; label: form.lbCarStart; sw: form.swCarStart; switchName: "SwCarStart"; labelName: "LbCarStart" }
-                        SwitchRow { row: form.lytTouch; label: form.lbTouch; sw: form.swTouch; switchName: "SwTouch"; labelName: "LbTouch" }
-                        SwitchRow { row: form.lytCarGarra; label: form.lbCarGarra; sw: form.swCarGarra; switchName: "SwCarGarra"; labelName: "LbCarGarra" }
-                        SwitchRow { row: form.lytInteliMode; label: form.lbInteliMode; sw: form.swInteliMode; switchName: "SwInteliMode"; labelName: "LbInteliMode" }
-                        SwitchRow { row: form.lytSenseEnable; label: form.lbSenseEnable; sw: form.swSenseEnable; switchName: "SwSenseEnable"; labelName: "LbSenseEnable" }
-                        SwitchRow { row: form.lytSenseMode; label: form.lbSenseMode; sw: form.swSenseMode; switchName: "SwSenseMode"; labelName: "LbSenseMode" }
-                        SwitchRow { row: form.lytSenseType; label: form.lbSenseType; sw: form.swSenseType; switchName: "SwSenseType"; labelName: "LbSenseType" }
-                        SwitchRow { row: form.lytLabMotSentido; label: form.lbLabMotSentido; sw: form.swLabMotSentido; switchName: "SwLabMotSentido"; labelName: "LbLabMotSentido" }
+                        SwitchRow { row: form.ui.lytCarStart; label: form.ui.lbCarStart; sw: form.ui.swCarStart; switchName: "SwCarStart"; labelName: "LbCarStart" }
+                        SwitchRow { row: form.ui.lytTouch; label: form.ui.lbTouch; sw: form.ui.swTouch; switchName: "SwTouch"; labelName: "LbTouch" }
+                        SwitchRow { row: form.ui.lytCarGarra; label: form.ui.lbCarGarra; sw: form.ui.swCarGarra; switchName: "SwCarGarra"; labelName: "LbCarGarra" }
+                        SwitchRow { row: form.ui.lytInteliMode; label: form.ui.lbInteliMode; sw: form.ui.swInteliMode; switchName: "SwInteliMode"; labelName: "LbInteliMode" }
+                        SwitchRow { row: form.ui.lytSenseEnable; label: form.ui.lbSenseEnable; sw: form.ui.swSenseEnable; switchName: "SwSenseEnable"; labelName: "LbSenseEnable" }
+                        SwitchRow { row: form.ui.lytSenseMode; label: form.ui.lbSenseMode; sw: form.ui.swSenseMode; switchName: "SwSenseMode"; labelName: "LbSenseMode" }
+                        SwitchRow { row: form.ui.lytSenseType; label: form.ui.lbSenseType; sw: form.ui.swSenseType; switchName: "SwSenseType"; labelName: "LbSenseType" }
+                        SwitchRow { row: form.ui.lytLabMotSentido; label: form.ui.lbLabMotSentido; sw: form.ui.swLabMotSentido; switchName: "SwLabMotSentido"; labelName: "LbLabMotSentido" }
                         Item { Layout.fillHeight: true }
                     }
                 }
@@ -397,7 +397,7 @@ ApplicationWindow {
                         objectName: "LVLabFiles"
                         anchors.fill: parent
                         clip: true
-                        model: form.lvLabFiles
+                        model: form.ui.lvLabFiles
                         delegate: ItemDelegate {
                             required property int index
                             required property var model
@@ -411,7 +411,7 @@ ApplicationWindow {
                     }
                     Label {
                         anchors.centerIn: parent
-                        visible: form.lvLabFiles.count === 0
+                        visible: form.ui.lvLabFiles.count === 0
                         text: "Nenhum arquivo"
                         color: "#7a8694"
                         font.pixelSize: 16
@@ -428,9 +428,9 @@ ApplicationWindow {
                         anchors.top: parent.top
                         anchors.margins: 10
                         spacing: 8
-                        LabButton { model: form.rctLabPlayOnce; Layout.fillWidth: true }
-                        LabButton { model: form.rctLabPlayLoop; Layout.fillWidth: true }
-                        LabButton { model: form.rctLabOut; Layout.fillWidth: true }
+                        LabButton { model: form.ui.rctLabPlayOnce; Layout.fillWidth: true }
+                        LabButton { model: form.ui.rctLabPlayLoop; Layout.fillWidth: true }
+                        LabButton { model: form.ui.rctLabOut; Layout.fillWidth: true }
                     }
                 }
             }
@@ -440,7 +440,7 @@ ApplicationWindow {
         Rectangle {
             id: panelVertical
             objectName: "PanelVertical"
-            visible: form.panelVertical.visible
+            visible: form.ui.panelVertical.visible
             Layout.preferredWidth: 67
             Layout.fillHeight: true
             gradient: Gradient {
@@ -451,7 +451,7 @@ ApplicationWindow {
             ToolButton {
                 id: btBack2
                 objectName: "BtBack2"
-                visible: form.btBack2.visible
+                visible: form.ui.btBack2.visible
                 anchors.top: parent.top
                 anchors.topMargin: 8
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -459,7 +459,7 @@ ApplicationWindow {
                 icon.color: "white"
                 icon.width: 26
                 icon.height: 26
-                onClicked: form.btBack2.click()
+                onClicked: form.ui.btBack2.click()
                 Accessible.name: "Voltar"
             }
             Label {
@@ -467,7 +467,7 @@ ApplicationWindow {
                 objectName: "LabelVertical"
                 anchors.centerIn: parent
                 rotation: 90
-                text: form.labelHorizontal.text
+                text: form.ui.labelHorizontal.text
                 color: "white"
                 font.pixelSize: 17
                 font.bold: true
