@@ -3,10 +3,19 @@
 // TFMain: the main window's form class. It owns the kit endpoint, the car
 // controller, the lab player, the drive payload, the connectivity monitor and
 // the window's two database queries, holds the state of every control that
-// behaviour reads or writes (see UControls.h), and runs the kit control
-// thread. resources/qml/Main.qml is its form description.
+// behaviour reads or writes (see UControls.h), and drives the kit control
+// loop (UKitControlLoop.h). resources/qml/Main.qml is its form description.
+//
+// Its handlers live in files by concern: UMain.cpp (lifecycle, link state,
+// application events, message box), UMainControls.cpp (the controls),
+// UMainKitLoop.cpp (the control loop's pass and the three sends),
+// UMainNavigation.cpp (menu, entering and leaving activities),
+// UMainDriving.cpp (start switch, drive pad, keys), UMainPanels.cpp (activity
+// panels and the motor lab), UMainLabPages.cpp (the lab pages).
 
 #include "UControls.h"
+#include "UKeyFilter.h"
+#include "UKitControlLoop.h"
 
 #include "KitEndpoint.h"
 #include "UCar.h"
@@ -23,13 +32,10 @@
 #include <QTimer>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 class QWindow;
 class QKeyEvent;
@@ -103,10 +109,12 @@ inline const QString Sair = QStringLiteral("Sair");
 inline const QColor COLOR_LAB_IDLE = QColor::fromRgba(0xFF79F542);   // available, off
 inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, on, busy; tilt shapes
 
-// The kit control thread's timing.
+// The kit control loop's timing.
 inline constexpr std::chrono::milliseconds LOOP_IDLE_WAIT{1000};      // safety net of an idle wait
 inline constexpr std::chrono::milliseconds LOOP_LAB_TIMER_WAIT{10};   // idle wait while a lab run is timed
-inline constexpr std::chrono::milliseconds LOOP_STOP_FLUSH_LIMIT{2000}; // bound of the stop request's wait
+// How long the way out waits for the leave's datagrams (each send pauses
+// 100 ms; a send that fails returns at once, so a dead network cannot hold it).
+inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
 
@@ -134,12 +142,16 @@ public:
     void SetDatabase(TDMdatabase *database) { FDatabase = database; }
     // Binds the real window: its key events, focus, first show and close.
     void AttachWindow(QWindow *window);
+    // The way out (window closed, application quitting, a quit signal):
+    // leaves the open activity as the back action does and waits, bounded,
+    // until the leave's datagrams are sent. Safe to call more than once.
+    void FinishForExit();
 
     // ---- Window events.
     void FormCreate();
     void FormShow();
     void FormClose();
-    // Key events; auto-repeats are ignored. FormKeyUp may consume the key
+    // Key handlers (after the key filter). FormKeyUp may consume the key
     // (sets it to 0).
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int &key);
@@ -230,9 +242,15 @@ public:
     TZenConnectivity *Connectivity() const { return FConnectivity.get(); }
     TFDQuery *Query() const { return FDQry.get(); }
     TFDQuery *QueryAux() const { return FDQryAux.get(); }
-    bool LoopRunning() const; // a control thread of the current generation is alive
+    bool LoopRunning() const { return FLoop->Running(); } // the latest run is queued or running
     TPackCar DrivePayload() const { return FpktCar; }
-    std::uint64_t PassCount() const { return FPassCount.load(); } // passes of the control loop so far
+    std::uint64_t PassCount() const { return FLoop->PassCount(); } // passes of the control loop so far
+    TKitControlLoop &ControlLoop() const { return *FLoop; }
+    TKeyFilter &KeyFilter() const { return *FKeys; }
+    // Runs on the control loop's thread inside the manual-drive step, between
+    // reading the movement and storing it in the payload: lets a test put a
+    // user's gesture exactly there.
+    void SetDriveReadHook(std::function<void()> hook);
 
     // ---- Controls.
     TControl *PanelHorizontal;
@@ -343,25 +361,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    // A started control thread.
-    struct TLoopThread {
-        std::thread thread;
-        std::uint32_t generation = 0;
-        std::atomic<bool> done{false};
-    };
-
     void CreateControls();
     void PublishControls();
+    void CreateControlLoop();
+    void CreateKeyFilter();
     void InitDatabase();
-    void ThESPCtlLoop(std::uint32_t generation);
-    void UpdateModulo(std::uint32_t generation);
+    // One pass of the control loop (its thread): the activity select, then
+    // the active activity's work. Flushing: the loop was stopped; the pass
+    // works for the activity that was active then.
+    TKitControlLoop::TPassResult ThESPCtlPass(std::uint32_t generation, bool flushing);
+    void UpdateModulo(std::uint32_t generation, enZTrikContext active);
     void ThESPCtlTerminate(std::uint32_t generation);
-    bool LoopShouldRun(std::uint32_t generation) const;
-    void WaitPendingSent();
-    void JoinFinishedLoops();
-    void JoinAllLoops();
+    // Stops the loop; finalSends go out after its last pass.
+    void StopControlLoop(std::function<void()> finalSends);
+    // The leave's datagrams (sending thread): car off, then a stop with the
+    // speed and curve of the activity that was left.
+    void SendLeaveDatagrams(enZTrikContext left);
+    // Step 1 of SendCarSettings: speed and curve by activity.
+    void FillCarSettings(enZTrikContext active);
+    void SendCarSettingsFor(enZTrikContext active);
+    void SendCarModeNow(TCarTaskMode mode);
     bool AnyPendingUpdate() const;
-    bool HandleKeyEvent(QKeyEvent *event);
+    // A car switched off only ever gets the stop (the switch may go off
+    // between reading the movement and sending it).
+    void StopIfSwitchedOff(enZTrikContext active);
     // Forgets the movement key: its release will not reach this window.
     void ReleaseHeldKey();
     // Lights the pad button that the held arrow key drives.
@@ -370,15 +393,16 @@ private:
     void SetCarMode(TCarTaskMode mode);
     void DeleteLabEvent(std::int32_t id);
 
-    // Wakes the kit control thread: every change it may have to act on.
+    // Wakes the kit control loop: every change it may have to act on.
     void Wake();
     // Runs fn on the UI thread and waits for it (directly when already there).
     void RunOnUiSync(const std::function<void()> &fn);
     // Posts fn to the UI thread and returns at once.
     void RunOnUiQueued(std::function<void()> fn);
-    // Runs the synchronous hand-offs the control thread is waiting for.
+    // Runs the synchronous hand-offs the control loop is waiting for.
     void ServiceHandoffs();
     bool OnUiThread() const;
+    bool MessageOpen() const { return !FMessages.isEmpty(); }
 
     class TFormEndpoint;
     std::unique_ptr<TFormEndpoint> UDPSrv;
@@ -398,15 +422,11 @@ private:
     QStringList FMessages;
     bool FCreated = false;
     bool FShown = false;
-
-    // Control threads: at most one runs its passes at a time (FLoopBody);
-    // an old thread's end never stops a newer one (generations).
-    std::vector<std::unique_ptr<TLoopThread>> FLoops;
-    std::atomic<std::uint32_t> FLoopGen{0};
-    std::mutex FLoopBody;
-    std::mutex FWakeLock;
-    std::condition_variable FWakeCond;
-    std::uint64_t FWakeSeq = 0;           // guarded by FWakeLock
-    std::atomic<std::uint64_t> FPassCount{0};
-    std::condition_variable FPassCond;    // with FWakeLock: a pass has ended
+    bool FFinishing = false;                      // FinishForExit has run
+    std::atomic<enZTrikContext> FStopActivity{ZTRIK_RESERVED}; // active when the loop was stopped
+    mutable std::mutex FHookLock;
+    std::function<void()> FDriveReadHook;         // guarded by FHookLock
+    TKeyFilter *FKeys = nullptr;
+    // Last: destroyed first, while everything its passes use still exists.
+    std::unique_ptr<TKitControlLoop> FLoop;
 };

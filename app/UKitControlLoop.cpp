@@ -1,0 +1,266 @@
+#include "UKitControlLoop.h"
+
+TKitControlLoop::TKitControlLoop(THooks hooks) : FHooks(std::move(hooks)) {}
+
+TKitControlLoop::~TKitControlLoop()
+{
+    Shutdown();
+}
+
+void TKitControlLoop::Shutdown(const std::function<void()> &service)
+{
+    {
+        std::lock_guard lock(FLock);
+        FShutdown = true;
+    }
+    FCond.notify_all();
+    if (!FThread.joinable())
+        return;
+    for (;;) {
+        {
+            std::unique_lock lock(FLock);
+            FCond.wait_for(lock, std::chrono::milliseconds(5), [&] { return FThreadDone; });
+            if (FThreadDone)
+                break;
+        }
+        if (service)
+            service();
+    }
+    FThread.join();
+}
+
+void TKitControlLoop::EnsureThread()
+{
+    if (!FThread.joinable() && !FShutdown)
+        FThread = std::thread([this] { Body(); });
+}
+
+std::uint32_t TKitControlLoop::Start()
+{
+    std::uint32_t generation;
+    {
+        std::lock_guard lock(FLock);
+        generation = FGeneration.fetch_add(1) + 1;
+        FJobs.push_back({generation, {}});
+        EnsureThread();
+    }
+    FCond.notify_all();
+    return generation;
+}
+
+void TKitControlLoop::Stop(std::function<void()> finalSends)
+{
+    {
+        std::lock_guard lock(FLock);
+        const std::uint32_t generation = FGeneration.load();
+        if (generation == 0 || generation <= FFinished) {
+            // No run to stop: the sends go out on their own.
+            if (finalSends) {
+                FJobs.push_back({0, std::move(finalSends)});
+                EnsureThread();
+            }
+        } else {
+            if (FStopThrough < generation) {
+                FStopThrough = generation;
+                FStopPassMark = FPassCount.load();
+            }
+            if (finalSends) {
+                if (FStopFinalFor == generation && FStopFinal) {
+                    FStopFinal = [first = std::move(FStopFinal), then = std::move(finalSends)] {
+                        first();
+                        then();
+                    };
+                } else {
+                    FStopFinal = std::move(finalSends);
+                    FStopFinalFor = generation;
+                }
+            }
+        }
+    }
+    FCond.notify_all();
+}
+
+void TKitControlLoop::Post(std::function<void()> sends)
+{
+    if (!sends)
+        return;
+    {
+        std::lock_guard lock(FLock);
+        FJobs.push_back({0, std::move(sends)});
+        EnsureThread();
+    }
+    FCond.notify_all();
+}
+
+void TKitControlLoop::EndAfterPass(std::uint32_t generation)
+{
+    {
+        std::lock_guard lock(FLock);
+        FEndedSelf = generation;
+    }
+    FCond.notify_all();
+}
+
+void TKitControlLoop::Wake()
+{
+    {
+        std::lock_guard lock(FLock);
+        ++FWakeSeq;
+    }
+    FCond.notify_all();
+}
+
+bool TKitControlLoop::Running() const
+{
+    std::lock_guard lock(FLock);
+    const std::uint32_t generation = FGeneration.load();
+    return generation != 0 && generation > FFinished;
+}
+
+bool TKitControlLoop::StopRequested() const
+{
+    std::lock_guard lock(FLock);
+    const std::uint32_t generation = FGeneration.load();
+    return generation != 0 && FStopThrough >= generation;
+}
+
+bool TKitControlLoop::WaitIdle(std::chrono::milliseconds limit, const std::function<void()> &service)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        {
+            std::unique_lock lock(FLock);
+            if (FJobs.empty() && !FBusy)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            if (!service) {
+                FCond.wait_until(lock, deadline);
+                continue;
+            }
+            FCond.wait_for(lock, std::chrono::milliseconds(5));
+        }
+        service();
+    }
+}
+
+bool TKitControlLoop::WaitPasses(std::uint64_t count, std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(FLock);
+    return FCond.wait_for(lock, limit, [&] { return FPassCount.load() >= count; });
+}
+
+bool TKitControlLoop::RunGoesOn(std::uint32_t generation) const
+{
+    return !FShutdown && generation == FGeneration.load() && generation > FStopThrough
+           && FEndedSelf != generation;
+}
+
+void TKitControlLoop::Body()
+{
+    for (;;) {
+        TJob job;
+        {
+            std::unique_lock lock(FLock);
+            FCond.wait(lock, [&] { return FShutdown || !FJobs.empty(); });
+            if (FJobs.empty()) {
+                FThreadDone = true;
+                lock.unlock();
+                FCond.notify_all();
+                return;
+            }
+            job = std::move(FJobs.front());
+            FJobs.pop_front();
+            FBusy = true;
+        }
+        if (job.generation != 0)
+            Run(job.generation);
+        else if (job.sends)
+            job.sends();
+        {
+            std::lock_guard lock(FLock);
+            FBusy = false;
+        }
+        FCond.notify_all();
+    }
+}
+
+void TKitControlLoop::Run(std::uint32_t generation)
+{
+    for (;;) {
+        std::uint64_t wakeSeq;
+        {
+            std::lock_guard lock(FLock);
+            if (!RunGoesOn(generation))
+                break;
+            wakeSeq = FWakeSeq;
+        }
+        const TPassResult result = FHooks.pass(generation, false);
+        {
+            std::lock_guard lock(FLock);
+            FPassCount.fetch_add(1);
+        }
+        FCond.notify_all();
+        if (!result.sent) {
+            std::unique_lock lock(FLock);
+            FCond.wait_for(lock, result.idleWait,
+                           [&] { return FWakeSeq != wakeSeq || !RunGoesOn(generation); });
+        }
+    }
+
+    // The run ends: the stop's sends, then what is still pending.
+    std::function<void()> finalSends;
+    bool flush;
+    {
+        std::lock_guard lock(FLock);
+        flush = !FShutdown && FStopThrough >= generation && FEndedSelf != generation;
+        if (FStopFinalFor == generation) {
+            finalSends = std::move(FStopFinal);
+            FStopFinal = nullptr;
+        }
+    }
+    if (finalSends)
+        finalSends();
+    if (flush)
+        Flush(generation);
+    // A stop that came with sends while this run was ending still has them sent.
+    for (;;) {
+        {
+            std::lock_guard lock(FLock);
+            if (FStopFinalFor != generation || !FStopFinal) {
+                FFinished = generation;
+                break;
+            }
+            finalSends = std::move(FStopFinal);
+            FStopFinal = nullptr;
+        }
+        finalSends();
+    }
+    FCond.notify_all();
+    if (FHooks.ended)
+        FHooks.ended(generation);
+}
+
+void TKitControlLoop::Flush(std::uint32_t generation)
+{
+    // Two whole passes counted from the stop request: a pass that began
+    // after it has sent what was pending then (a stop repeats while the car
+    // stands, so the pending flags alone may never settle).
+    const auto deadline = std::chrono::steady_clock::now() + LOOP_STOP_FLUSH_LIMIT;
+    for (;;) {
+        {
+            std::lock_guard lock(FLock);
+            if (FShutdown || FEndedSelf == generation
+                || FPassCount.load() - FStopPassMark >= std::uint64_t(LOOP_STOP_FLUSH_PASSES))
+                return;
+        }
+        if (!FHooks.pendingToSend() || std::chrono::steady_clock::now() >= deadline)
+            return;
+        FHooks.pass(generation, true);
+        {
+            std::lock_guard lock(FLock);
+            FPassCount.fetch_add(1);
+        }
+        FCond.notify_all();
+    }
+}

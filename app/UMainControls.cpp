@@ -1,0 +1,173 @@
+// TFMain, controls: the control models of the window and their handlers,
+// bound by name as the form description binds them, and the map that
+// publishes them to the form description.
+
+#include "UMainPrivate.h"
+
+#include <QFontDatabase>
+#include <QQmlPropertyMap>
+
+#include <algorithm>
+
+void TFMain::CreateControls()
+{
+    const auto hook = [this] { Wake(); };
+    auto control = [&](const QString &name, bool visible = true) {
+        return new TControl(name, this, visible);
+    };
+    auto label = [&](const QString &name, const QString &text) {
+        return new TLabelCtl(name, text, this);
+    };
+    auto sw = [&](const QString &name) {
+        auto *s = new TSwitchCtl(name, this);
+        s->SetChangeHook(hook);
+        return s;
+    };
+    auto button = [&](const QString &name, const QString &text) {
+        auto *b = new TButtonCtl(name, text, this);
+        b->SetChangeHook(hook);
+        return b;
+    };
+    auto shape = [&](const QString &name) {
+        auto *s = new TShapeCtl(name, this);
+        s->SetColor(COLOR_LAB_ACTIVE);
+        return s;
+    };
+    auto slider = [&](const QString &name, double min, double max, double value, double freq) {
+        auto *t = new TTrackBarCtl(name, min, max, value, freq, this);
+        t->SetChangeHook(hook);
+        return t;
+    };
+
+    PanelHorizontal = control(QStringLiteral("PanelHorizontal"));
+    BtBack = button(QStringLiteral("BtBack"), QString());
+    LabelHorizontal = label(QStringLiteral("LabelHorizontal"), ZTexts::WebAddress);
+    BtReload = button(QStringLiteral("BtReload"), QString());
+    LbVersionInfo = label(QStringLiteral("LbVersionInfo"), QStringLiteral("VersionInfo"));
+    ToolBarCmd = control(QStringLiteral("ToolBarCmd"));
+    LabelStatus = label(QStringLiteral("LabelStatus"), ZTexts::Desconectado);
+    TabMain = new TTabCtl(QStringLiteral("TabMain"), this);
+    LVMenu = new TListViewModel(QStringLiteral("LVMenu"), this);
+    LVLabFiles = new TListViewModel(QStringLiteral("LVLabFiles"), this);
+    LayoutLabFile = control(QStringLiteral("LayoutLabFile"), false);
+    PanelVertical = control(QStringLiteral("PanelVertical"), false);
+    BtBack2 = button(QStringLiteral("BtBack2"), QString());
+
+    LayoutAcel = new TLayoutCtl(QStringLiteral("LayoutAcel"), this, false);
+    LayoutAcel->SetChangeHook(hook);
+    LytTouchMain = new TLayoutCtl(QStringLiteral("LytTouchMain"), this);
+    GPLAcel = control(QStringLiteral("GPLAcel"), false);
+    CircleCentro = shape(QStringLiteral("CircleCentro"));
+    PieFrente = shape(QStringLiteral("PieFrente"));
+    PieTras = shape(QStringLiteral("PieTras"));
+    PieEsquerda = shape(QStringLiteral("PieEsquerda"));
+    PieDireita = shape(QStringLiteral("PieDireita"));
+    BtFreEsq = button(QStringLiteral("BtFreEsq"), QStringLiteral("FE"));
+    BtFrente = button(QStringLiteral("BtFrente"), QStringLiteral("F"));
+    BtFreDir = button(QStringLiteral("BtFreDir"), QStringLiteral("FD"));
+    BtTrasEsq = button(QStringLiteral("BtTrasEsq"), QStringLiteral("TE"));
+    BtTras = button(QStringLiteral("BtTras"), QStringLiteral("T"));
+    BtTrasDir = button(QStringLiteral("BtTrasDir"), QStringLiteral("TD"));
+    RectSpeed = control(QStringLiteral("RectSpeed"));
+    TrackBarCurve = slider(QStringLiteral("TrackBarCurve"), 50, 200, 100, 0);
+    TrackBarSpeed = slider(QStringLiteral("TrackBarSpeed"), 1, 100, 100, 0);
+
+    LytCarExp = control(QStringLiteral("LytCarExp"));
+    TrackBarSD = slider(QStringLiteral("TrackBarSD"), 15, 90, 90, 0);
+    TrackBarAF = slider(QStringLiteral("TrackBarAF"), 85, 140, 90, 0);
+    LytLabMotorVel = control(QStringLiteral("LytLabMotorVel"));
+    TrackBarVel = slider(QStringLiteral("TrackBarVel"), 5, 100, 50, 5);
+    LabelVelMotor = label(QStringLiteral("LabelVelMotor"), QStringLiteral("50"));
+
+    LytMenuSwitch = new TLayoutCtl(QStringLiteral("LytMenuSwitch"), this);
+    LytCarStart = control(QStringLiteral("LytCarStart"));
+    LytTouch = control(QStringLiteral("LytTouch"), false);
+    LytCarGarra = control(QStringLiteral("LytCarGarra"), false);
+    LytInteliMode = control(QStringLiteral("LytInteliMode"), false);
+    LytSenseEnable = control(QStringLiteral("LytSenseEnable"), false);
+    LytSenseMode = control(QStringLiteral("LytSenseMode"), false);
+    LytSenseType = control(QStringLiteral("LytSenseType"), false);
+    LytLabMotSentido = control(QStringLiteral("LytLabMotSentido"), false);
+    LbCarStart = label(QStringLiteral("LbCarStart"), ZTexts::Desativado);
+    LbTouch = label(QStringLiteral("LbTouch"), ZTexts::Movimento);
+    LbCarGarra = label(QStringLiteral("LbCarGarra"), ZTexts::Garra);
+    LbInteliMode = label(QStringLiteral("LbInteliMode"), ZTexts::ModoManual);
+    LbSenseEnable = label(QStringLiteral("LbSenseEnable"), ZTexts::SensorOff);
+    LbSenseMode = label(QStringLiteral("LbSenseMode"), ZTexts::SegueLinha);
+    LbSenseType = label(QStringLiteral("LbSenseType"), ZTexts::Simples);
+    LbLabMotSentido = label(QStringLiteral("LbLabMotSentido"), ZTexts::SentidoHorario);
+    SwCarStart = sw(QStringLiteral("SwCarStart"));
+    SwTouch = sw(QStringLiteral("SwTouch"));
+    SwCarGarra = sw(QStringLiteral("SwCarGarra"));
+    SwInteliMode = sw(QStringLiteral("SwInteliMode"));
+    SwSenseEnable = sw(QStringLiteral("SwSenseEnable"));
+    SwSenseMode = sw(QStringLiteral("SwSenseMode"));
+    SwSenseType = sw(QStringLiteral("SwSenseType"));
+    SwLabMotSentido = sw(QStringLiteral("SwLabMotSentido"));
+
+    RctLabPlayOnce = button(QStringLiteral("RctLabPlayOnce"), ZTexts::Play);
+    RctLabPlayLoop = button(QStringLiteral("RctLabPlayLoop"), ZTexts::LoopOff);
+    RctLabOut = button(QStringLiteral("RctLabOut"), ZTexts::Sair);
+    for (TButtonCtl *b : {RctLabPlayOnce, RctLabPlayLoop, RctLabOut})
+        b->SetColor(COLOR_LAB_IDLE);
+
+    TimerLock = new QTimer(this);
+    TimerLock->setObjectName(QStringLiteral("TimerLock"));
+    TimerLock->setInterval(TIMER_LOCK_INTERVAL_MS);
+    TimerLock->setSingleShot(true);
+
+    // Handlers bound by name, as the form description would.
+    connect(TimerLock, &QTimer::timeout, this, &TFMain::TimerLockTimer);
+    connect(LVMenu, &TListViewModel::itemClicked, this, &TFMain::LVMenuItemClickEx);
+    connect(TabMain, &TTabCtl::changed, this, &TFMain::TabMainChange);
+    connect(BtBack, &TButtonCtl::clicked, this, &TFMain::GoBack);
+    connect(BtBack2, &TButtonCtl::clicked, this, &TFMain::GoBack);
+    connect(BtReload, &TButtonCtl::clicked, this, &TFMain::BtReloadClick);
+    connect(SwCarStart, &TSwitchCtl::switched, this, &TFMain::SwCarStartSwitch);
+    connect(SwTouch, &TSwitchCtl::switched, this, &TFMain::SwTouchSwitch);
+    connect(SwCarGarra, &TSwitchCtl::switched, this, &TFMain::SwCarGarraSwitch);
+    connect(SwInteliMode, &TSwitchCtl::switched, this, &TFMain::SwInteliModeSwitch);
+    connect(SwSenseEnable, &TSwitchCtl::switched, this, &TFMain::SwSenseEnableSwitch);
+    connect(SwSenseMode, &TSwitchCtl::switched, this, &TFMain::SwSenseModeSwitch);
+    connect(SwSenseType, &TSwitchCtl::switched, this, &TFMain::SwSenseTypeSwitch);
+    connect(SwLabMotSentido, &TSwitchCtl::switched, this, &TFMain::SwLabMotSentidoSwitch);
+    connect(TrackBarSpeed, &TTrackBarCtl::clicked, this, &TFMain::TrackBarSpeedClick);
+    connect(TrackBarCurve, &TTrackBarCtl::changed, this, &TFMain::TrackBarCurveChange);
+    connect(TrackBarAF, &TTrackBarCtl::changed, this, &TFMain::TrackBarAFChange);
+    connect(TrackBarSD, &TTrackBarCtl::changed, this, &TFMain::TrackBarSDChange);
+    connect(TrackBarVel, &TTrackBarCtl::changed, this, &TFMain::TrackBarVelChange);
+    connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
+    connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);
+    connect(RctLabOut, &TButtonCtl::clicked, this, &TFMain::RctLabOutClick);
+}
+
+// "SwCarStart" -> "swCarStart", "LVMenu" -> "lvMenu", "GPLAcel" -> "gplAcel".
+static QString LowerCamel(const QString &name)
+{
+    int upper = 0;
+    while (upper < name.size() && name.at(upper).isUpper())
+        ++upper;
+    if (upper > 1 && upper < name.size())
+        --upper; // the last capital begins the next word
+    return name.left(std::max(upper, 1)).toLower() + name.mid(std::max(upper, 1));
+}
+
+void TFMain::PublishControls()
+{
+    for (QObject *child : children()) {
+        if (qobject_cast<TControl *>(child) || qobject_cast<TListViewModel *>(child))
+            FUi->insert(LowerCamel(child->objectName()), QVariant::fromValue(child));
+    }
+}
+
+QString TFMain::MenuFontFamily() const
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const char *family : {"Arial Rounded MT Bold", "Nunito", "Varela Round", "Comfortaa",
+                               "URW Gothic", "DejaVu Sans"}) {
+        const QString name = QString::fromLatin1(family);
+        if (installed.contains(name))
+            return name;
+    }
+    return QString();
+}

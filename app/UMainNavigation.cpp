@@ -1,0 +1,244 @@
+// TFMain, navigation: the menu, entering an activity, the back action,
+// leaving an activity, page changes and the layout operations they share.
+
+#include "UMainPrivate.h"
+
+#include "UZenConnectivity.h"
+#include "ZTrikLib.h"
+
+namespace {
+
+
+// Pictures of the menu rows, in row order.
+struct TMenuRow {
+    const char *text;
+    const char *image;
+};
+constexpr TMenuRow MENU_ROWS[] = {
+    {"EXPLORADOR", "qrc:/images/menu/explorador.svg"},
+    {"INTELIGENTE", "qrc:/images/menu/inteligente.svg"},
+    {"SUMO", "qrc:/images/menu/sumo.svg"},
+    {"SEGUIDOR DE LINHA", "qrc:/images/menu/infrared.svg"},
+    {"SEGUIDOR DE LUZ", "qrc:/images/menu/ldr.svg"},
+    {"LAB MOTOR", "qrc:/images/menu/labmotor.svg"},
+    {"LAB BUZZER", "qrc:/images/menu/board.svg"},
+    {"LAB LED", "qrc:/images/menu/board.svg"},
+    {"LAB PROG CAR", "qrc:/images/menu/prog.svg"},
+};
+
+} // namespace
+
+void TFMain::BuildMenu()
+{
+    LVMenu->BeginUpdate();
+    try {
+        LVMenu->Clear();
+        for (const TMenuRow &row : MENU_ROWS)
+            LVMenu->Add({QString::fromUtf8(row.text), QString::fromLatin1(row.image), 0});
+    } catch (...) {
+        LVMenu->EndUpdate();
+        throw;
+    }
+    LVMenu->EndUpdate();
+}
+
+void TFMain::LVMenuItemClickEx(int row)
+{
+    IFaceEnable(FConnectivity && FConnectivity->IsZentrikConnection());
+    for (TControl *c : {LytTouch, LytCarGarra, LytInteliMode, LytSenseEnable, LytSenseMode,
+                        LytSenseType, LytLabMotSentido})
+        c->Hide();
+    SwCarStart->SetChecked(false);
+    ApplyCarStartState();
+    switch (row) {
+    case EXPLORADOR:
+    case INTELIGENTE:
+    case SUMO:
+    case INFRARED:
+    case LDR:
+        LoadCar(static_cast<enListBoxMenu>(row));
+        break;
+    case LAB_MOTOR:
+        LoadLabMotor();
+        break;
+    case LAB_BUZZER:
+        LoadLab(ZTRIK_LABBUZZER);
+        break;
+    case LAB_LED:
+        LoadLab(ZTRIK_LABLED);
+        break;
+    case LAB_PROG:
+        LoadLab(ZTRIK_LABPROG);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFMain::LoadCar(enListBoxMenu tipo)
+{
+    CarType = tipo;
+    // Prepared after the click handler and the start switch's handler.
+    RunOnUiQueued([this, tipo] {
+        LytTouch->Show();
+        SetMenuView(false, true);
+        PanelHorizontal->Hide();
+        ToolBarCmd->Hide();
+        PanelVertical->Show();
+        SwTouch->SetChecked(true);
+        SetCarCtrlTouch(SwTouch->IsChecked());
+        SwCarStart->SetChecked(false);
+        ApplyCarStartState();
+        ResetSwitchLayout();
+        ResetPadLayout();
+        switch (tipo) {
+        case EXPLORADOR:
+            moduloAtivo = ZTRIK_EXPLORADOR;
+            TrackBarSD->SetFrequency(1);
+            TrackBarAF->SetFrequency(1);
+            LytCarGarra->Show();
+            FCar->UpdateServo(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
+                              static_cast<std::uint32_t>(TrackBarSD->IntValue()));
+            TabMain->SetActiveTab(TAB_MENU_SWITCH);
+            break;
+        case INTELIGENTE:
+            LoadInteligente();
+            LytInteliMode->Show();
+            break;
+        case SUMO:
+            LoadInteligente();
+            LytInteliMode->Hide();
+            break;
+        case INFRARED:
+        case LDR:
+            LoadSenseCar(tipo);
+            break;
+        default:
+            break;
+        }
+        Wake();
+    });
+}
+
+void TFMain::LoadLab(enZTrikContext a)
+{
+    LabType = a;
+    moduloAtivo = a;
+    ShowLabFileEditor(false);
+    NewLabPlayer();
+    if (a == ZTRIK_LABPROG)
+        SetCarMode(ZCAR_MODE_MANUAL);
+    LoadLabFileList(a);
+    ChangeTabLabFiles();
+}
+
+void TFMain::NewLabPlayer()
+{
+    auto lab = std::make_shared<TLabs>(
+        *UDPSrv, [this](std::uint32_t *tEvt) { SendLabEvents(tEvt); },
+        [this](bool state) { ShowLabPlayState(state); },
+        [this](bool state) { ShowLabLoopState(state); });
+    std::lock_guard lock(FLabLock);
+    FLab = std::move(lab);
+}
+
+void TFMain::GoBack()
+{
+    // A message box is modal: back (and Escape) only dismiss it.
+    if (MessageOpen()) {
+        MessageAccepted();
+        return;
+    }
+    LytCarExp->Hide();
+    LayoutAcel->Hide();
+    LytLabMotorVel->Hide();
+    if (IsMngLabFile) {
+        ShowLabFileEditor(false);
+        return;
+    }
+    if (TabMain->ActiveTab() != TAB_MENU) {
+        ExitModulo();
+    } else {
+        ThESPCtlAction(false);
+        emit CloseRequested();
+    }
+}
+
+void TFMain::ExitModulo()
+{
+    LayoutAcel->Hide();
+    PanelVertical->Hide();
+    TrackBarSpeed->SetEnabled(true);
+    PanelHorizontal->Show();
+    ToolBarCmd->Show();
+    SetMenuView(true, false);
+    const enZTrikContext active = moduloAtivo;
+    if (IsCarActivity(active)) {
+        FCar->Exit();
+        Wake();
+    } else if (IsLabActivity(active)) {
+        if (const auto lab = Lab())
+            lab->Exit();
+    }
+    // The car off and a stop go out from the sending thread after the
+    // loop's last pass (in that order, as if sent here), so the window
+    // never waits for the kit's pacing.
+    if (EspState == ESP_IS_CONNECTED && SendCmd)
+        StopControlLoop([this, active] { SendLeaveDatagrams(active); });
+    else
+        ThESPCtlAction(false);
+    if (TabMain->ActiveTab() != TAB_MENU)
+        ChangeTabMenu();
+}
+
+void TFMain::TabMainChange()
+{
+    if (TabMain->ActiveTab() != TAB_MENU) {
+        BtBack->Show();
+        SwCarGarra->SetChecked(false);
+    } else {
+        BtBack->Hide();
+        moduloAtivo = ZTRIK_RESERVED;
+    }
+}
+
+void TFMain::BtReloadClick()
+{
+    // The firmware window opens here once it exists.
+    RunOnUiSync([this] { emit FirmwareWindowRequested(); });
+}
+
+void TFMain::SetMenuView(bool menuVisible, bool padVisible)
+{
+    LVMenu->SetVisible(menuVisible);
+    LayoutAcel->SetVisible(padVisible);
+    for (TShapeCtl *s : {CircleCentro, PieFrente, PieTras, PieEsquerda, PieDireita})
+        s->SetColor(COLOR_LAB_ACTIVE);
+}
+
+void TFMain::ApplyCarStartState()
+{
+    if (!SwCarStart->IsChecked()) {
+        SwInteliMode->SetChecked(false);
+        SwSenseEnable->SetChecked(false);
+        // "Garra" goes off with the other modes: a car switched on again
+        // drives in manual mode, so the arm panel must not stay in its place.
+        SwCarGarra->SetChecked(false);
+    }
+    const bool on = SwCarStart->IsChecked();
+    for (TControl *c : {LytSenseEnable, LytSenseMode, LytSenseType, LytCarGarra, LytInteliMode,
+                        static_cast<TControl *>(LayoutAcel), LytCarExp})
+        c->SetEnabled(on);
+}
+
+void TFMain::ResetSwitchLayout()
+{
+    LytMenuSwitch->Show();
+    LytMenuSwitch->SetRotation(0);
+}
+
+void TFMain::ResetPadLayout()
+{
+    LayoutAcel->SetHeightRatio(0.6);
+    LytTouchMain->SetRotation(0);
+}

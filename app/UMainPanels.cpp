@@ -1,0 +1,164 @@
+// TFMain, activity panels: the explorer's arm and gripper, the smart car,
+// the line and light followers, and the motor lab.
+
+#include "UMainPrivate.h"
+
+void TFMain::LoadInteligente()
+{
+    moduloAtivo = ZTRIK_INTELIGENTE;
+    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+}
+
+void TFMain::LoadSenseCar(enListBoxMenu tipo)
+{
+    moduloAtivo = ZTRIK_SENSECAR;
+    SwSenseEnable->SetChecked(false);
+    SwSenseMode->SetChecked(!FCar->IsSegueLinha());
+    SwSenseType->SetChecked(!FCar->IsLDRSingle());
+    LytSenseEnable->Show();
+    LytSenseMode->Show();
+    SwSenseEnable->SetChecked(false);
+    SwSenseMode->SetChecked(false);
+    SwSenseType->SetChecked(false);
+    LytTouch->SetEnabled(true);
+    LayoutAcel->SetEnabled(true);
+    if (tipo == LDR) {
+        LytSenseType->Show();
+        LbSenseMode->SetText(ZTexts::SegueLuz);
+        FCar->SenseInit(SENSE_CAR_LDR);
+    } else {
+        LbSenseMode->SetText(ZTexts::SegueLinha);
+        FCar->SenseInit(SENSE_CAR_IRD);
+    }
+    // The rows stack in their column under the touch row.
+    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+}
+
+void TFMain::SetGarraMode(bool on)
+{
+    if (on) {
+        SetCarMode(ZCAR_MODE_GRIPPER);
+        SetMenuView(false, true);
+        LayoutAcel->Hide();
+        LytCarExp->Show();
+        SwTouch->SetEnabled(false);
+    } else {
+        SetCarMode(ZCAR_MODE_MANUAL);
+        // The pad comes back only where the arm panel had replaced it: not
+        // over the page of the activity being entered.
+        if (moduloAtivo == ZTRIK_EXPLORADOR)
+            LayoutAcel->Show();
+        LytCarExp->Hide();
+        SwTouch->SetEnabled(true);
+    }
+}
+
+void TFMain::SwCarGarraSwitch()
+{
+    SetGarraMode(SwCarGarra->IsChecked());
+}
+
+void TFMain::SetInteliMode(bool on)
+{
+    LayoutAcel->SetEnabled(!on);
+    if (on) {
+        SetMenuView(false, true);
+        TrackBarSpeed->SetValue(100);
+        SetCarMode(ZCAR_MODE_SMART);
+        LbInteliMode->SetText(ZTexts::ModoInteligente);
+    } else {
+        SetCarMode(ZCAR_MODE_MANUAL);
+        LbInteliMode->SetText(ZTexts::ModoManual);
+    }
+}
+
+void TFMain::SwInteliModeSwitch()
+{
+    SetInteliMode(SwInteliMode->IsChecked());
+}
+
+void TFMain::SwSenseEnableSwitch()
+{
+    const bool c = SwSenseEnable->IsChecked();
+    LbSenseEnable->SetText(c ? ZTexts::SensorOn : ZTexts::SensorOff);
+    FCar->EnableSenseMode(c);
+    LytTouch->SetEnabled(!c);
+    LayoutAcel->SetEnabled(!c);
+    Wake();
+}
+
+void TFMain::SwSenseModeSwitch()
+{
+    const bool c = SwSenseMode->IsChecked();
+    if (CarType == LDR)
+        LbSenseMode->SetText(c ? ZTexts::RejeitaLuz : ZTexts::SegueLuz);
+    else
+        LbSenseMode->SetText(c ? ZTexts::RejeitaLinha : ZTexts::SegueLinha);
+    FCar->SetSenseModeSegue(!c);
+    FCar->EnableSenseMode(SwSenseEnable->IsChecked());
+    Wake();
+}
+
+void TFMain::SwSenseTypeSwitch()
+{
+    const bool c = SwSenseType->IsChecked();
+    LbSenseType->SetText(c ? ZTexts::Duplo : ZTexts::Simples);
+    FCar->SetSenseTypeSingle(!c);
+    FCar->EnableSenseMode(SwSenseEnable->IsChecked());
+    Wake();
+}
+
+void TFMain::TrackBarAFChange()
+{
+    FCar->UpdateServo(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
+                      static_cast<std::uint32_t>(TrackBarSD->IntValue()));
+    Wake();
+}
+
+void TFMain::TrackBarSDChange()
+{
+    TrackBarAFChange();
+}
+
+
+// ---------------------------------------------------------------------------
+// Motor lab
+
+void TFMain::LoadLabMotor()
+{
+    LytLabMotorVel->Show();
+    moduloAtivo = ZTRIK_LABMOTOR;
+    LytLabMotSentido->Show();
+    SetMenuView(false, false);
+    PanelHorizontal->Show();
+    ToolBarCmd->Hide();
+    PanelVertical->Hide();
+    TrackBarVel->SetEnabled(false);
+    LabelVelMotor->SetText(QString::number(TrackBarVel->IntValue()));
+    // The direction follows the switch as the page shows it, so flag,
+    // switch and label always agree.
+    LabMotSentido = SwLabMotSentido->IsChecked();
+    LabMotUpdate = true;
+    ResetSwitchLayout();
+    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    Wake();
+}
+
+void TFMain::SwLabMotSentidoSwitch()
+{
+    const bool c = SwLabMotSentido->IsChecked();
+    LabMotSentido = c;
+    LabMotUpdate = true;
+    LbLabMotSentido->SetText(c ? ZTexts::SentidoAntiHorario : ZTexts::SentidoHorario);
+    Wake();
+}
+
+void TFMain::TrackBarVelChange()
+{
+    const int speed = TrackBarVel->IntValue();
+    FpktCar.setSpeed(static_cast<std::uint16_t>(speed));
+    LabelVelMotor->SetText(QString::number(speed));
+    LabMotUpdate = true;
+    Wake();
+}
+
