@@ -1,5 +1,7 @@
 #include "UKitControlLoop.h"
 
+#include <algorithm>
+
 TKitControlLoop::TKitControlLoop(THooks hooks) : FHooks(std::move(hooks)) {}
 
 TKitControlLoop::~TKitControlLoop()
@@ -60,10 +62,7 @@ void TKitControlLoop::Stop(std::function<void()> finalSends)
                 EnsureThread();
             }
         } else {
-            if (FStopThrough < generation) {
-                FStopThrough = generation;
-                FStopPassMark = FPassCount.load();
-            }
+            FStopThrough = std::max(FStopThrough, generation);
             if (finalSends) {
                 if (FStopFinalFor == generation && FStopFinal) {
                     FStopFinal = [first = std::move(FStopFinal), then = std::move(finalSends)] {
@@ -243,15 +242,15 @@ void TKitControlLoop::Run(std::uint32_t generation)
 
 void TKitControlLoop::Flush(std::uint32_t generation)
 {
-    // Two whole passes counted from the stop request: a pass that began
-    // after it has sent what was pending then (a stop repeats while the car
-    // stands, so the pending flags alone may never settle).
+    // Every flushing pass began after the stop request, so one of them has
+    // sent what was pending then; the count bounds it all the same (a stop
+    // repeats while the car stands, so the pending flags alone may never
+    // settle).
     const auto deadline = std::chrono::steady_clock::now() + LOOP_STOP_FLUSH_LIMIT;
-    for (;;) {
+    for (int passes = 0; passes < LOOP_STOP_FLUSH_PASSES; ++passes) {
         {
             std::lock_guard lock(FLock);
-            if (FShutdown || FEndedSelf == generation
-                || FPassCount.load() - FStopPassMark >= std::uint64_t(LOOP_STOP_FLUSH_PASSES))
+            if (FShutdown || FEndedSelf == generation)
                 return;
         }
         if (!FHooks.pendingToSend() || std::chrono::steady_clock::now() >= deadline)

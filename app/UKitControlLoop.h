@@ -8,9 +8,9 @@
 // at once, so the UI thread never waits on the kit.
 //
 // A run is known by its generation. Stopping a run lets its current pass end,
-// then runs the sends given with the stop, then flushes: further passes while
-// updates are pending and the link can send them (at most two whole passes,
-// at most LOOP_STOP_FLUSH_LIMIT), so the last changes reach the kit. A run
+// then runs the sends given with the stop, then flushes: one more pass when
+// updates are pending and the link can send them (bounded by
+// LOOP_STOP_FLUSH_LIMIT), so the last changes reach the kit. A run
 // may also end itself after a pass (EndAfterPass), which flushes nothing.
 // Starting a run supersedes an older one that was not stopped: it ends after
 // its current pass.
@@ -25,7 +25,7 @@
 #include <thread>
 
 inline constexpr std::chrono::milliseconds LOOP_STOP_FLUSH_LIMIT{2000}; // bound of a stop's flush
-inline constexpr int LOOP_STOP_FLUSH_PASSES = 2;
+inline constexpr int LOOP_STOP_FLUSH_PASSES = 1;
 
 class TKitControlLoop
 {
@@ -102,7 +102,6 @@ private:
     bool FThreadDone = false;               // the thread's body has returned (FLock)
     std::uint64_t FWakeSeq = 0;             // FLock
     std::uint32_t FStopThrough = 0;         // runs up to this generation are stopped (FLock)
-    std::uint64_t FStopPassMark = 0;        // the pass count when the latest stop was asked (FLock)
     std::uint32_t FEndedSelf = 0;           // the run that ended itself (FLock)
     std::uint32_t FFinished = 0;            // the last run that has ended (FLock)
     std::uint32_t FStopFinalFor = 0;        // generation that FStopFinal belongs to (FLock)

@@ -20,8 +20,10 @@ const QString OPT_LOCAL_PORT = QStringLiteral("local-port");
 const QString OPT_STYLE = QStringLiteral("style");
 const QString OPT_CHECK_NETWORK = QStringLiteral("check-network");
 const QString OPT_SCREENSHOT = QStringLiteral("screenshot");
-const QString OPT_SCREENSHOT_ROW = QStringLiteral("screenshot-row");
-const QString OPT_SCREENSHOT_START = QStringLiteral("screenshot-start");
+const QString OPT_OPEN_ROW = QStringLiteral("open-row");
+const QString OPT_OPEN_ROW_OLD = QStringLiteral("screenshot-row");
+const QString OPT_START_CAR = QStringLiteral("start-car");
+const QString OPT_START_CAR_OLD = QStringLiteral("screenshot-start");
 
 // The first non-empty of the command line value, the environment value.
 QString Pick(const QCommandLineParser &parser, const QString &option,
@@ -63,8 +65,9 @@ void AddAppOptions(QCommandLineParser &parser)
         {OPT_STYLE, QStringLiteral("Estilo: desktop, android ou ios."), QStringLiteral("estilo")},
         {OPT_CHECK_NETWORK, QStringLiteral("Mostra o estado da rede e sai.")},
         {OPT_SCREENSHOT, QStringLiteral("Salva uma imagem da janela e sai."), QStringLiteral("arquivo")},
-        {OPT_SCREENSHOT_ROW, QStringLiteral("Linha do menu a abrir antes da imagem."), QStringLiteral("linha")},
-        {OPT_SCREENSHOT_START, QStringLiteral("Liga o carro antes da imagem.")},
+        {QStringList{OPT_OPEN_ROW, OPT_OPEN_ROW_OLD}, QStringLiteral("Abre esta linha do menu ao iniciar (0 a 8)."),
+         QStringLiteral("linha")},
+        {QStringList{OPT_START_CAR, OPT_START_CAR_OLD}, QStringLiteral("Liga o carro depois de abrir a linha.")},
     });
 }
 
@@ -90,15 +93,15 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
                       .toString();
     o.checkNetwork = parser.isSet(OPT_CHECK_NETWORK);
     o.screenshot = parser.value(OPT_SCREENSHOT);
-    if (parser.isSet(OPT_SCREENSHOT_ROW)) {
+    if (parser.isSet(OPT_OPEN_ROW)) {
         bool ok = false;
-        o.screenshotRow = parser.value(OPT_SCREENSHOT_ROW).toInt(&ok);
-        if (!ok) {
-            *error = QStringLiteral("Linha do menu inválida: %1").arg(parser.value(OPT_SCREENSHOT_ROW));
+        o.openRow = parser.value(OPT_OPEN_ROW).toInt(&ok);
+        if (!ok || o.openRow < 0 || o.openRow > LAB_PROG) {
+            *error = QStringLiteral("Linha do menu inválida: %1").arg(parser.value(OPT_OPEN_ROW));
             return false;
         }
     }
-    o.screenshotStart = parser.isSet(OPT_SCREENSHOT_START);
+    o.startCar = parser.isSet(OPT_START_CAR);
     *options = o;
     return true;
 }
@@ -137,18 +140,20 @@ QString ApplyQuickStyle(const QString &name)
     return style;
 }
 
-void ScheduleScreenshot(TFMain &form, QQuickWindow *window, const TAppOptions &options)
+void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions &options)
 {
-    if (options.screenshot.isEmpty() || !window)
+    if (!window || (options.screenshot.isEmpty() && options.openRow < 0))
         return;
     const TAppOptions o = options;
     // Step by step through the event loop, as a person would.
     QTimer::singleShot(400, &form, [&form, window, o] {
-        if (o.screenshotRow >= 0)
-            form.LVMenuItemClickEx(o.screenshotRow);
+        if (o.openRow >= 0)
+            form.LVMenuItemClickEx(o.openRow);
         QTimer::singleShot(300, &form, [&form, window, o] {
-            if (o.screenshotStart)
+            if (o.startCar)
                 form.SwCarStart->SetChecked(true);
+            if (o.screenshot.isEmpty())
+                return;
             QTimer::singleShot(700, &form, [&form, window, o] {
                 const QImage image = window->grabWindow();
                 const bool saved = image.save(o.screenshot);

@@ -27,13 +27,14 @@ struct TAppOptions {
     QString style;           // as asked ("desktop", "android", "ios" or a Qt style name)
     bool checkNetwork = false;
     QString screenshot;      // grab the window into this PNG and quit
-    int screenshotRow = -1;  // menu row to open before the grab (-1: the menu)
-    bool screenshotStart = false; // also switch the start switch on
+    int openRow = -1;        // menu row to open at start (-1: stay on the menu)
+    bool startCar = false;   // then switch the start switch on
 };
 
 // Declares the options on parser: --workdir, --kit-host, --kit-port,
-// --local-port, --style, --check-network, --screenshot, --screenshot-row,
-// --screenshot-start, plus --help and --version.
+// --local-port, --style, --check-network, --screenshot, --open-row,
+// --start-car (the last two also as --screenshot-row, --screenshot-start),
+// plus --help and --version.
 void AddAppOptions(QCommandLineParser &parser);
 
 // The options in force: command line first, then the environment
@@ -52,6 +53,7 @@ QString QuickStyleFor(const QString &name);
 // name falls back to the default with a warning. Returns the style set.
 QString ApplyQuickStyle(const QString &name);
 
-// Screenshot mode: once the window is shown, opens the menu row (and the
-// start switch), waits for the window to settle, saves a PNG and quits.
-void ScheduleScreenshot(TFMain &form, QQuickWindow *window, const TAppOptions &options);
+// Once the window is shown: opens the menu row (and switches the car on),
+// as a person would; in screenshot mode then waits for the window to
+// settle, saves a PNG and quits.
+void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions &options);

@@ -4,6 +4,7 @@
 #include "NetworkReport.h"
 #include "UFormDatabase.h"
 #include "UMain.h"
+#include "UQuitSignals.h"
 #include "UStartup.h"
 #include "UVersionInfo.h"
 #include "UZenConnectivity.h"
@@ -80,7 +81,10 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     form.AttachWindow(window);
-    ScheduleScreenshot(form, window, options);
+    ScheduleStartupSteps(form, window, options);
 
+    // Ctrl+C or a stop request quits like closing the window: the open
+    // activity is left and the kit stops first (on aboutToQuit).
+    TQuitOnSignals quitOnSignals;
     return app->exec();
 }

@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include <QFileInfo>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QUdpSocket>
 
@@ -40,6 +41,16 @@ private slots:
     void ledRunStopsItselfAndStopRequestCannotDeadlock();
     void oldLoopEndDoesNotStopNewLoop();
     void busyLocalPortIsReported();
+    void waysOutLeaveTheActivity_data();
+    void waysOutLeaveTheActivity();
+    void escapeOnlyDismissesMessageBox_data();
+    void escapeOnlyDismissesMessageBox();
+    void garraGoesOffWithTheCar();
+    void startLabelFollowsSwitchAfterLinkLoss();
+    void switchOffWhileReadingMovementEndsWithStop();
+    void heldKeyRepeatingAsReleasePressPairsKeepsDriving();
+    void arrowsDriveOnlyWhereThePadIsThePage_data();
+    void arrowsDriveOnlyWhereThePadIsThePage();
 };
 
 void TstMainForm::startsOnMenuWithFoldersAndLink()
@@ -749,6 +760,221 @@ void TstMainForm::busyLocalPortIsReported()
     QVERIFY(messages.at(0).at(0).toString().contains(QString::number(settings.localPort)));
     QVERIFY(!form.EndpointOpen());
     QVERIFY(form.Car()); // the window is still made
+}
+
+void TstMainForm::waysOutLeaveTheActivity_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("carOn");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("leave");
+    const QStringList carLeave{"OFF", "DRIVE 0 100 100"};
+    QTest::newRow("smart car, window closed") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true << "close" << carLeave;
+    QTest::newRow("smart car, application quits") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true << "quit" << carLeave;
+    QTest::newRow("motor lab, window closed") << int(LAB_MOTOR) << int(TAB_MENU_SWITCH) << true << "close"
+                                             << QStringList{"OFF", "DRIVE 0 50 0"};
+    QTest::newRow("led lab, application quits") << int(LAB_LED) << int(TAB_LAB_FILES) << false << "quit" << carLeave;
+}
+
+void TstMainForm::waysOutLeaveTheActivity()
+{
+    QFETCH(int, row);
+    QFETCH(int, page);
+    QFETCH(bool, carOn);
+    QFETCH(QString, way);
+    QFETCH(QStringList, leave);
+
+    TFormFixture f;
+    QVERIFY(f.SetUp(true, false));
+    QWindow window;
+    f.Form->AttachWindow(&window);
+    window.show(); // FormShow
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+    QVERIFY(f.OpenRow(row, page));
+    if (carOn) {
+        f.Form->SwCarStart->SetChecked(true);
+        QVERIFY(f.WaitFor(3));
+    }
+    QVERIFY(f.Drain());
+
+    if (way == QLatin1String("close"))
+        window.close();
+    else // what QCoreApplication::quit and the quit signals end in
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    // The way out has waited for the leave's datagrams: they are on their way.
+    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(f.WaitFor(leave.size()));
+    QCOMPARE(f.Sent().mid(f.Sent().size() - leave.size()), leave);
+    QVERIFY2(!f.Sent().mid(0, f.Sent().size() - leave.size()).contains(QStringLiteral("OFF")),
+             qPrintable(f.Sent().join(", ")));
+    f.Monitor.clear();
+    QVERIFY(f.NothingSentSinceClear());
+}
+
+void TstMainForm::escapeOnlyDismissesMessageBox_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page");
+    QTest::newRow("menu") << -1 << int(TAB_MENU);
+    QTest::newRow("car page") << int(SUMO) << int(TAB_MENU_SWITCH);
+}
+
+void TstMainForm::escapeOnlyDismissesMessageBox()
+{
+    QFETCH(int, row);
+    QFETCH(int, page);
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QSignalSpy close(f.Form.get(), &TFMain::CloseRequested);
+    if (row >= 0)
+        QVERIFY(f.OpenRow(row, page));
+    f.Form->ShowMessage(QStringLiteral("Aviso"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), QStringLiteral("Aviso"), 5000);
+
+    f.Key(QEvent::KeyPress, Qt::Key_Escape);
+    f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    QVERIFY(f.Form->MessageText().isEmpty());
+    QCOMPARE(f.Form->TabMain->ActiveTab(), page);
+    QCOMPARE(close.count(), 0);
+
+    // With the box gone, Escape goes back again.
+    f.Key(QEvent::KeyPress, Qt::Key_Escape);
+    f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    if (row >= 0)
+        QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    else
+        QCOMPARE(close.count(), 1);
+}
+
+void TstMainForm::garraGoesOffWithTheCar()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    f.Form->SwCarGarra->SetChecked(true);
+    QVERIFY(f.Form->LytCarExp->Visible());
+
+    f.Form->SwCarStart->SetChecked(false);
+    QVERIFY(!f.Form->SwCarGarra->IsChecked());
+    QVERIFY(!f.Form->LytCarExp->Visible());
+
+    // On again: manual driving, and the screen shows the pad to drive with.
+    f.Form->SwCarStart->SetChecked(true);
+    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QVERIFY(f.Form->LayoutAcel->Visible());
+    QVERIFY(f.Form->SwTouch->Enabled() || f.Form->SwTouch->IsChecked());
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+}
+
+void TstMainForm::startLabelFollowsSwitchAfterLinkLoss()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Ativado"));
+
+    f.SetLink(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
+    f.Form->GoBack();
+    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QVERIFY(!f.Form->SwCarStart->IsChecked());
+    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
+    QVERIFY(!f.Form->TrackBarVel->Enabled());
+}
+
+void TstMainForm::switchOffWhileReadingMovementEndsWithStop()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3)); // select, mode, stop
+    QVERIFY(f.Drain());
+
+    // The user switches the car off just after the loop has read "forward"
+    // and before it stores and sends it.
+    std::atomic<bool> fired{false};
+    TFMain *form = f.Form.get();
+    form->SetDriveReadHook([&fired, form] {
+        if (form->command != CAR_DRIVE_FRENTE || fired.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            form, [form] { form->SwCarStart->SetChecked(false); }, Qt::BlockingQueuedConnection);
+    });
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    QTRY_VERIFY_WITH_TIMEOUT(fired.load() && !f.Form->LoopRunning(), 5000);
+    form->SetDriveReadHook({});
+    const int before = f.SendMarker(); // everything sent has arrived
+    QVERIFY(before >= 0);
+    const QStringList wire = f.Sent().mid(0, before);
+    // The car was never sent forward, and its last drive datagram is a stop.
+    QVERIFY2(!wire.contains(QStringLiteral("DRIVE 2 100 100")), qPrintable(wire.join(", ")));
+    QVERIFY2(wire.contains(QStringLiteral("OFF")), qPrintable(wire.join(", ")));
+    QStringList drives = wire.filter(QStringLiteral("DRIVE"));
+    QVERIFY2(!drives.isEmpty() && drives.constLast() == QStringLiteral("DRIVE 0 100 100"),
+             qPrintable(wire.join(", ")));
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
+}
+
+void TstMainForm::heldKeyRepeatingAsReleasePressPairsKeepsDriving()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 2", "MODE 2", "DRIVE 2 100 100"}));
+    f.Monitor.clear();
+
+    // X11's repeat of a held key: a release and a press a moment apart, not
+    // flagged as repeats. A pass of the loop runs between the two.
+    for (int i = 0; i < 5; ++i) {
+        f.Key(QEvent::KeyRelease, Qt::Key_Up);
+        const std::uint64_t passes = f.Form->PassCount();
+        f.Form->ControlLoop().Wake();
+        QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 1, std::chrono::seconds(5)));
+        f.Key(QEvent::KeyPress, Qt::Key_Up);
+    }
+    QVERIFY(f.NothingSentSinceClear()); // no stop: the car drove on
+
+    // The real release stops the car, a moment later.
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 0 100 100")), 5000);
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+}
+
+void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("consumed");
+    QTest::newRow("menu") << -1 << int(TAB_MENU) << false;
+    QTest::newRow("smart car: the pad") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true;
+    QTest::newRow("motor lab: its slider") << int(LAB_MOTOR) << int(TAB_MENU_SWITCH) << false;
+}
+
+void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage()
+{
+    QFETCH(int, row);
+    QFETCH(int, page);
+    QFETCH(bool, consumed);
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    if (row >= 0)
+        QVERIFY(f.OpenRow(row, page));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LayoutAcel->Visible(), consumed, 5000);
+    for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCOMPARE(f.Form->KeyFilter().HandleKeyEvent(&press), consumed);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCOMPARE(f.Form->KeyFilter().HandleKeyEvent(&release), consumed);
+    }
 }
 
 QTEST_MAIN(TstMainForm)
