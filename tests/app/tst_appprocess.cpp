@@ -1,6 +1,8 @@
 // The program itself as a child process: start-up in an empty work folder,
 // the screenshot mode, the network report and the command line.
 
+#include "KitMonitor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 class TstAppProcess : public QObject
 {
@@ -21,8 +25,26 @@ private slots:
     void badPortIsRefused();
     void windowlessOptionsNeedNoDisplay_data();
     void windowlessOptionsNeedNoDisplay();
+    void quitSignalLeavesTheCar_data();
+    void quitSignalLeavesTheCar();
 
 private:
+    // The program's environment: offscreen or the given platform, a private
+    // settings folder, the fixed connectivity service with ssid.
+    static QProcessEnvironment Environment(const QString &folder, const QString &ssid,
+                                           const QString &platform = QStringLiteral("offscreen"))
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("XDG_CONFIG_HOME", folder + "/config");
+        env.insert("ZENTRIK_CONNECTIVITY", "fixed");
+        env.insert("ZENTRIK_FIXED_SSID", ssid);
+        env.remove("ZENTRIK_WORKDIR");
+        return env;
+    }
+
     // Runs zentrik in folder with a private settings folder and the fixed
     // connectivity service; the kit is never the real address.
     // platform: the window system the program is given (offscreen draws
@@ -32,15 +54,7 @@ private:
             const QString &platform = QStringLiteral("offscreen"))
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", platform);
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.insert("XDG_CONFIG_HOME", folder + "/config");
-        env.insert("ZENTRIK_CONNECTIVITY", "fixed");
-        env.insert("ZENTRIK_FIXED_SSID", ssid);
-        env.remove("ZENTRIK_WORKDIR");
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(Environment(folder, ssid, platform));
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(ZENTRIK_EXE),
@@ -139,6 +153,45 @@ void TstAppProcess::windowlessOptionsNeedNoDisplay()
     QByteArray output;
     QCOMPARE(Run(dir.path(), {option}, &output, QStringLiteral("ZTRIK_PROC"), QStringLiteral("xcb")), 0);
     QVERIFY2(output.contains(expected), output.constData());
+}
+
+void TstAppProcess::quitSignalLeavesTheCar_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+}
+
+void TstAppProcess::quitSignalLeavesTheCar()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir dir;
+    TKitMonitor monitor;
+    QVERIFY(monitor.listen());
+    QProcess process;
+    process.setProcessEnvironment(Environment(dir.path(), QStringLiteral("ZTRIK_PROC")));
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // The smart car opened and switched on, as a person would.
+    process.start(QStringLiteral(ZENTRIK_EXE),
+                  {"--kit-host", "127.0.0.1", "--kit-port", QString::number(monitor.endpointSettings().port),
+                   "--local-port", "0", "--open-row", "1", "--start-car"});
+    QVERIFY(process.waitForStarted());
+    // Select, mode, and the stop that repeats while the car stands.
+    QVERIFY2(monitor.waitForCount(4, 30000), process.readAll().constData());
+    QCOMPARE(monitor.received().at(1).commandName, QStringLiteral("CAR_MODE"));
+
+    QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    // The car off and a stop were the last datagrams.
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.count() >= 2
+                                 && monitor.received().constLast().commandName == QLatin1String("CAR_DRIVE")
+                                 && monitor.received().at(monitor.count() - 2).commandName
+                                        == QLatin1String("CAR_OFF"),
+                             10000);
+    QCOMPARE(monitor.received().constLast().fields.value("command").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstAppProcess)
