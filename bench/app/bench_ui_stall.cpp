@@ -1,0 +1,307 @@
+// Main window: the longest stall of the UI thread while the user leaves a
+// running car (the back button) and while the application is deactivated
+// during a drive and activated again (Alt-Tab), on a loopback kit.
+//
+// Two figures per step:
+// - the handler time: the wall time of the synchronous call on the UI thread
+//   (form.GoBack(), form.ApplicationStateChanged(...));
+// - the UI stall: a 2 ms precise timer ticks on the UI thread all along; the
+//   largest gap between consecutive ticks from the moment the step starts
+//   until the control thread has ended and one more tick has come. That also
+//   catches work queued to the UI thread that runs after the handler.
+// The waits between steps (opening the car, the car starting) are not
+// measured: the heartbeat is armed only around the steps.
+
+#include "Connectivity.h"
+#include "KitMonitor.h"
+#include "UFormDatabase.h"
+#include "UMain.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ROUNDS = 20;
+constexpr int HEARTBEAT_MS = 2;
+constexpr double TARGET_MS = 20.0;
+constexpr int LOOP_END_TIMEOUT_MS = 5000;
+constexpr int SETTLE_MS = 50; // idle between rounds, not measured
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs the event loop (no busy polling, no sleeping: the heartbeat keeps
+// ticking) until the condition holds or timeoutMs has passed.
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start();
+    deadline.start(timeoutMs);
+    loop.exec();
+    return condition();
+}
+
+void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A timer on the UI thread; while armed it keeps the largest gap between
+// consecutive ticks (the stretch from Arm to the first tick included).
+class THeartbeat : public QObject
+{
+public:
+    THeartbeat()
+    {
+        FTimer.setTimerType(Qt::PreciseTimer);
+        FTimer.setInterval(HEARTBEAT_MS);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
+        FTimer.start();
+    }
+
+    void Arm()
+    {
+        FMaxGapNs = 0;
+        FLastNs = NowNs();
+        FTicks = 0;
+        FArmed = true;
+    }
+
+    // Runs the event loop until the next tick, so the window ends on a tick
+    // and a block right at its end is counted; answers the largest gap (ms).
+    double Disarm()
+    {
+        const std::uint64_t ticks = FTicks;
+        WaitUntil([&] { return FTicks > ticks; }, 1000);
+        FArmed = false;
+        return FMaxGapNs / 1e6;
+    }
+
+    std::uint64_t Ticks() const { return FTicks; }
+
+private:
+    void Tick()
+    {
+        const qint64 now = NowNs();
+        if (FArmed) {
+            FMaxGapNs = std::max(FMaxGapNs, now - FLastNs);
+            ++FTicks;
+        }
+        FLastNs = now;
+    }
+
+    QTimer FTimer;
+    bool FArmed = false;
+    qint64 FLastNs = 0;
+    qint64 FMaxGapNs = 0;
+    std::uint64_t FTicks = 0;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Max(const std::vector<double> &values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+struct TScenario
+{
+    const char *name;
+    std::vector<double> handlerMs;
+    std::vector<double> stallMs;
+    int loopNotEnded = 0; // rounds where the control thread outlived the wait
+};
+
+// Opens the smart car, switches it on and waits for its drive datagram and
+// a few more: the control thread runs and sends.
+bool StartCar(TFMain &form, TKitMonitor &monitor)
+{
+    form.LVMenuItemClickEx(INTELIGENTE);
+    if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; }, 5000))
+        return false;
+    monitor.clear();
+    form.SwCarStart->SetChecked(true);
+    const auto driving = [&] {
+        if (monitor.count() < 3)
+            return false;
+        for (const TKitDatagram &d : monitor.received())
+            if (d.commandName == QLatin1String("CAR_DRIVE"))
+                return true;
+        return false;
+    };
+    return WaitUntil(driving, 5000) && form.LoopRunning();
+}
+
+// One measured step: the handler, then the event loop until the control
+// thread has ended (when waitLoopEnd).
+void MeasureStep(TScenario &scenario, THeartbeat &heartbeat, TFMain &form, bool waitLoopEnd,
+                 const std::function<void()> &handler)
+{
+    heartbeat.Arm();
+    QElapsedTimer call;
+    call.start();
+    handler();
+    const double handlerMs = call.nsecsElapsed() / 1e6;
+    if (waitLoopEnd && !WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS))
+        ++scenario.loopNotEnded;
+    scenario.handlerMs.push_back(handlerMs);
+    scenario.stallMs.push_back(heartbeat.Disarm());
+}
+
+void PrintRow(const char *name, int rounds, double maxStall, double medianStall,
+              const std::string &medianHandler, const std::string &maxHandler,
+              const std::string &verdict)
+{
+    std::printf("%-34s %6d %13.1f %13.1f %14s %14s %9s  %s\n", name, rounds, maxStall,
+                medianStall, medianHandler.c_str(), maxHandler.c_str(), "< 20 ms",
+                verdict.c_str());
+}
+
+std::string Ms(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+void PrintScenario(const TScenario &s)
+{
+    const double stall = Max(s.stallMs);
+    std::string verdict = stall < TARGET_MS ? "ok" : "OVER";
+    if (s.loopNotEnded)
+        verdict += " (control thread still running after " + std::to_string(LOOP_END_TIMEOUT_MS)
+                   + " ms in " + std::to_string(s.loopNotEnded) + " rounds)";
+    PrintRow(s.name, int(s.stallMs.size()), stall, Median(s.stallMs), Ms(Median(s.handlerMs)),
+             Ms(Max(s.handlerMs)), verdict);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zentrik.*.debug=false"));
+
+    QTemporaryDir dir;
+    TKitMonitor monitor;
+    if (!dir.isValid() || !monitor.listen()) {
+        std::fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    auto database = TDMdatabase::Create(dir.path());
+    if (!database) {
+        std::fprintf(stderr, "set-up failed: no database\n");
+        return 1;
+    }
+    TFMain form;
+    form.SetKitSettings(monitor.endpointSettings());
+    form.SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_BENCH")));
+    form.FormCreate();
+    form.SetDatabase(database.get());
+    form.FormShow();
+
+    THeartbeat heartbeat;
+
+    // The floor of the measurement: the same window over an idle event loop.
+    TScenario idle{"idle event loop (100 ms windows)", {}, {}};
+    for (int i = 0; i < ROUNDS; ++i) {
+        heartbeat.Arm();
+        RunEventLoop(100);
+        idle.stallMs.push_back(heartbeat.Disarm());
+    }
+    if (heartbeat.Ticks() == 0) {
+        std::fprintf(stderr, "set-up failed: the heartbeat does not tick\n");
+        return 1;
+    }
+
+    TScenario leave{"leave a running car (GoBack)", {}, {}};
+    for (int i = 0; i < ROUNDS; ++i) {
+        if (!StartCar(form, monitor)) {
+            std::fprintf(stderr, "set-up failed: the car did not start (round %d)\n", i + 1);
+            return 1;
+        }
+        MeasureStep(leave, heartbeat, form, true, [&] { form.GoBack(); });
+        if (form.TabMain->ActiveTab() != TAB_MENU) {
+            std::fprintf(stderr, "the back button did not leave the car (round %d)\n", i + 1);
+            return 1;
+        }
+        RunEventLoop(SETTLE_MS);
+    }
+
+    TScenario inactive{"deactivate while driving", {}, {}};
+    TScenario active{"activate again", {}, {}};
+    for (int i = 0; i < ROUNDS; ++i) {
+        if (!StartCar(form, monitor)) {
+            std::fprintf(stderr, "set-up failed: the car did not start (round %d)\n", i + 1);
+            return 1;
+        }
+        MeasureStep(inactive, heartbeat, form, true,
+                    [&] { form.ApplicationStateChanged(Qt::ApplicationInactive); });
+        RunEventLoop(SETTLE_MS);
+        MeasureStep(active, heartbeat, form, false,
+                    [&] { form.ApplicationStateChanged(Qt::ApplicationActive); });
+        if (!form.SendCmd) {
+            std::fprintf(stderr, "the link did not come back on activation (round %d)\n", i + 1);
+            return 1;
+        }
+        RunEventLoop(SETTLE_MS);
+    }
+
+    std::printf("UI-thread stall: largest gap of a %d ms heartbeat on the UI thread; handler: "
+                "wall time of the call\n",
+                HEARTBEAT_MS);
+    std::printf("%-34s %6s %13s %13s %14s %14s %9s  %s\n", "scenario", "rounds", "max stall ms",
+                "med stall ms", "med handler ms", "max handler ms", "target", "verdict");
+    const double floor = Max(idle.stallMs);
+    PrintRow(idle.name, ROUNDS, floor, Median(idle.stallMs), "-", "-",
+             floor < TARGET_MS ? "ok" : "OVER");
+    PrintScenario(leave);
+    PrintScenario(inactive);
+    PrintScenario(active);
+    // An idle event loop that already stalls this long means the machine
+    // was busy: a single large stall elsewhere may be the scheduler's, a
+    // median stall or a handler time that large is the program's.
+    if (floor >= TARGET_MS)
+        std::printf("note: the idle event loop stalled %.1f ms: the machine is busy; run again on a "
+                    "quiet one before reading single stalls\n",
+                    floor);
+    return 0;
+}
