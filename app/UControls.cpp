@@ -223,6 +223,67 @@ void TTabCtl::SetActiveTab(int index)
 }
 
 // ---------------------------------------------------------------------------
+// TEditCtl
+
+TEditCtl::TEditCtl(const QString &name, const QString &prompt, QObject *parent)
+    : TControl(name, parent), FPrompt(prompt)
+{
+}
+
+void TEditCtl::SetText(const QString &text)
+{
+    if (FText == text)
+        return;
+    FText = text;
+    emit textChanged();
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TComboCtl
+
+TComboCtl::TComboCtl(const QString &name, const QStringList &items, int index, QObject *parent)
+    : TControl(name, parent), FItems(items), FIndex(index >= 0 && index < items.size() ? index : -1)
+{
+}
+
+void TComboCtl::SetIndex(int index)
+{
+    if (index < 0 || index >= FItems.size())
+        index = -1;
+    if (FIndex == index)
+        return;
+    FIndex = index;
+    emit indexChanged();
+    Changed();
+}
+
+void TComboCtl::userSelect(int index)
+{
+    SetIndex(index);
+    emit closePopup();
+}
+
+// ---------------------------------------------------------------------------
+// TSpinCtl
+
+TSpinCtl::TSpinCtl(const QString &name, int min, int max, int step, int value, QObject *parent)
+    : TControl(name, parent), FMin(min), FMax(max), FStep(step), FValue(std::clamp(value, min, max))
+{
+}
+
+void TSpinCtl::SetValue(int value)
+{
+    value = std::clamp(value, FMin, FMax);
+    if (FValue == value)
+        return;
+    FValue = value;
+    emit valueChanged();
+    Changed();
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------
 // TListViewModel
 
 TListViewModel::TListViewModel(const QString &name, QObject *parent)
@@ -249,6 +310,8 @@ QVariant TListViewModel::data(const QModelIndex &index, int role) const
         return item.image;
     case TagRole:
         return item.tag;
+    case DetailRole:
+        return item.detail;
     default:
         return {};
     }
@@ -256,7 +319,7 @@ QVariant TListViewModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TListViewModel::roleNames() const
 {
-    return {{TextRole, "text"}, {ImageRole, "image"}, {TagRole, "tag"}};
+    return {{TextRole, "text"}, {ImageRole, "image"}, {TagRole, "tag"}, {DetailRole, "detail"}};
 }
 
 void TListViewModel::BeginUpdate()
@@ -274,6 +337,7 @@ void TListViewModel::EndUpdate()
     FItems = FPending;
     FPending.clear();
     endResetModel();
+    SetSelected(-1); // a rebuilt list has no row selected
     if (FItems.size() != before)
         emit countChanged();
 }
@@ -289,6 +353,7 @@ void TListViewModel::Clear()
     beginResetModel();
     FItems.clear();
     endResetModel();
+    SetSelected(-1);
     emit countChanged();
 }
 
@@ -302,6 +367,35 @@ void TListViewModel::Add(const TItem &item)
     FItems.append(item);
     endInsertRows();
     emit countChanged();
+}
+
+void TListViewModel::SetSelected(int row)
+{
+    if (!ValidRow(row))
+        row = -1;
+    if (FSelected == row)
+        return;
+    FSelected = row;
+    emit selectedChanged();
+}
+
+int TListViewModel::RowOfTag(int tag) const
+{
+    for (int row = 0; row < FItems.size(); ++row)
+        if (FItems.at(row).tag == tag)
+            return row;
+    return -1;
+}
+
+void TListViewModel::SetDetail(int row, const QString &detail)
+{
+    if (!ValidRow(row) || FItems.at(row).detail == detail)
+        return;
+    FItems[row].detail = detail;
+    if (FUpdating > 0 && row < FPending.size())
+        FPending[row].detail = detail;
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at, {DetailRole});
 }
 
 void TListViewModel::SetVisible(bool visible)

@@ -246,21 +246,109 @@ private:
     std::atomic<int> FActiveTab{0};
 };
 
-// A list view of image-and-text rows (the menu, the lab files).
+// A text box (the lab file's name).
+class TEditCtl : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ Text WRITE SetText NOTIFY textChanged)
+    Q_PROPERTY(QString prompt READ Prompt CONSTANT)
+
+public:
+    TEditCtl(const QString &name, const QString &prompt, QObject *parent = nullptr);
+
+    QString Text() const { return FText; }
+    void SetText(const QString &text);
+    QString Prompt() const { return FPrompt; }
+
+signals:
+    void textChanged();
+
+private:
+    QString FText;
+    QString FPrompt;
+};
+
+// A selector (combo box): its items and the selected index (-1: none).
+// SetIndex is what code does; userSelect is the user choosing an item, which
+// also closes the list (the closePopup handler runs).
+class TComboCtl : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList items READ Items CONSTANT)
+    Q_PROPERTY(int index READ Index WRITE SetIndex NOTIFY indexChanged)
+
+public:
+    TComboCtl(const QString &name, const QStringList &items, int index, QObject *parent = nullptr);
+
+    QStringList Items() const { return FItems; }
+    int Count() const { return FItems.size(); }
+    int Index() const { return FIndex; }
+    // An index outside the items leaves nothing selected (-1).
+    void SetIndex(int index);
+    Q_INVOKABLE void userSelect(int index);
+
+signals:
+    void indexChanged();
+    void closePopup();
+
+private:
+    QStringList FItems;
+    int FIndex;
+};
+
+// A spin box: range, step and value. A value outside the range is clamped.
+// Its change handler (changed) runs on every real change, by the user or by
+// code; exited runs when the user leaves the box.
+class TSpinCtl : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(int min READ Min CONSTANT)
+    Q_PROPERTY(int max READ Max CONSTANT)
+    Q_PROPERTY(int step READ Step CONSTANT)
+    Q_PROPERTY(int value READ Value WRITE SetValue NOTIFY valueChanged)
+
+public:
+    TSpinCtl(const QString &name, int min, int max, int step, int value, QObject *parent = nullptr);
+
+    int Min() const { return FMin; }
+    int Max() const { return FMax; }
+    int Step() const { return FStep; }
+    int Value() const { return FValue; }
+    void SetValue(int value);
+    Q_INVOKABLE void userSet(int value) { SetValue(value); }
+    Q_INVOKABLE void exit() { emit exited(); }
+
+signals:
+    void valueChanged();
+    void changed();
+    void exited();
+
+private:
+    int FMin;
+    int FMax;
+    int FStep;
+    int FValue;
+};
+
+// A list view of image-and-text rows (the menu, the lab files, the lab
+// events). A row may carry a detail line; the list may mark one row as
+// selected. Rows offer a click, a delete gesture and a button of their own.
 class TListViewModel : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ Count NOTIFY countChanged)
     Q_PROPERTY(bool visible READ Visible WRITE SetVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool enabled READ Enabled WRITE SetEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(int selected READ Selected WRITE SetSelected NOTIFY selectedChanged)
 
 public:
     struct TItem {
         QString text;
         QString image; // resource path of the picture; empty for none
         int tag = 0;
+        QString detail;
     };
-    enum Roles { TextRole = Qt::UserRole + 1, ImageRole, TagRole };
+    enum Roles { TextRole = Qt::UserRole + 1, ImageRole, TagRole, DetailRole };
 
     explicit TListViewModel(const QString &name, QObject *parent = nullptr);
 
@@ -280,20 +368,37 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled);
 
+    // The selected row, -1 for none.
+    int Selected() const { return FSelected; }
+    void SetSelected(int row);
+    // The row whose tag is tag, -1 for none.
+    int RowOfTag(int tag) const;
+    // Sets one row's detail line.
+    void SetDetail(int row, const QString &detail);
+
     Q_INVOKABLE QString textAt(int row) const { return FItems.value(row).text; }
-    // Forwarded item click.
-    Q_INVOKABLE void itemClick(int row) { emit itemClicked(row); }
+    Q_INVOKABLE QString detailAt(int row) const { return FItems.value(row).detail; }
+    // Forwarded gestures on a row: a click, the delete gesture, its button.
+    Q_INVOKABLE void itemClick(int row) { if (ValidRow(row)) emit itemClicked(row); }
+    Q_INVOKABLE void itemDelete(int row) { if (ValidRow(row)) emit itemDeleteRequested(row); }
+    Q_INVOKABLE void itemButton(int row) { if (ValidRow(row)) emit itemButtonClicked(row); }
 
 signals:
     void countChanged();
     void visibleChanged();
     void enabledChanged();
+    void selectedChanged();
     void itemClicked(int row);
+    void itemDeleteRequested(int row);
+    void itemButtonClicked(int row);
 
 private:
+    bool ValidRow(int row) const { return row >= 0 && row < FItems.size(); }
+
     QVector<TItem> FItems;
     QVector<TItem> FPending;
     int FUpdating = 0;
     bool FVisible = true;
     bool FEnabled = true;
+    int FSelected = -1;
 };

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlPropertyMap>
+#include <QThreadPool>
 #include <QThread>
 #include <QWindow>
 
@@ -28,6 +29,7 @@ TFMain::TFMain(QObject *parent)
     PublishControls();
     CreateControlLoop();
     CreateKeyFilter();
+    FTasks = new QThreadPool(this);
 }
 
 TFMain::~TFMain()
@@ -35,6 +37,8 @@ TFMain::~TFMain()
     if (FConnectivity)
         FConnectivity->SetOnConnectivityChangeCallback(nullptr);
     ThESPCtlRun = false;
+    CancelProgCar();
+    FTasks->waitForDone();
     // The sending thread may be waiting for a hand-off: run them meanwhile.
     FLoop->Shutdown([this] { ServiceHandoffs(); });
     FLoop.reset();
@@ -341,4 +345,23 @@ void TFMain::MessageAccepted()
         return;
     FMessages.removeFirst();
     emit messageTextChanged();
+}
+
+void TFMain::AskConfirm(const QString &question, std::function<void()> onYes)
+{
+    FConfirmText = question;
+    FConfirmYes = std::move(onYes);
+    emit confirmTextChanged();
+}
+
+void TFMain::ConfirmAnswered(bool yes)
+{
+    if (FConfirmText.isEmpty())
+        return;
+    std::function<void()> onYes = std::move(FConfirmYes);
+    FConfirmYes = nullptr;
+    FConfirmText.clear();
+    emit confirmTextChanged();
+    if (yes && onYes)
+        onYes();
 }

@@ -29,7 +29,10 @@
 #include <QQmlPropertyMap>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <condition_variable>
 
 #include <atomic>
 #include <cstdint>
@@ -76,6 +79,21 @@ enum TKeyCarMove : std::uint8_t {
 };
 
 namespace ZTexts {
+inline const QString NaoFoiPossivelCriar = QStringLiteral("Não foi possível criar arquivo.");
+inline const QString Salvar = QStringLiteral("Salvar");
+inline const QString Adicionar = QStringLiteral("Adicionar");
+inline const QString NomeDoArquivo = QStringLiteral("Nome do arquivo");
+// The LED colour selector's items, the names of the colours in a detail
+// text, and the movements (selector items and detail names alike).
+inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLiteral("LED Verde"),
+                                       QStringLiteral("LED Amarelo")};
+inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
+                                       QStringLiteral("Led amarelo")};
+inline const QStringList MoveNames{QStringLiteral("PARADO"), QStringLiteral("TRAS"),
+                                   QStringLiteral("FRENTE"), QStringLiteral("TRAS_ESQUERDA"),
+                                   QStringLiteral("TRAS_DIREITA"), QStringLiteral("FRENTE_ESQUERDA"),
+                                   QStringLiteral("FRENTE_DIREITA")};
+inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline const QString Conectado = QStringLiteral("Conectado");
 inline const QString Desconectado = QStringLiteral("Desconectado");
 inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
@@ -117,6 +135,8 @@ inline constexpr std::chrono::milliseconds LOOP_LAB_TIMER_WAIT{10};   // idle wa
 inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
+// One unit of a programmed-car move's time: a hundred-thousandth of a day.
+inline constexpr std::chrono::microseconds PROG_CAR_UNIT{864000};
 
 class TFMain : public QObject
 {
@@ -127,6 +147,8 @@ class TFMain : public QObject
     Q_PROPERTY(QQmlPropertyMap *ui READ Ui CONSTANT)
     // The message box: the text shown now, empty when none.
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
+    // The confirmation box: its question, empty when none is asked.
+    Q_PROPERTY(QString confirmText READ ConfirmText NOTIFY confirmTextChanged)
     // The menu's rounded bold font, or the closest one installed.
     Q_PROPERTY(QString menuFontFamily READ MenuFontFamily CONSTANT)
 
@@ -216,20 +238,68 @@ public:
     void SwLabMotSentidoSwitch();
     void TrackBarVelChange();
 
-    // ---- Lab pages (the lab player's callbacks and the page's hooks).
-    void ShowLabFileEditor(bool show);
+    // ---- Lab files (UMainLabFiles.cpp).
     void LoadLabFileList(enZTrikContext tipo);
-    void SendLabEvents(std::uint32_t *tEvt);
-    void ShowLabPlayState(bool state);
-    void ShowLabLoopState(bool state);
+    void ShowLabFileEditor(bool show);
+    void BtAddLabFileClick();
+    void BtLabFileSaveClick();
+    void LVLabFilesItemClickEx(int row);
+    // The list's delete gesture asks first: the file's events go with it.
+    void LVLabFilesDeleteRequest(int row);
+    void LVLabFilesDeleteItem(int tag);
+    // The picture of a lab file's entry, by its lab.
+    static QString LabFileImage(int tipo);
+
+    // ---- Lab events editor (UMainLabEditor.cpp).
+    void LoadEventList();
+    void BtEvtAddClick();
+    void ResetEventEditor();
+    void LVEventsItemClickEx(int row);
+    void LVEventsDeleteItem(int row);
+    void LoadEventEditor(int id);
+    void CBLedColorClosePopup();
+    void CBBuzFreqClosePopup();
+    void ComboBoxPgCarMovimentoClosePopup();
+    void SBLedTimeChange();
+    void SBLedFreqChange();
+    void SBBuzTimeChange();
+    void SpinBoxPgCarTempoChange();
+    void SpinBoxPgCarTempoExit();
+    void TrackBarLabProgCarCurveClick();
+    void TrackBarLabProgCarVelClick();
+    QString EventDetailText() const;
+    void RefreshEventDetail();
+    void DeleteEvent(int id);
+    void RenumberEvents();
+    // The current row of FDQry into Fevent, or FpktCar and ProgCarTime.
+    void ReadEventRow();
+    // The same into records of the caller's own (background readers).
+    static void ReadEventRow(const TFDQuery &query, enZTrikContext lab, TLabEvent &event,
+                             TPackCar &move, std::uint8_t &moveTime);
+    // The ID of the selected event, 0 when none is selected.
+    int SelectedEventId() const;
+
+    // ---- Lab playback and the programmed car (UMainLabPlayback.cpp).
+    void LoadLabEvents();
     Q_INVOKABLE void RctLabPlayOnceClick();
     Q_INVOKABLE void RctLabPlayLoopClick();
     Q_INVOKABLE void RctLabOutClick();
+    void LVEventsButtonClick(int row);
+    void SendLabEvents(std::uint32_t *tEvt);
+    void ShowLabPlayState(bool state);
+    void ShowLabLoopState(bool state);
+    void EnableProgCarControls(bool enable);
+    // A programmed run is playing (on the kit's sending thread).
+    bool ProgCarRunning() const { return FlagPlayAll; }
 
     // ---- The message box.
     void ShowMessage(const QString &text);
     QString MessageText() const { return FMessages.isEmpty() ? QString() : FMessages.first(); }
     Q_INVOKABLE void MessageAccepted();
+    // Asks a yes/no question; onYes runs if the user answers yes.
+    void AskConfirm(const QString &question, std::function<void()> onYes);
+    QString ConfirmText() const { return FConfirmText; }
+    Q_INVOKABLE void ConfirmAnswered(bool yes);
     QString MenuFontFamily() const;
     QQmlPropertyMap *Ui() const { return FUi; }
 
@@ -317,6 +387,31 @@ public:
     TButtonCtl *RctLabPlayOnce;
     TButtonCtl *RctLabPlayLoop;
     TButtonCtl *RctLabOut;
+    // Lab files page.
+    TEditCtl *EdLabFileName;
+    TButtonCtl *BtLabFileSave;
+    TControl *LayoutLabFilesNav;
+    TButtonCtl *BtAddLabFile;
+    // Lab events page.
+    TControl *LytEvtBuzSettings;
+    TControl *LytEvtLedSettings;
+    TControl *LytEvtProGCarSettings;
+    TComboCtl *CBLedColor;
+    TSpinCtl *SBLedTime;
+    TLabelCtl *LbLedTimeVal;
+    TSpinCtl *SBLedFreq;
+    TLabelCtl *LbLedFreqVal;
+    TSpinCtl *SBBuzTime;
+    TLabelCtl *LbBuzTimeVal;
+    TComboCtl *CBBuzFreq;
+    TLabelCtl *LbBuzFreqVal;
+    TComboCtl *ComboBoxPgCarMovimento;
+    TSpinCtl *SpinBoxPgCarTempo;
+    TLabelCtl *LabelPgCarTempo;
+    TTrackBarCtl *TrackBarLabProgCarCurve;
+    TTrackBarCtl *TrackBarLabProgCarVel;
+    TListViewModel *LVEvents;
+    TButtonCtl *BtEvtAdd;
     QTimer *TimerLock;
 
     // ---- State fields. Those the kit control thread touches are atomic.
@@ -349,6 +444,7 @@ signals:
     // Shown as a modal message box by the form description.
     void MessageBox(const QString &text);
     void messageTextChanged();
+    void confirmTextChanged();
     // The window is to close (the back action on the menu page).
     void CloseRequested();
     // The firmware button was pressed (the firmware window opens here).
@@ -392,6 +488,17 @@ private:
     void NewLabPlayer();
     void SetCarMode(TCarTaskMode mode);
     void DeleteLabEvent(std::int32_t id);
+    // Shows the settings panel of the open lab, hides the other two.
+    void ShowLabSettingsPanel();
+    // Writes one column of the selected event (none selected: nothing).
+    void WriteSelectedEvent(const QString &column, const QVariant &value);
+    // A programmed-car move on the kit's sending thread: the drive command,
+    // the wait of moveTime x PROG_CAR_UNIT counted from the end of its send,
+    // the stop. False when the run was called off (the page was left).
+    bool PlayProgCarMove(const TPackCar &move, std::uint8_t moveTime, std::uint64_t serial);
+    void PlayProgCarFile(std::uint64_t serial);
+    // Calls off a programmed run or move in progress: it sends nothing more.
+    void CancelProgCar();
 
     // Wakes the kit control loop: every change it may have to act on.
     void Wake();
@@ -423,6 +530,15 @@ private:
     bool FCreated = false;
     bool FShown = false;
     bool FFinishing = false;                      // FinishForExit has run
+    QString FConfirmText;
+    std::function<void()> FConfirmYes;
+    // Programmed-car runs: a serial number that calling off bumps, and the
+    // wait of a move, woken when it is called off.
+    std::atomic<std::uint64_t> FProgCarSerial{0};
+    std::mutex FProgCarLock;
+    std::condition_variable FProgCarWake;
+    // Single-event plays of the LED and buzzer labs.
+    QThreadPool *FTasks = nullptr;
     std::atomic<enZTrikContext> FStopActivity{ZTRIK_RESERVED}; // active when the loop was stopped
     mutable std::mutex FHookLock;
     std::function<void()> FDriveReadHook;         // guarded by FHookLock

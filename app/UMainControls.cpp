@@ -111,6 +111,42 @@ void TFMain::CreateControls()
     for (TButtonCtl *b : {RctLabPlayOnce, RctLabPlayLoop, RctLabOut})
         b->SetColor(COLOR_LAB_IDLE);
 
+    // Lab files page.
+    EdLabFileName = new TEditCtl(QStringLiteral("EdLabFileName"), ZTexts::NomeDoArquivo, this);
+    BtLabFileSave = button(QStringLiteral("BtLabFileSave"), ZTexts::Salvar);
+    LayoutLabFilesNav = control(QStringLiteral("LayoutLabFilesNav"));
+    BtAddLabFile = button(QStringLiteral("BtAddLabFile"), ZTexts::Adicionar);
+
+    // Lab events page.
+    auto combo = [&](const QString &name, const QStringList &items, int index) {
+        return new TComboCtl(name, items, index, this);
+    };
+    auto spin = [&](const QString &name, int min, int max, int step, int value) {
+        return new TSpinCtl(name, min, max, step, value, this);
+    };
+    QStringList notes;
+    for (const char *note : BUZ_NOTE_NAMES)
+        notes << QString::fromUtf8(note);
+    LytEvtBuzSettings = control(QStringLiteral("LytEvtBuzSettings"), false);
+    LytEvtLedSettings = control(QStringLiteral("LytEvtLedSettings"), false);
+    LytEvtProGCarSettings = control(QStringLiteral("LytEvtProGCarSettings"), false);
+    CBLedColor = combo(QStringLiteral("CBLedColor"), ZTexts::LedColorItems, -1);
+    SBLedTime = spin(QStringLiteral("SBLedTime"), 500, 10000, 250, 500);
+    LbLedTimeVal = label(QStringLiteral("LbLedTimeVal"), QStringLiteral("500ms"));
+    SBLedFreq = spin(QStringLiteral("SBLedFreq"), 0, 16, 1, 0);
+    LbLedFreqVal = label(QStringLiteral("LbLedFreqVal"), TLabs::UpdateLbLedFreq(0));
+    SBBuzTime = spin(QStringLiteral("SBBuzTime"), 0, 3000, 100, 0);
+    LbBuzTimeVal = label(QStringLiteral("LbBuzTimeVal"), QStringLiteral("0ms"));
+    CBBuzFreq = combo(QStringLiteral("CBBuzFreq"), notes, 0);
+    LbBuzFreqVal = label(QStringLiteral("LbBuzFreqVal"), TLabs::UpdateLbBuzFreq(0));
+    ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), ZTexts::MoveNames, -1);
+    SpinBoxPgCarTempo = spin(QStringLiteral("SpinBoxPgCarTempo"), 1, 120, 1, 1);
+    LabelPgCarTempo = label(QStringLiteral("LabelPgCarTempo"), QStringLiteral("1s"));
+    TrackBarLabProgCarCurve = slider(QStringLiteral("TrackBarLabProgCarCurve"), 50, 200, 100, 1);
+    TrackBarLabProgCarVel = slider(QStringLiteral("TrackBarLabProgCarVel"), 1, 100, 100, 1);
+    LVEvents = new TListViewModel(QStringLiteral("LVEvents"), this);
+    BtEvtAdd = button(QStringLiteral("BtEvtAdd"), ZTexts::Adicionar);
+
     TimerLock = new QTimer(this);
     TimerLock->setObjectName(QStringLiteral("TimerLock"));
     TimerLock->setInterval(TIMER_LOCK_INTERVAL_MS);
@@ -139,6 +175,24 @@ void TFMain::CreateControls()
     connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
     connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);
     connect(RctLabOut, &TButtonCtl::clicked, this, &TFMain::RctLabOutClick);
+    connect(BtAddLabFile, &TButtonCtl::clicked, this, &TFMain::BtAddLabFileClick);
+    connect(BtLabFileSave, &TButtonCtl::clicked, this, &TFMain::BtLabFileSaveClick);
+    connect(LVLabFiles, &TListViewModel::itemClicked, this, &TFMain::LVLabFilesItemClickEx);
+    connect(LVLabFiles, &TListViewModel::itemDeleteRequested, this, &TFMain::LVLabFilesDeleteRequest);
+    connect(BtEvtAdd, &TButtonCtl::clicked, this, &TFMain::BtEvtAddClick);
+    connect(LVEvents, &TListViewModel::itemClicked, this, &TFMain::LVEventsItemClickEx);
+    connect(LVEvents, &TListViewModel::itemDeleteRequested, this, &TFMain::LVEventsDeleteItem);
+    connect(LVEvents, &TListViewModel::itemButtonClicked, this, &TFMain::LVEventsButtonClick);
+    connect(CBLedColor, &TComboCtl::closePopup, this, &TFMain::CBLedColorClosePopup);
+    connect(CBBuzFreq, &TComboCtl::closePopup, this, &TFMain::CBBuzFreqClosePopup);
+    connect(ComboBoxPgCarMovimento, &TComboCtl::closePopup, this, &TFMain::ComboBoxPgCarMovimentoClosePopup);
+    connect(SBLedTime, &TSpinCtl::changed, this, &TFMain::SBLedTimeChange);
+    connect(SBLedFreq, &TSpinCtl::changed, this, &TFMain::SBLedFreqChange);
+    connect(SBBuzTime, &TSpinCtl::changed, this, &TFMain::SBBuzTimeChange);
+    connect(SpinBoxPgCarTempo, &TSpinCtl::changed, this, &TFMain::SpinBoxPgCarTempoChange);
+    connect(SpinBoxPgCarTempo, &TSpinCtl::exited, this, &TFMain::SpinBoxPgCarTempoExit);
+    connect(TrackBarLabProgCarCurve, &TTrackBarCtl::clicked, this, &TFMain::TrackBarLabProgCarCurveClick);
+    connect(TrackBarLabProgCarVel, &TTrackBarCtl::clicked, this, &TFMain::TrackBarLabProgCarVelClick);
 }
 
 // "SwCarStart" -> "swCarStart", "LVMenu" -> "lvMenu", "GPLAcel" -> "gplAcel".

@@ -170,7 +170,8 @@ void TFMain::FormKeyUp(int &key)
         key = Qt::Key_Back;
     ReleaseHeldKey();
     if (key == Qt::Key_Delete) {
-        if (LVMngr.action == LVACT_DEL) {
+        // Only where the armed event is on screen.
+        if (LVMngr.action == LVACT_DEL && TabMain->ActiveTab() == TAB_LAB_EVENTS) {
             DeleteLabEvent(LVMngr.ID);
             LVMngr.action = LVACT_NONE;
         }

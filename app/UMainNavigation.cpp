@@ -144,9 +144,14 @@ void TFMain::NewLabPlayer()
 
 void TFMain::GoBack()
 {
-    // A message box is modal: back (and Escape) only dismiss it.
+    // A message box is modal: back (and Escape) only dismiss it; a
+    // question is answered no.
     if (MessageOpen()) {
         MessageAccepted();
+        return;
+    }
+    if (!FConfirmText.isEmpty()) {
+        ConfirmAnswered(false);
         return;
     }
     LytCarExp->Hide();
@@ -166,6 +171,9 @@ void TFMain::GoBack()
 
 void TFMain::ExitModulo()
 {
+    // A programmed run sends nothing more: the leave's stop is the last word.
+    CancelProgCar();
+    LVMngr.action = LVACT_NONE; // Delete must not reach an event left behind
     LayoutAcel->Hide();
     PanelVertical->Hide();
     TrackBarSpeed->SetEnabled(true);

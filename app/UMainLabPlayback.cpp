@@ -1,0 +1,249 @@
+// TFMain, lab playback: entering the events page, the run buttons, the lab
+// player's callbacks (the LED and buzzer labs play on the kit), single
+// events, and the programmed-car lab, whose moves the PC times itself.
+//
+// Background readers never share the window's queries or scratch records:
+// the event list sent to the kit, a single event and a programmed run each
+// read with a query and records of their own, so an edit or a single
+// "Play" during a run cannot change what the run sends. Programmed moves run
+// on the kit's sending thread, one after another, so nothing else reaches
+// the car between a move's drive command and its stop, and leaving the page
+// calls a run off before the leave's car-off and stop go out.
+
+#include "UMainPrivate.h"
+
+#include "UFDQuery.h"
+#include "UFormDatabase.h"
+#include "UMainLabQuery.h"
+#include "UTableHelpers.h"
+#include "UTableNames.h"
+
+#include <QThreadPool>
+
+void TFMain::LoadLabEvents()
+{
+    SetMenuView(false, false);
+    PanelHorizontal->Show();
+    ToolBarCmd->Hide();
+    PanelVertical->Hide();
+
+    const enZTrikContext active = moduloAtivo;
+    RctLabOut->SetColor(COLOR_LAB_IDLE);
+    RctLabOut->SetEnabled(true);
+    RctLabPlayLoop->SetColor(COLOR_LAB_IDLE);
+    RctLabPlayLoop->SetText(ZTexts::LoopOff);
+    RctLabPlayLoop->SetEnabled(active != ZTRIK_LABPROG);
+    RctLabPlayOnce->SetColor(COLOR_LAB_IDLE);
+    RctLabPlayOnce->SetText(ZTexts::Play);
+    RctLabPlayOnce->SetEnabled(true);
+
+    ShowLabFileEditor(false);
+    for (TControl *panel : {LytEvtBuzSettings, LytEvtLedSettings, LytEvtProGCarSettings})
+        panel->Hide();
+
+    // The kit learns the activity now, whatever the link says; the sends go
+    // out from the sending thread.
+    FContext = active;
+    FLoop->Post([this, active] {
+        SendKitByte(*UDPSrv, KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, active);
+        if (active == ZTRIK_LABPROG)
+            SendKitByte(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_MODE, ZCAR_MODE_MANUAL);
+    });
+}
+
+void TFMain::RctLabPlayOnceClick()
+{
+    if (!RctLabPlayOnce->Enabled())
+        return;
+    if (!SendCmd) {
+        ShowMessage(ZTexts::ConecteSe);
+        return;
+    }
+    if (moduloAtivo == ZTRIK_LABPROG) {
+        FlagPlayAll = true;
+        EnableProgCarControls(false);
+        const std::uint64_t serial = FProgCarSerial.load();
+        FLoop->Post([this, serial] {
+            PlayProgCarFile(serial);
+            RunOnUiQueued([this] { EnableProgCarControls(true); });
+        });
+        return;
+    }
+    if (const auto lab = Lab())
+        lab->PlayOnce();
+}
+
+void TFMain::RctLabPlayLoopClick()
+{
+    if (!RctLabPlayLoop->Enabled())
+        return;
+    if (const auto lab = Lab())
+        lab->PlayLoop();
+}
+
+void TFMain::RctLabOutClick()
+{
+    if (!RctLabOut->Enabled())
+        return;
+    ExitModulo();
+}
+
+void TFMain::LVEventsButtonClick(int row)
+{
+    if (!LVEvents->Enabled())
+        return;
+    if (!SendCmd) {
+        ShowMessage(ZTexts::ConecteSe);
+        return;
+    }
+    const int id = LVEvents->Item(row).tag;
+    if (id <= 0 || !FDQry)
+        return;
+    TLabEvent event;
+    TPackCar move;
+    std::uint8_t moveTime = 0;
+    try {
+        TQueryCloser closer{FDQry.get()};
+        if (FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::ID, id) == 0)
+            return;
+        ReadEventRow(*FDQry, LabType, event, move, moveTime);
+    } catch (const EDatabaseError &e) {
+        ShowMessage(e.Message());
+        return;
+    }
+    if (LabType == ZTRIK_LABPROG) {
+        const std::uint64_t serial = FProgCarSerial.load();
+        FLoop->Post([this, move, moveTime, serial] { PlayProgCarMove(move, moveTime, serial); });
+        return;
+    }
+    // The record and the run mode, beside whatever the control loop sends.
+    if (const auto lab = Lab())
+        FTasks->start([lab, event] { lab->PlayEvent(event); });
+}
+
+void TFMain::SendLabEvents(std::uint32_t *tEvt)
+{
+    *tEvt = 0;
+    if (!FDatabase)
+        return;
+    try {
+        const std::unique_ptr<TFDQuery> query = FDatabase->getFDQuery();
+        if (!query)
+            return;
+        TQueryCloser closer{query.get()};
+        FindIdByNumber(*query, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
+        TLabEvent event;
+        TPackCar unused;
+        std::uint8_t unusedTime = 0;
+        for (query->First(); !query->Eof() && SendCmd; query->Next()) {
+            ReadEventRow(*query, LabType, event, unused, unusedTime);
+            SendKitPacket(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_EVENT, event.ToBytes());
+            *tEvt += event.time;
+        }
+    } catch (const EDatabaseError &e) {
+        ShowMessage(e.Message());
+    }
+}
+
+void TFMain::ShowLabPlayState(bool state)
+{
+    RunOnUiSync([this, state] {
+        RctLabPlayOnce->SetColor(state ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
+        RctLabPlayOnce->SetText(state ? ZTexts::Stop : ZTexts::Play);
+        RctLabPlayLoop->SetEnabled(!state);
+        // The LED's settings wait while the kit plays them.
+        for (TControl *c : {static_cast<TControl *>(CBLedColor), static_cast<TControl *>(SBLedFreq),
+                            static_cast<TControl *>(SBLedTime)})
+            c->SetEnabled(!state);
+        if (state)
+            ThESPCtlAction(true);
+    });
+    if (!state) {
+        if (const auto lab = Lab())
+            lab->SetMode(ZLAB_MODE_STOP);
+        FUpdateLabMode = true;
+        Wake();
+    }
+    if (const auto lab = Lab())
+        lab->SetLabMode(state);
+}
+
+void TFMain::ShowLabLoopState(bool state)
+{
+    RunOnUiSync([this, state] {
+        RctLabPlayLoop->SetColor(state ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
+        RctLabPlayLoop->SetText(state ? ZTexts::LoopOn : ZTexts::LoopOff);
+    });
+}
+
+void TFMain::EnableProgCarControls(bool enable)
+{
+    for (TControl *c : {static_cast<TControl *>(ComboBoxPgCarMovimento), static_cast<TControl *>(SpinBoxPgCarTempo),
+                        static_cast<TControl *>(TrackBarLabProgCarCurve),
+                        static_cast<TControl *>(TrackBarLabProgCarVel), static_cast<TControl *>(RctLabPlayOnce),
+                        static_cast<TControl *>(RctLabOut), static_cast<TControl *>(BtEvtAdd)})
+        c->SetEnabled(enable);
+    LVEvents->SetEnabled(enable);
+    RctLabPlayOnce->SetColor(enable ? COLOR_LAB_IDLE : COLOR_LAB_ACTIVE);
+}
+
+void TFMain::PlayProgCarFile(std::uint64_t serial)
+{
+    try {
+        if (FDatabase) {
+            const std::unique_ptr<TFDQuery> query = FDatabase->getFDQuery();
+            if (query) {
+                TQueryCloser closer{query.get()};
+                FindIdByNumber(*query, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
+                TLabEvent unused;
+                TPackCar move;
+                std::uint8_t moveTime = 0;
+                for (query->First(); !query->Eof(); query->Next()) {
+                    ReadEventRow(*query, ZTRIK_LABPROG, unused, move, moveTime);
+                    if (!PlayProgCarMove(move, moveTime, serial))
+                        break;
+                }
+            }
+        }
+    } catch (const EDatabaseError &e) {
+        ShowMessage(e.Message());
+    }
+    FlagPlayAll = false;
+}
+
+bool TFMain::PlayProgCarMove(const TPackCar &move, std::uint8_t moveTime, std::uint64_t serial)
+{
+    const auto calledOff = [&] { return FProgCarSerial.load() != serial; };
+    if (calledOff())
+        return false;
+    FpktCar.setCommand(move.command());
+    FpktCar.setSpeed(move.speed());
+    FpktCar.setCurve(move.curve());
+    ProgCarTime = moveTime;
+    SendCarSettingsFor(ZTRIK_LABPROG);
+    // Counted from the end of the drive command's send; the thread sleeps
+    // until then (or until the run is called off).
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + PROG_CAR_UNIT * moveTime;
+    {
+        std::unique_lock lock(FProgCarLock);
+        FProgCarWake.wait_until(lock, end, calledOff);
+    }
+    cpu_time_used = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                    / std::chrono::duration<double>(PROG_CAR_UNIT);
+    cpu_time_used = 0;
+    if (calledOff())
+        return false; // the leave's stop follows at once
+    FpktCar.setCommand(CAR_DRIVE_PARADO);
+    SendCarSettingsFor(ZTRIK_LABPROG);
+    return true;
+}
+
+void TFMain::CancelProgCar()
+{
+    {
+        std::lock_guard lock(FProgCarLock);
+        FProgCarSerial.fetch_add(1);
+    }
+    FProgCarWake.notify_all();
+}
