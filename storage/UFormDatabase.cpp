@@ -28,6 +28,28 @@ const QString LogFileName = QStringLiteral("ztriklog.bin");
 const QString SqliteCorrupt = QStringLiteral("11");
 const QString SqliteNotADatabase = QStringLiteral("26");
 
+// TabLabFiles as declared after CREATE TABLE (a new database and a rebuilt
+// table declare it alike). Nome is TEXT so a name is kept as typed: the
+// STRING it was declared with before gives a column numeric affinity, which
+// stored "007" as 7 and "1e3" as 1000 (MendLabFileNames corrects such files).
+const QString LabFilesTable = QStringLiteral("TabLabFiles ("
+                                             "ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                             "Tipo INT, "
+                                             "Nome TEXT)");
+
+// The name the old table is moved to while TabLabFiles is rebuilt.
+const QString LabFilesBeingRebuilt = QStringLiteral("TabLabFiles_rebuilt");
+
+// A name read from the old column as the lab files list showed it
+// (TFDQuery::AsString): a name the column had turned into a number keeps the
+// form the user saw. Null and blob values stay as they are.
+QVariant NameAsListed(const QVariant &stored)
+{
+    if (stored.isNull() || stored.typeId() == QMetaType::QByteArray)
+        return stored;
+    return stored.toString();
+}
+
 // The schema, in the order it is built. Every statement leaves an existing
 // database untouched.
 QStringList SchemaStatements()
@@ -38,10 +60,7 @@ QStringList SchemaStatements()
                        "DBVersion INT DEFAULT(%1), "
                        "APPVersion STRING)").arg(ZENTRIK_DB_VERSION),
         QStringLiteral("INSERT INTO TabApp (ID) SELECT 1 WHERE NOT EXISTS (SELECT * FROM TabApp);"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS TabLabFiles ("
-                       "ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "Tipo INT, "
-                       "Nome STRING)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ") + LabFilesTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS TabEventos ("
                        "ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                        "IDArquivo INT NOT NULL, "
@@ -245,6 +264,90 @@ void TDMdatabase::init()
         SaveAppVersion(*query);
     }
     query->Close();
+    query.reset();
+    MendLabFileNames();
+}
+
+// A database built while Nome was declared STRING gets TabLabFiles rebuilt
+// with Nome TEXT, in one transaction: every row keeps its ID, Tipo and name,
+// and sqlite_sequence keeps the highest ID ever given, so the ID of a deleted
+// file (whose events may still be in TabEventos) is never handed out again.
+// Names the old column had already turned into numbers cannot be recovered;
+// they are kept as the list showed them. A table laid out otherwise, or with
+// indexes, triggers or views on it, is left alone. When the rebuild fails it
+// is rolled back and the database is used as it was.
+void TDMdatabase::MendLabFileNames()
+{
+    auto query = getFDQuery();
+    if (!query)
+        return;
+    const QString table = ZTables::TabLabFiles;
+    try {
+        query->Open(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        QStringList columns;
+        QString nameType;
+        for (; !query->Eof(); query->Next()) {
+            columns << query->AsString(QStringLiteral("name"));
+            if (columns.last().compare(ZColumns::Nome, Qt::CaseInsensitive) == 0)
+                nameType = query->AsString(QStringLiteral("type"));
+        }
+        query->Close();
+        if (nameType.compare(QLatin1String("STRING"), Qt::CaseInsensitive) != 0)
+            return;
+
+        const QStringList known{ZColumns::ID, ZColumns::Tipo, ZColumns::Nome};
+        query->Open(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master "
+                                   "WHERE type <> 'table' AND (tbl_name = ? OR sql LIKE '%' || ? || '%')"),
+                    {table, table});
+        const int dependents = query->AsInteger(QStringLiteral("n"));
+        query->Close();
+        if (columns != known || dependents > 0) {
+            qCWarning(lcStorage) << table << "has" << ZColumns::Nome << "declared" << nameType
+                                 << "but a layout this program does not rebuild; left as it is";
+            return;
+        }
+
+        TFDTransaction transaction(*query);
+        query->Open(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        const QVariant sequence = query->FieldByName(QStringLiteral("seq"));
+        query->Open(QStringLiteral("SELECT ID, Tipo, Nome FROM %1 ORDER BY ID").arg(table));
+        QList<QVariantList> rows;
+        for (; !query->Eof(); query->Next()) {
+            rows << QVariantList{query->FieldByName(ZColumns::ID), query->FieldByName(ZColumns::Tipo),
+                                 NameAsListed(query->FieldByName(ZColumns::Nome))};
+        }
+        query->Close();
+
+        // The old table is moved aside first, so the new one is declared
+        // exactly as a new database declares it; nothing else in the schema
+        // refers to the table, so the rename touches nothing else.
+        query->ExecSQL(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, LabFilesBeingRebuilt));
+        query->ExecSQL(QStringLiteral("CREATE TABLE ") + LabFilesTable);
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                                   .arg(table, ZColumns::ID, ZColumns::Tipo, ZColumns::Nome);
+        for (const QVariantList &row : std::as_const(rows))
+            query->ExecSQL(insert, row);
+        query->ExecSQL(QStringLiteral("DROP TABLE %1").arg(LabFilesBeingRebuilt));
+
+        // Dropping the old table took its sqlite_sequence row with it; the
+        // inserts above only raised the new one to the highest ID kept.
+        if (!sequence.isNull()) {
+            const int updated = query->ExecSQL(
+                QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = ?"),
+                {sequence, table});
+            if (updated == 0) {
+                query->ExecSQL(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                               {table, sequence});
+            }
+        }
+        transaction.Commit();
+        qCInfo(lcStorage) << table << "rebuilt with" << ZColumns::Nome << "declared TEXT;"
+                          << rows.size() << "lab files kept";
+    } catch (const EDatabaseError &e) {
+        query->Close();
+        qCWarning(lcStorage) << "could not rebuild" << table << "with" << ZColumns::Nome
+                             << "declared TEXT; it stays as it was:" << e.Message();
+    }
 }
 
 void TDMdatabase::reinit()

@@ -59,7 +59,10 @@ public:
 
     // Checks the database version; an older (or unset) version empties the
     // three folders (files directly inside them only), builds a new database
-    // and records the program's version in TabApp.APPVersion.
+    // and records the program's version in TabApp.APPVersion. A database that
+    // is kept and still declares TabLabFiles.Nome as STRING has that table
+    // rebuilt with Nome TEXT, its rows and IDs kept; should that fail, the
+    // database is used as it was and a warning is logged.
     void init();
     // Empties the work folders and reconnects, which builds a new database.
     void reinit();
@@ -75,6 +78,7 @@ private:
     void Connect();
     bool CheckDBVersion(TFDQuery &query);
     void SaveAppVersion(TFDQuery &query);
+    void MendLabFileNames();
     void FDConnectionAfterConnect();
 
     QString FWorkDir;

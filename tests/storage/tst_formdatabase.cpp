@@ -26,6 +26,11 @@ private slots:
     void olderDatabaseIsReplaced_data();
     void olderDatabaseIsReplaced();
     void resetBuildsEmptyDatabaseWithVersion();
+    void labFilesDeclaredStringAreMendedOnOpen_data();
+    void labFilesDeclaredStringAreMendedOnOpen();
+    void reopeningChangesNothing_data();
+    void reopeningChangesNothing();
+    void mendThatFailsLeavesFileAsItWas();
     void damagedDatabaseGivesClearError_data();
     void damagedDatabaseGivesClearError();
     void subfolderThatCannotBeMade_data();
@@ -35,6 +40,14 @@ private slots:
 private:
     // A database left by an earlier run in dir: built, one lab file saved.
     static void PrepareEarlierRun(const QString &dir);
+    // A version 101 database as built while TabLabFiles.Nome was declared
+    // STRING: lab files 1 (Tipo 5) and 2 (Tipo 6) named as given, file 3
+    // deleted (so its sequence is above the highest ID kept), and events of
+    // files 2 and 3.
+    static void PrepareStringNameRun(const QString &dir, const QString &name1, const QString &name2);
+    // Everything a start could change: the schema and its version counter,
+    // the lab files as stored, the sequences and the events.
+    static QList<QVariantList> Snapshot(const TVerifyDb &check);
 };
 
 void TestFormDatabase::firstStartBuildsFoldersAndDatabase()
@@ -75,7 +88,7 @@ void TestFormDatabase::schemaDeclaredAsBuilt_data()
     QTest::newRow("TabApp") << ZTables::TabApp << QStringList{
         u"ID INTEGER 0 - 1"_s, u"DBVersion INT 0 101 0"_s, u"APPVersion STRING 0 - 0"_s};
     QTest::newRow("TabLabFiles") << ZTables::TabLabFiles << QStringList{
-        u"ID INTEGER 0 - 1"_s, u"Tipo INT 0 - 0"_s, u"Nome STRING 0 - 0"_s};
+        u"ID INTEGER 0 - 1"_s, u"Tipo INT 0 - 0"_s, u"Nome TEXT 0 - 0"_s};
     QTest::newRow("TabEventos") << ZTables::TabEventos << QStringList{
         u"ID INTEGER 0 - 1"_s, u"IDArquivo INT 1 - 0"_s, u"EvtOrder INT 0 - 0"_s,
         u"Detail STRING 0 - 0"_s, u"LedColor INT 0 - 0"_s, u"LedFreq INT 0 - 0"_s,
@@ -213,6 +226,203 @@ void TestFormDatabase::resetBuildsEmptyDatabaseWithVersion()
     TVerifyDb check(db.DMdatabasePath());
     QCOMPARE(check.Scalar(u"SELECT COUNT(*) FROM TabLabFiles"_s).toInt(), 0);
     QCOMPARE(check.Scalar(u"SELECT APPVersion FROM TabApp WHERE ID = 1"_s).toString(), GetAppVersion());
+}
+
+void TestFormDatabase::PrepareStringNameRun(const QString &dir, const QString &name1,
+                                            const QString &name2)
+{
+    QVERIFY(QDir(dir).mkpath(u"Data"_s));
+    TVerifyDb old(QDir(dir).filePath(u"Data/ZentrikData.s3db"_s));
+    const QStringList statements{
+        u"CREATE TABLE TabApp (ID INTEGER PRIMARY KEY AUTOINCREMENT, DBVersion INT DEFAULT(101), "
+        "APPVersion STRING)"_s,
+        u"INSERT INTO TabApp (ID) VALUES (1)"_s,
+        u"CREATE TABLE TabLabFiles (ID INTEGER PRIMARY KEY AUTOINCREMENT, Tipo INT, Nome STRING)"_s,
+        u"CREATE TABLE TabEventos (ID INTEGER PRIMARY KEY AUTOINCREMENT, IDArquivo INT NOT NULL, "
+        "EvtOrder INT, Detail STRING, LedColor INT, LedFreq INT, LedTime INT, BuzFreq INT, "
+        "BuzTime INT, PgCarTime INT, PgCarMov INT, PgCarVel INT, PgCarCurve INT)"_s,
+        u"CREATE TABLE TabFirmwares (ID INTEGER PRIMARY KEY AUTOINCREMENT, Model INT, Version INT, "
+        "Data STRING, filepath STRING)"_s,
+    };
+    for (const QString &statement : statements)
+        QVERIFY(old.Exec(statement));
+    QVERIFY(old.Exec(u"INSERT INTO TabLabFiles (Tipo, Nome) VALUES (5, ?), (6, ?), (6, 'Sirene')"_s,
+                     {name1, name2}));
+    QVERIFY(old.Exec(u"INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail) VALUES "
+                     "(2, 1, 'LED Verde'), (3, 1, 'Beep (500ms, 1970Hz)')"_s));
+    QVERIFY(old.Exec(u"DELETE FROM TabLabFiles WHERE ID = 3"_s));
+    QCOMPARE(old.Scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'TabLabFiles'"_s).toInt(), 3);
+}
+
+QList<QVariantList> TestFormDatabase::Snapshot(const TVerifyDb &check)
+{
+    QList<QVariantList> all;
+    all << QVariantList{check.Scalar(u"PRAGMA schema_version"_s)};
+    all << check.Rows(u"SELECT type, name, sql FROM sqlite_master ORDER BY name"_s);
+    all << check.Rows(u"SELECT ID, Tipo, Nome, typeof(Nome) FROM TabLabFiles ORDER BY ID"_s);
+    all << check.Rows(u"SELECT name, seq FROM sqlite_sequence ORDER BY name"_s);
+    all << check.Rows(u"SELECT * FROM TabEventos ORDER BY ID"_s);
+    all << check.Rows(u"SELECT * FROM TabApp"_s);
+    return all;
+}
+
+void TestFormDatabase::labFilesDeclaredStringAreMendedOnOpen_data()
+{
+    QTest::addColumn<QString>("name1");
+    QTest::addColumn<QString>("name2");
+    QTest::addColumn<QString>("listed2"); // how the earlier list showed file 2
+
+    QTest::newRow("text and integer") << u"Semáforo"_s << u"007"_s << u"7"_s;
+    // Reals whose text SQLite would write otherwise than the list showed them.
+    QTest::newRow("reals") << u"1e20"_s << u"3.14159265358979323846"_s << u"3.141592653589793"_s;
+}
+
+void TestFormDatabase::labFilesDeclaredStringAreMendedOnOpen()
+{
+    QFETCH(QString, name1);
+    QFETCH(QString, name2);
+    QFETCH(QString, listed2);
+
+    QTemporaryDir dir;
+    PrepareStringNameRun(dir.path(), name1, name2);
+    QStringList listedBefore;
+    QList<QVariantList> eventsBefore;
+    {
+        TVerifyDb old(dir.filePath(u"Data/ZentrikData.s3db"_s));
+        for (const QVariant &v : old.Column(u"SELECT Nome FROM TabLabFiles ORDER BY ID"_s))
+            listedBefore << v.toString();
+        eventsBefore = old.Rows(u"SELECT * FROM TabEventos ORDER BY ID"_s);
+        // The fixture shows the fault being mended.
+        QCOMPARE(old.Scalar(u"SELECT typeof(Nome) FROM TabLabFiles WHERE ID = 2"_s).toString() == u"text"_s,
+                 false);
+    }
+    QCOMPARE(listedBefore.value(1), listed2);
+
+    TDMdatabase db(dir.path());
+    db.init();
+
+    TVerifyDb check(db.DMdatabasePath());
+    QCOMPARE(check.Column(u"SELECT type FROM pragma_table_info('TabLabFiles') WHERE name = 'Nome'"_s),
+             QVariantList{u"TEXT"_s});
+    // Declared exactly as a new database declares it.
+    QTemporaryDir freshDir;
+    {
+        TDMdatabase fresh(freshDir.path());
+        TVerifyDb freshCheck(fresh.DMdatabasePath());
+        const QString ddl = u"SELECT sql FROM sqlite_master WHERE name = 'TabLabFiles'"_s;
+        QCOMPARE(check.Scalar(ddl).toString(), freshCheck.Scalar(ddl).toString());
+    }
+    QCOMPARE(check.Column(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s),
+             (QVariantList{u"TabApp"_s, u"TabEventos"_s, u"TabFirmwares"_s, u"TabLabFiles"_s,
+                           u"sqlite_sequence"_s}));
+
+    // Every file kept with its ID, kind and name as the list showed it.
+    const auto rows = check.Rows(u"SELECT ID, Tipo, Nome, typeof(Nome) FROM TabLabFiles ORDER BY ID"_s);
+    QCOMPARE(rows.size(), 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i][0].toInt(), i + 1);
+        QCOMPARE(rows[i][1].toInt(), i == 0 ? 5 : 6);
+        QCOMPARE(rows[i][2].toString(), listedBefore.at(i));
+        QCOMPARE(rows[i][3].toString(), u"text"_s);
+    }
+    QCOMPARE(check.Rows(u"SELECT * FROM TabEventos ORDER BY ID"_s), eventsBefore);
+    QCOMPARE(check.Scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'TabLabFiles'"_s).toInt(), 3);
+    QCOMPARE(check.Scalar(u"SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'TabLabFiles'"_s).toInt(), 1);
+    // The database was kept, not replaced.
+    QVERIFY(check.Scalar(u"SELECT APPVersion FROM TabApp WHERE ID = 1"_s).isNull());
+    QCOMPARE(check.Scalar(u"SELECT DBVersion FROM TabApp WHERE ID = 1"_s).toInt(), ZENTRIK_DB_VERSION);
+
+    // The next file gets a new ID, not the deleted file's with its events,
+    // and its name comes back as typed.
+    auto q = db.getFDQuery();
+    QVERIFY(q);
+    const int id = InsertRow(*q, ZTables::TabLabFiles, ZColumns::Tipo, u"6"_s, false);
+    QCOMPARE(id, 4);
+    q->SetField(ZColumns::Nome, u"007"_s);
+    q->Post();
+    QCOMPARE(FindIdByNumber(*q, ZTables::TabEventos, ZColumns::IDArquivo, id), 0);
+    QCOMPARE(FindIdByNumber(*q, ZTables::TabLabFiles, ZColumns::ID, id), id);
+    QCOMPARE(q->AsString(ZColumns::Nome), u"007"_s);
+    QCOMPARE(check.Scalar(u"SELECT typeof(Nome) FROM TabLabFiles WHERE ID = ?"_s, {id}).toString(), u"text"_s);
+}
+
+void TestFormDatabase::reopeningChangesNothing_data()
+{
+    QTest::addColumn<bool>("mended");
+    QTest::newRow("new database") << false;
+    QTest::newRow("mended database") << true;
+}
+
+void TestFormDatabase::reopeningChangesNothing()
+{
+    QFETCH(bool, mended);
+
+    QTemporaryDir dir;
+    if (mended) {
+        PrepareStringNameRun(dir.path(), u"Pisca"_s, u"007"_s);
+        TDMdatabase first(dir.path());
+        first.init();
+    } else {
+        PrepareEarlierRun(dir.path());
+    }
+    QList<QVariantList> before;
+    {
+        TVerifyDb check(dir.filePath(u"Data/ZentrikData.s3db"_s));
+        before = Snapshot(check);
+        QCOMPARE(check.Scalar(u"SELECT type FROM pragma_table_info('TabLabFiles') WHERE name = 'Nome'"_s)
+                     .toString(),
+                 u"TEXT"_s);
+    }
+
+    TDMdatabase db(dir.path());
+    db.init();
+
+    TVerifyDb check(db.DMdatabasePath());
+    QCOMPARE(Snapshot(check), before);
+}
+
+void TestFormDatabase::mendThatFailsLeavesFileAsItWas()
+{
+    QTemporaryDir dir;
+    PrepareStringNameRun(dir.path(), u"Pisca"_s, u"007"_s);
+    const QString file = dir.filePath(u"Data/ZentrikData.s3db"_s);
+
+    auto db = std::make_unique<TDMdatabase>(dir.path());
+    QList<QVariantList> before;
+    {
+        // Another connection in the middle of reading the file: the rebuild
+        // cannot commit and gives up once the busy timeout has passed.
+        TVerifyDb reader(file);
+        before = Snapshot(reader);
+        QVERIFY(reader.Exec(u"BEGIN"_s));
+        QCOMPARE(reader.Rows(u"SELECT * FROM TabLabFiles"_s).size(), 2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not rebuild"_s));
+        db->init();
+        QVERIFY(reader.Exec(u"COMMIT"_s));
+    }
+    {
+        TVerifyDb check(file);
+        QCOMPARE(Snapshot(check), before);
+    }
+
+    // The module goes on with the column as it was.
+    auto q = db->getFDQuery();
+    QVERIFY(q);
+    QCOMPARE(InsertRow(*q, ZTables::TabLabFiles, ZColumns::Tipo, u"6"_s, false), 4);
+    q->SetField(ZColumns::Nome, u"Buzina"_s);
+    q->Post();
+    q.reset();
+    db.reset();
+
+    // The next start mends it.
+    TDMdatabase next(dir.path());
+    next.init();
+    TVerifyDb check(file);
+    QCOMPARE(check.Scalar(u"SELECT type FROM pragma_table_info('TabLabFiles') WHERE name = 'Nome'"_s).toString(),
+             u"TEXT"_s);
+    QCOMPARE(check.Column(u"SELECT Nome FROM TabLabFiles ORDER BY ID"_s),
+             (QVariantList{u"Pisca"_s, u"7"_s, u"Buzina"_s}));
+    QCOMPARE(check.Scalar(u"SELECT seq FROM sqlite_sequence WHERE name = 'TabLabFiles'"_s).toInt(), 4);
 }
 
 void TestFormDatabase::damagedDatabaseGivesClearError_data()

@@ -36,6 +36,8 @@ private slots:
     void deleteWhereMatchesLiteralForm_data();
     void deleteWhereMatchesLiteralForm();
     void userTextStoredVerbatim();
+    void labFileNameKeptAsTyped_data();
+    void labFileNameKeptAsTyped();
     void namesThatAreNotIdentifiersAreRefused_data();
     void namesThatAreNotIdentifiersAreRefused();
 
@@ -322,6 +324,47 @@ void TestTableHelpers::userTextStoredVerbatim()
     QCOMPARE(FindId(*FQry, ZTables::TabEventos, ZColumns::IDArquivo, name), 0);
     DeleteWhere(*FQry, ZTables::TabEventos, ZColumns::ID, name);
     QCOMPARE(Ids(ZTables::TabEventos), (QVariantList{1, 2, 3}));
+    QCOMPARE(FindId(*FQry, ZTables::TabLabFiles, ZColumns::Nome, name), id);
+}
+
+void TestTableHelpers::labFileNameKeptAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("leading zeros") << u"007"_s;
+    QTest::newRow("exponent") << u"1e3"_s;
+    QTest::newRow("spaces round a number") << u" 42 "_s;
+    QTest::newRow("hexadecimal") << u"0x10"_s;
+    QTest::newRow("negative zero") << u"-0"_s;
+    QTest::newRow("decimal with zero fraction") << u"3.0"_s;
+    QTest::newRow("quotes and statement") << u"Robô \"1\"'); DROP TABLE TabEventos;--"_s;
+    QTest::newRow("empty") << u""_s;
+}
+
+void TestTableHelpers::labFileNameKeptAsTyped()
+{
+    QFETCH(QString, name);
+    QVERIFY(!name.isNull());
+    const int tipo = 9; // no fixture file is of this kind
+
+    // As the lab files page saves a new file: look the kind up, add the row
+    // to that result, then name it.
+    QCOMPARE(FindIdByNumber(*FQry, ZTables::TabLabFiles, ZColumns::Tipo, tipo), 0);
+    const int id = InsertRow(*FQry, ZTables::TabLabFiles, ZColumns::Tipo, QString::number(tipo), true);
+    FQry->SetField(ZColumns::Nome, name);
+    FQry->Post();
+    FQry->Close();
+
+    const auto stored = FCheck->Rows(u"SELECT Nome, typeof(Nome) FROM TabLabFiles WHERE ID = ?"_s, {id});
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][1].toString(), u"text"_s);
+    QCOMPARE(stored[0][0].typeId(), QMetaType::QString);
+    QCOMPARE(stored[0][0].toString(), name);
+
+    // The list of files of that kind, read as the lab pages read it.
+    QCOMPARE(FindIdByNumber(*FQry, ZTables::TabLabFiles, ZColumns::Tipo, tipo), id);
+    QCOMPARE(FQry->AsString(ZColumns::Nome), name);
+    // Looked up by name, the file is found by its text as typed.
     QCOMPARE(FindId(*FQry, ZTables::TabLabFiles, ZColumns::Nome, name), id);
 }
 
