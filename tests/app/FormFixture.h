@@ -41,6 +41,12 @@ inline QString Describe(const TKitDatagram &d)
             .arg(d.commandName)
             .arg(f.value("val1").toInt())
             .arg(f.value("val2").toInt());
+    if (d.commandName == QLatin1String("LAB_EVENT"))
+        return QStringLiteral("EVENT %1 %2 %3 %4")
+            .arg(f.value("id").toInt())
+            .arg(f.value("device").toInt())
+            .arg(f.value("time").toInt())
+            .arg(f.value("frequency").toInt());
     if (d.commandName == QLatin1String("LAB_MODE"))
         return QStringLiteral("LAB_MODE %1").arg(f.value("mode").toInt());
     return d.commandName;
@@ -117,15 +123,24 @@ public:
 
     // Sends a marker datagram from a socket of its own and waits for it;
     // answers how many datagrams the monitor held before it, -1 when the
-    // marker did not arrive.
+    // marker did not arrive. The marker is known by its sender's port, so a
+    // datagram still on its way when the marker was sent is counted too.
     int SendMarker()
     {
         TUdpKitEndpoint marker;
         if (!marker.open(Monitor.endpointSettings()))
             return -1;
-        const int before = Monitor.count();
+        const quint16 port = marker.localPort();
+        const int from = Monitor.count();
         SendKitByte(marker, KIT_CH_LAB, KIT_CMD_LAB_STOP, 0xEE);
-        return Monitor.waitForCount(before + 1) ? before : -1;
+        int at = -1;
+        QTest::qWaitFor([&] {
+            for (int i = from; i < Monitor.count() && at < 0; ++i)
+                if (Monitor.received().at(i).senderPort == port)
+                    at = i;
+            return at >= 0;
+        }, 10000);
+        return at;
     }
 
     void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,

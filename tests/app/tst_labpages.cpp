@@ -1,0 +1,555 @@
+// The three labs through the form class, headless, on a real SQLite file and
+// a loopback kit: lab files, the events editor, LED and buzzer runs, single
+// events and the programmed car.
+
+#include "FormFixture.h"
+
+#include "UFDQuery.h"
+#include "UTableHelpers.h"
+#include "UTableNames.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// A form on a lab page, with helpers that act as the user would.
+struct TLabFixture : TFormFixture {
+    // Opens the lab's menu row (LAB_BUZZER, LAB_LED, LAB_PROG).
+    bool EnterLab(int row) { return OpenRow(row, TAB_LAB_FILES); }
+
+    // "Adicionar", a name, "Salvar"; the new file's ID (the last entry).
+    int CreateFile(const QString &name)
+    {
+        Form->BtAddLabFileClick();
+        Form->EdLabFileName->SetText(name);
+        Form->BtLabFileSaveClick();
+        const int count = Form->LVLabFiles->Count();
+        return count > 0 ? Form->LVLabFiles->Item(count - 1).tag : 0;
+    }
+
+    // Opens the file at row of the list on the events page.
+    bool OpenFile(int row)
+    {
+        Form->LVLabFilesItemClickEx(row);
+        return Form->TabMain->ActiveTab() == TAB_LAB_EVENTS;
+    }
+
+    // Selects the event at row and waits until edits write again.
+    bool SelectEvent(int row)
+    {
+        Form->LVEventsItemClickEx(row);
+        return QTest::qWaitFor([&] { return bool(Form->UnlockChanges); }, 5000);
+    }
+
+    // A column of the event with this ID, straight from the file.
+    QVariant Column(int id, const QString &column)
+    {
+        auto query = Database->getFDQuery();
+        if (FindIdByNumber(*query, ZTables::TabEventos, ZColumns::ID, id) != id)
+            return {};
+        return query->FieldByName(column);
+    }
+
+    QStringList Orders() const
+    {
+        QStringList orders;
+        for (int row = 0; row < Form->LVEvents->Count(); ++row)
+            orders << Form->LVEvents->textAt(row);
+        return orders;
+    }
+
+    // Adds an event and sets it as the user would: select it, then edit.
+    int AddEvent(const std::function<void()> &edit = {})
+    {
+        Form->BtEvtAddClick();
+        const int row = Form->LVEvents->Count() - 1;
+        if (edit) {
+            if (!SelectEvent(row))
+                return 0;
+            edit();
+        }
+        return Form->LVEvents->Item(row).tag;
+    }
+
+    // The datagrams received so far, after a marker proved all have arrived.
+    QStringList Arrived()
+    {
+        const int before = SendMarker();
+        return before < 0 ? QStringList{"marker lost"} : Sent().mid(0, before);
+    }
+};
+
+} // namespace
+
+class TstLabPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesComeBackAsTyped_data();
+    void namesComeBackAsTyped();
+    void filesListedInTheirOwnLabInOrder();
+    void namingAndDeletingFiles();
+    void addSelectEditAndRenumber();
+    void changeLockAndEditsWithoutSelection();
+    void deleteKeyDeletesOnce();
+    void detailTexts_data();
+    void detailTexts();
+    void rowsOutsideTheListsAreSafe();
+    void ledRunOnTheWire();
+    void loopRunsUntilStop();
+    void singleEventPlay();
+    void singleEventDuringRunKeepsRunIntact();
+    void linkDownSendsNothing();
+    void programmedCarEntryAndRun();
+    void leavingCallsProgrammedRunOff();
+};
+
+void TstLabPages::namesComeBackAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("leading zeros") << "007";
+    QTest::newRow("exponent") << "1e3";
+    QTest::newRow("spaces") << " 42 ";
+    QTest::newRow("quotes and SQL") << "Robô \"1\"'); DROP TABLE TabEventos;--";
+    QTest::newRow("empty") << "";
+}
+
+void TstLabPages::namesComeBackAsTyped()
+{
+    QFETCH(QString, name);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile(name) > 0);
+    QCOMPARE(f.Form->LVLabFiles->textAt(0), name);
+    // Read again from the file, as the next start would.
+    f.Form->LoadLabFileList(ZTRIK_LABLED);
+    QCOMPARE(f.Form->LVLabFiles->textAt(0), name);
+}
+
+void TstLabPages::filesListedInTheirOwnLabInOrder()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Semáforo") > 0);
+    QVERIFY(f.CreateFile("Pisca") > 0);
+    QVERIFY(f.CreateFile("Pisca") > 0); // the same name twice is allowed
+    QCOMPARE(f.Form->LVLabFiles->Count(), 3);
+    QCOMPARE(f.Form->LVLabFiles->textAt(0), QStringLiteral("Semáforo"));
+    QCOMPARE(f.Form->LVLabFiles->Item(0).image, TFMain::LabFileImage(ZTRIK_LABLED));
+    f.Form->GoBack();
+
+    QVERIFY(f.EnterLab(LAB_BUZZER));
+    QCOMPARE(f.Form->LVLabFiles->Count(), 0);
+    QVERIFY(f.CreateFile("Música") > 0);
+    f.Form->GoBack();
+    QVERIFY(f.EnterLab(LAB_PROG));
+    QCOMPARE(f.Form->LVLabFiles->Count(), 0);
+    f.Form->GoBack();
+    QVERIFY(f.EnterLab(LAB_LED));
+    QCOMPARE(f.Form->LVLabFiles->Count(), 3);
+}
+
+void TstLabPages::namingAndDeletingFiles()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_BUZZER));
+    f.Form->BtAddLabFileClick();
+    QVERIFY(f.Form->IsMngLabFile);
+    QVERIFY(f.Form->LayoutLabFile->Visible());
+    QVERIFY(!f.Form->LayoutLabFilesNav->Enabled());
+    QVERIFY(f.Form->EdLabFileName->Text().isEmpty());
+    // Escape while naming only closes the editor.
+    f.Key(QEvent::KeyPress, Qt::Key_Escape);
+    f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    QVERIFY(!f.Form->IsMngLabFile);
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(f.Form->LVLabFiles->Count(), 0);
+
+    const int first = f.CreateFile("Primeiro");
+    const int second = f.CreateFile("Segundo");
+    QVERIFY(!f.Form->LayoutLabFile->Visible());
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES)); // listed, not opened
+    QCOMPARE(int(f.Form->FLabFileID), second);
+
+    // Deleting asks first; "no" keeps the file.
+    f.Form->LVLabFiles->itemDelete(0);
+    QVERIFY(f.Form->ConfirmText().contains(QStringLiteral("Primeiro")));
+    f.Form->ConfirmAnswered(false);
+    QCOMPARE(f.Form->LVLabFiles->Count(), 2);
+    f.Form->LVLabFiles->itemDelete(0);
+    f.Form->ConfirmAnswered(true);
+    QCOMPARE(f.Form->LVLabFiles->Count(), 1);
+    QCOMPARE(f.Form->LVLabFiles->Item(0).tag, second);
+    auto query = f.Database->getFDQuery();
+    QCOMPARE(FindIdByNumber(*query, ZTables::TabLabFiles, ZColumns::ID, first), 0);
+}
+
+void TstLabPages::addSelectEditAndRenumber()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Semáforo") > 0);
+    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.Form->RctLabPlayOnce->Enabled()); // a file without events too
+    QCOMPARE(f.Form->LVEvents->Count(), 0);
+    for (TControl *panel : {f.Form->LytEvtBuzSettings, f.Form->LytEvtLedSettings, f.Form->LytEvtProGCarSettings})
+        QVERIFY(!panel->Visible());
+
+    const int a = f.AddEvent();
+    QVERIFY(a > 0);
+    QCOMPARE(f.Orders(), QStringList{"1"});
+    QVERIFY(f.Form->LytEvtLedSettings->Visible());
+    QVERIFY(!f.Form->LytEvtBuzSettings->Visible());
+    QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("Led verde (500ms, OFF)"));
+    QCOMPARE(f.Column(a, ZColumns::EvtOrder).toInt(), 1);
+    QCOMPARE(f.Column(a, ZColumns::LedColor).toInt(), 1);
+    QCOMPARE(f.Column(a, ZColumns::PgCarCurve).toInt(), 100);
+
+    // A later event starts from the times the spin boxes hold now.
+    f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); });
+    const int c = f.AddEvent();
+    QCOMPARE(f.Column(c, ZColumns::LedTime).toInt(), 2000);
+    QCOMPARE(f.Orders(), (QStringList{"1", "2", "3"}));
+
+    // Deleting the middle one renumbers the rest.
+    f.Form->LVEvents->itemDelete(1);
+    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+    QCOMPARE(f.Column(c, ZColumns::EvtOrder).toInt(), 2);
+}
+
+void TstLabPages::changeLockAndEditsWithoutSelection()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Lock") > 0);
+    QVERIFY(f.OpenFile(0));
+    const int a = f.AddEvent([&] { f.Form->SBLedTime->SetValue(3000); });
+    const int b = f.AddEvent();
+    f.Form->SBLedTime->SetValue(750); // no event selected after the add: nothing written
+    QCOMPARE(f.Column(a, ZColumns::LedTime).toInt(), 3000);
+    QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 3000);
+
+    // Loading an event fills the controls and writes nothing back.
+    f.Form->LVEventsItemClickEx(1);
+    QVERIFY(!f.Form->UnlockChanges);
+    QCOMPARE(f.Form->SBLedTime->Value(), 3000);
+    f.Form->SBLedFreq->SetValue(5); // within the lock: ignored
+    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 0);
+    // After the lock, an edit writes its column at once.
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->UnlockChanges, 5000);
+    f.Form->SBLedFreq->SetValue(16);
+    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 16);
+    QCOMPARE(f.Column(b, ZColumns::Detail).toString(), QStringLiteral("Led verde (3000ms, ON)"));
+    QCOMPARE(f.Column(a, ZColumns::LedFreq).toInt(), 0);
+}
+
+void TstLabPages::deleteKeyDeletesOnce()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_BUZZER));
+    QVERIFY(f.CreateFile("Keys") > 0);
+    QVERIFY(f.OpenFile(0));
+    f.AddEvent();
+    f.AddEvent();
+    f.AddEvent();
+    QVERIFY(f.SelectEvent(0));
+    f.Key(QEvent::KeyPress, Qt::Key_Delete);
+    f.Key(QEvent::KeyRelease, Qt::Key_Delete);
+    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+    f.Key(QEvent::KeyPress, Qt::Key_Delete);
+    f.Key(QEvent::KeyRelease, Qt::Key_Delete);
+    QCOMPARE(f.Orders(), (QStringList{"1", "2"})); // once per click
+}
+
+void TstLabPages::detailTexts_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("buzzer (2)SI 500 ms") << int(LAB_BUZZER) << "Beep (500ms, 1970Hz)";
+    QTest::newRow("led verde blinking ON") << int(LAB_LED) << "Led verde (500ms, ON)";
+    QTest::newRow("programmed FRENTE 3") << int(LAB_PROG) << "FRENTE (3s)";
+}
+
+void TstLabPages::detailTexts()
+{
+    QFETCH(int, row);
+    QFETCH(QString, detail);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(row));
+    QVERIFY(f.CreateFile("Detalhe") > 0);
+    QVERIFY(f.OpenFile(0));
+    const int id = f.AddEvent([&] {
+        switch (row) {
+        case LAB_BUZZER:
+            f.Form->SBBuzTime->SetValue(500);
+            f.Form->CBBuzFreq->userSelect(23);
+            break;
+        case LAB_LED:
+            f.Form->SBLedFreq->SetValue(16);
+            break;
+        default:
+            f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
+            f.Form->SpinBoxPgCarTempo->SetValue(3);
+            break;
+        }
+    });
+    QCOMPARE(f.Form->LVEvents->detailAt(0), detail);
+    QCOMPARE(f.Column(id, ZColumns::Detail).toString(), detail);
+    if (row == LAB_BUZZER) {
+        QCOMPARE(f.Column(id, ZColumns::BuzFreq).toInt(), 23);
+        QCOMPARE(f.Form->LbBuzFreqVal->Text(), QStringLiteral("1970Hz"));
+    }
+}
+
+void TstLabPages::rowsOutsideTheListsAreSafe()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Fora") > 0);
+    QVERIFY(f.OpenFile(0));
+    const int id = f.AddEvent();
+    // A row written by another program: indexes outside the name lists, a
+    // time outside the spin box, an order above 255.
+    auto query = f.Database->getFDQuery();
+    for (const auto &[column, value] : {std::pair{ZColumns::LedColor, 7}, {ZColumns::PgCarMov, -3},
+                                        {ZColumns::LedTime, 99999}, {ZColumns::BuzFreq, 40},
+                                        {ZColumns::EvtOrder, 300}})
+        QVERIFY(UpdateFieldById(*query, ZTables::TabEventos, id, column, value));
+    QVERIFY(f.SelectEvent(0));
+    QCOMPARE(f.Form->CBLedColor->Index(), -1);
+    QCOMPARE(f.Form->SBLedTime->Value(), 10000); // clamped
+    QCOMPARE(f.Form->EventDetailText(), QStringLiteral(" (10000ms, OFF)"));
+
+    // Played, the order goes out as its low byte (300 -> 44).
+    f.Form->LVEventsButtonClick(0);
+    QVERIFY(f.WaitFor(3)); // select (on entry), record, mode
+    QVERIFY2(f.Sent().at(1).startsWith(QStringLiteral("EVENT 44 ")), qPrintable(f.Sent().join(", ")));
+}
+
+void TstLabPages::ledRunOnTheWire()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Três tempos") > 0);
+    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.WaitFor(1));
+    QCOMPARE(f.Sent(), QStringList{"SELECT 6"}); // on entry, whatever the link says
+    f.Monitor.clear();
+    f.AddEvent([&] { f.Form->CBLedColor->userSelect(0); });               // red, 500
+    f.AddEvent([&] { f.Form->SBLedTime->SetValue(1000); f.Form->SBLedFreq->SetValue(4); });
+    f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); f.Form->CBLedColor->userSelect(2); });
+
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    f.Form->RctLabPlayOnceClick();
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
+    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_ACTIVE);
+    QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
+    QVERIFY(!f.Form->SBLedTime->Enabled());
+    QVERIFY(ended.wait(15000));
+    QVERIFY(f.WaitFor(6));
+    QCOMPARE(f.Sent(), (QStringList{"EVENT 1 3 500 0", "EVENT 2 5 1000 4", "EVENT 3 4 2000 4", "LAB_MODE 2",
+                                    "LAB_STOP", "LAB_STOP"}));
+    // The run lasted the sum of its times (it may not end early).
+    const auto &d = f.Monitor.received();
+    QVERIFY((d.at(4).arrivalNs - d.at(3).arrivalNs) / 1'000'000 >= 3500 - 5);
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
+    QVERIFY(f.Form->RctLabPlayLoop->Enabled());
+    QVERIFY(f.Form->SBLedTime->Enabled());
+}
+
+void TstLabPages::loopRunsUntilStop()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Laço") > 0);
+    QVERIFY(f.OpenFile(0));
+    f.AddEvent(); // 500 ms
+    QVERIFY(f.Drain());
+
+    f.Form->RctLabPlayLoopClick();
+    QCOMPARE(f.Form->RctLabPlayLoop->Text(), QStringLiteral("LOOP ON"));
+    QCOMPARE(f.Form->RctLabPlayLoop->Color(), COLOR_LAB_ACTIVE);
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent(), (QStringList{"EVENT 1 5 500 0", "LAB_MODE 3"}));
+    // Well past the events' 500 ms (the timed loop looks every 10 ms), the
+    // loop goes on.
+    const std::uint64_t passes = f.Form->PassCount();
+    QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 150, std::chrono::seconds(30)));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
+    QVERIFY(f.Form->LoopRunning());
+    QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 0", "LAB_MODE 3"}));
+    f.Monitor.clear();
+
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    f.Form->RctLabPlayOnceClick(); // STOP
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(f.Arrived(), (QStringList{"LAB_STOP", "LAB_STOP"}));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+}
+
+void TstLabPages::singleEventPlay()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_BUZZER));
+    QVERIFY(f.CreateFile("Nota") > 0);
+    QVERIFY(f.OpenFile(0));
+    f.AddEvent([&] { f.Form->SBBuzTime->SetValue(300); });
+    f.AddEvent([&] { f.Form->SBBuzTime->SetValue(700); f.Form->CBBuzFreq->userSelect(12); });
+    QVERIFY(f.Drain());
+    const QString play = f.Form->RctLabPlayOnce->Text();
+
+    f.Form->LVEvents->itemButton(1);
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Arrived(), (QStringList{"EVENT 2 2 700 1060", "LAB_MODE 2"}));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), play); // no button changes
+    QVERIFY(!f.Form->LoopRunning());
+}
+
+void TstLabPages::singleEventDuringRunKeepsRunIntact()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Junto") > 0);
+    QVERIFY(f.OpenFile(0));
+    for (int i = 0; i < 6; ++i)
+        f.AddEvent();
+    QVERIFY(f.SelectEvent(5));
+    QVERIFY(f.Drain());
+
+    // While the run sends its records, the user plays one event and edits
+    // another: the run's records stay whole and in order.
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    f.Form->RctLabPlayOnceClick();
+    f.Form->LVEventsButtonClick(2);
+    f.Form->CBLedColor->userSelect(0);
+    f.Form->LVEventsItemClickEx(4);
+    QVERIFY(ended.wait(20000));
+    const QStringList wire = f.Arrived();
+    QStringList ids;
+    for (const QString &line : wire)
+        if (line.startsWith(QStringLiteral("EVENT")))
+            ids << line.section(' ', 1, 1);
+    // The run's six records, 1 to 6 in order, with the single play's 3
+    // somewhere among them.
+    const QStringList run{"1", "2", "3", "4", "5", "6"};
+    bool whole = false;
+    for (int i = 0; i < ids.size() && !whole; ++i) {
+        QStringList rest = ids;
+        if (rest.at(i) == QLatin1String("3")) {
+            rest.removeAt(i);
+            whole = rest == run;
+        }
+    }
+    QVERIFY2(whole, qPrintable(wire.join(", ")));
+    QCOMPARE(wire.count(QStringLiteral("LAB_MODE 2")), 2);
+    QCOMPARE(wire.count(QStringLiteral("LAB_STOP")), 2);
+}
+
+void TstLabPages::linkDownSendsNothing()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Sem rede") > 0);
+    QVERIFY(f.OpenFile(0));
+    f.AddEvent();
+    QVERIFY(f.Drain());
+    f.SetLink(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SendCmd, 5000);
+    QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
+    f.Form->RctLabPlayOnceClick();
+    f.Form->LVEventsButtonClick(0);
+    QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 2, 5000);
+    QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(f.NothingSentSinceClear());
+}
+
+void TstLabPages::programmedCarEntryAndRun()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_PROG));
+    QVERIFY(f.CreateFile("Vai e volta") > 0);
+    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent(), (QStringList{"SELECT 7", "MODE 2"}));
+    QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
+    f.AddEvent([&] { f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE); });
+    f.AddEvent([&] {
+        f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_TRAS);
+        f.Form->SpinBoxPgCarTempo->SetValue(2);
+        f.Form->TrackBarLabProgCarVel->userMove(60);
+    });
+    QVERIFY(f.Drain());
+
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.Form->ProgCarRunning());
+    for (TControl *c : {static_cast<TControl *>(f.Form->RctLabPlayOnce), static_cast<TControl *>(f.Form->RctLabOut),
+                        static_cast<TControl *>(f.Form->BtEvtAdd), static_cast<TControl *>(f.Form->SpinBoxPgCarTempo)})
+        QVERIFY2(!c->Enabled(), qPrintable(c->Name()));
+    QVERIFY(!f.Form->LVEvents->Enabled());
+    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_ACTIVE);
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    f.Form->RctLabPlayOnceClick(); // disabled: nothing
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 15000);
+    QVERIFY(!f.Form->ProgCarRunning());
+    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
+    QVERIFY(f.Form->LVEvents->Enabled());
+
+    QVERIFY(f.WaitFor(4));
+    QCOMPARE(f.Arrived(), (QStringList{"DRIVE 2 100 100", "DRIVE 0 100 100", "DRIVE 1 60 100", "DRIVE 0 60 100"}));
+    const auto &d = f.Monitor.received();
+    // Each move lasts its time units x 0.864 s (after its send's 100 ms
+    // pause); how closely is the benchmark's business, not ending early ours.
+    const qint64 first = (d.at(1).arrivalNs - d.at(0).arrivalNs) / 1'000'000;
+    const qint64 second = (d.at(3).arrivalNs - d.at(2).arrivalNs) / 1'000'000;
+    QVERIFY2(first >= 864, qPrintable(QString::number(first)));
+    QVERIFY2(second >= 1728, qPrintable(QString::number(second)));
+}
+
+void TstLabPages::leavingCallsProgrammedRunOff()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_PROG));
+    QVERIFY(f.CreateFile("Longe") > 0);
+    QVERIFY(f.OpenFile(0));
+    f.AddEvent([&] {
+        f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
+        f.Form->SpinBoxPgCarTempo->SetValue(120); // 103.68 s
+    });
+    f.AddEvent([&] { f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_TRAS); });
+    QVERIFY(f.WaitFor(2));
+    QVERIFY(f.Drain());
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.WaitFor(1));
+    QCOMPARE(f.Sent(), QStringList{"DRIVE 2 100 100"});
+
+    // Escape mid-move: the car off and a stop, and the run sends nothing more.
+    f.Key(QEvent::KeyPress, Qt::Key_Escape);
+    f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->ProgCarRunning(), 5000);
+    QVERIFY(f.Form->ControlLoop().WaitIdle(std::chrono::seconds(5)));
+    QCOMPARE(f.Arrived(), (QStringList{"DRIVE 2 100 100", "OFF", "DRIVE 0 100 100"}));
+}
+
+QTEST_MAIN(TstLabPages)
+#include "tst_labpages.moc"
