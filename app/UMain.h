@@ -492,6 +492,9 @@ private:
     void ShowLabSettingsPanel();
     // Writes one column of the selected event (none selected: nothing).
     void WriteSelectedEvent(const QString &column, const QVariant &value);
+    // A spin box of the editor changed: its column, its label, the detail.
+    void SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
+                    QString (*labelText)(int));
     // A programmed-car move on the kit's sending thread: the drive command,
     // the wait of moveTime x PROG_CAR_UNIT counted from the end of its send,
     // the stop. False when the run was called off (the page was left).

@@ -191,40 +191,35 @@ void TFMain::ComboBoxPgCarMovimentoClosePopup()
     RefreshEventDetail();
 }
 
-void TFMain::SBLedTimeChange()
+void TFMain::SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
+                        QString (*labelText)(int))
 {
     if (!UnlockChanges)
-        return;
-    WriteSelectedEvent(ZColumns::LedTime, SBLedTime->Value());
-    LbLedTimeVal->SetText(MillisecondsText(SBLedTime->Value()));
+        return; // the editor is being filled from the database
+    WriteSelectedEvent(column, spin->Value());
+    label->SetText(labelText(spin->Value()));
     RefreshEventDetail();
+}
+
+void TFMain::SBLedTimeChange()
+{
+    SpinEdited(SBLedTime, ZColumns::LedTime, LbLedTimeVal, MillisecondsText);
 }
 
 void TFMain::SBLedFreqChange()
 {
-    if (!UnlockChanges)
-        return;
-    WriteSelectedEvent(ZColumns::LedFreq, SBLedFreq->Value());
-    LbLedFreqVal->SetText(TLabs::UpdateLbLedFreq(SBLedFreq->Value()));
-    RefreshEventDetail();
+    SpinEdited(SBLedFreq, ZColumns::LedFreq, LbLedFreqVal,
+               [](int code) { return TLabs::UpdateLbLedFreq(static_cast<std::uint32_t>(code)); });
 }
 
 void TFMain::SBBuzTimeChange()
 {
-    if (!UnlockChanges)
-        return;
-    WriteSelectedEvent(ZColumns::BuzTime, SBBuzTime->Value());
-    LbBuzTimeVal->SetText(MillisecondsText(SBBuzTime->Value()));
-    RefreshEventDetail();
+    SpinEdited(SBBuzTime, ZColumns::BuzTime, LbBuzTimeVal, MillisecondsText);
 }
 
 void TFMain::SpinBoxPgCarTempoChange()
 {
-    if (!UnlockChanges)
-        return;
-    WriteSelectedEvent(ZColumns::PgCarTime, SpinBoxPgCarTempo->Value());
-    LabelPgCarTempo->SetText(SecondsText(SpinBoxPgCarTempo->Value()));
-    RefreshEventDetail();
+    SpinEdited(SpinBoxPgCarTempo, ZColumns::PgCarTime, LabelPgCarTempo, SecondsText);
 }
 
 void TFMain::SpinBoxPgCarTempoExit()
