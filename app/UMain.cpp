@@ -267,6 +267,11 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
                 ExitModulo();
         } else if (!IsLabActivity(active) && active != ZTRIK_LABPROG) {
             ExitModulo(); // a lab stays open while the application is in the background
+        } else if (active == ZTRIK_LABPROG && SendCmd) {
+            // The page stays, but a programmed run stops with the car: no
+            // one is watching it, and with the link marked down its own
+            // stop would never go out.
+            StopProgCar();
         }
         IFaceEnable(false);
         break;

@@ -502,6 +502,8 @@ private:
     void PlayProgCarFile(std::uint64_t serial);
     // Calls off a programmed run or move in progress: it sends nothing more.
     void CancelProgCar();
+    // Calls it off and sends the car a stop, whatever the link will say.
+    void StopProgCar();
 
     // Wakes the kit control loop: every change it may have to act on.
     void Wake();

@@ -247,3 +247,13 @@ void TFMain::CancelProgCar()
     }
     FProgCarWake.notify_all();
 }
+
+void TFMain::StopProgCar()
+{
+    CancelProgCar();
+    FLoop->Post([this] {
+        FpktCar.setCommand(CAR_DRIVE_PARADO);
+        FillCarSettings(ZTRIK_LABPROG);
+        SendKitPacket(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, FpktCar.ToBytes());
+    });
+}

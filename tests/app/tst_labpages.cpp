@@ -102,6 +102,7 @@ private slots:
     void singleEventDuringRunKeepsRunIntact();
     void linkDownSendsNothing();
     void programmedCarEntryAndRun();
+    void leavingCallsProgrammedRunOff_data();
     void leavingCallsProgrammedRunOff();
 };
 
@@ -524,8 +525,22 @@ void TstLabPages::programmedCarEntryAndRun()
     QVERIFY2(second >= 1728, qPrintable(QString::number(second)));
 }
 
+void TstLabPages::leavingCallsProgrammedRunOff_data()
+{
+    QTest::addColumn<bool>("deactivate");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("wire");
+    QTest::newRow("Escape: the page is left") << false << int(TAB_MENU)
+                                             << QStringList{"DRIVE 2 100 100", "OFF", "DRIVE 0 100 100"};
+    QTest::newRow("focus lost: the page stays") << true << int(TAB_LAB_EVENTS)
+                                               << QStringList{"DRIVE 2 100 100", "DRIVE 0 100 100"};
+}
+
 void TstLabPages::leavingCallsProgrammedRunOff()
 {
+    QFETCH(bool, deactivate);
+    QFETCH(int, page);
+    QFETCH(QStringList, wire);
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.EnterLab(LAB_PROG));
@@ -542,13 +557,18 @@ void TstLabPages::leavingCallsProgrammedRunOff()
     QVERIFY(f.WaitFor(1));
     QCOMPARE(f.Sent(), QStringList{"DRIVE 2 100 100"});
 
-    // Escape mid-move: the car off and a stop, and the run sends nothing more.
-    f.Key(QEvent::KeyPress, Qt::Key_Escape);
-    f.Key(QEvent::KeyRelease, Qt::Key_Escape);
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    // Mid-move the car stops at once, and the run sends nothing more.
+    if (deactivate) {
+        f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
+    } else {
+        f.Key(QEvent::KeyPress, Qt::Key_Escape);
+        f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    }
+    QCOMPARE(f.Form->TabMain->ActiveTab(), page);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->ProgCarRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 5000);
     QVERIFY(f.Form->ControlLoop().WaitIdle(std::chrono::seconds(5)));
-    QCOMPARE(f.Arrived(), (QStringList{"DRIVE 2 100 100", "OFF", "DRIVE 0 100 100"}));
+    QCOMPARE(f.Arrived(), wire);
 }
 
 QTEST_MAIN(TstLabPages)
