@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// A slider with its caption above it, bound to a TTrackBarCtl.
+// A slider with its caption above it, bound to a TTrackBarCtl. Optionally
+// the value beside the caption, and a tick on the track at one value.
 ColumnLayout {
     id: captionSlider
     property var model
@@ -10,20 +11,38 @@ ColumnLayout {
     property int captionSize: 15
     property string captionName
     property color captionColor: palette.windowText
+    property bool showValue: false
+    property real markValue: NaN // the value marked on the track; NaN for none
+    property color valueColor: "#1e90ff"
+    property color markColor: "#1e2a38"
 
     spacing: 2
     visible: model.visible
     enabled: model.enabled
 
-    Label {
-        objectName: captionSlider.captionName
+    Row {
         Layout.alignment: Qt.AlignHCenter
-        text: captionSlider.caption
-        font.pixelSize: captionSlider.captionSize
-        font.bold: true
-        color: captionSlider.captionColor
+        spacing: 6
+        Label {
+            objectName: captionSlider.captionName
+            text: captionSlider.caption
+            font.pixelSize: captionSlider.captionSize
+            font.bold: true
+            color: captionSlider.captionColor
+            Accessible.ignored: true // the slider carries the caption
+        }
+        Label {
+            objectName: captionSlider.captionName + "Value"
+            visible: captionSlider.showValue
+            text: Math.round(captionSlider.model.value).toString()
+            font.pixelSize: captionSlider.captionSize
+            font.bold: true
+            color: captionSlider.valueColor
+            Accessible.ignored: true // the slider's value
+        }
     }
     Slider {
+        id: slider
         objectName: captionSlider.model.name
         Layout.fillWidth: true
         Layout.leftMargin: 12
@@ -34,8 +53,35 @@ ColumnLayout {
         snapMode: stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
         value: captionSlider.model.value
         enabled: captionSlider.model.enabled
-        onMoved: captionSlider.model.value = value
+        // A drag, the keys and a value set through the accessibility
+        // interface all land here; a value the model pushed does not go
+        // back. A disabled slider keeps the model's value, and the slider
+        // always shows the model's (snapped) value afterwards.
+        onValueChanged: {
+            if (value === captionSlider.model.value)
+                return
+            if (enabled)
+                captionSlider.model.userMove(value)
+            value = Qt.binding(() => captionSlider.model.value)
+        }
         onPressedChanged: captionSlider.model.pressed = pressed
         Accessible.name: captionSlider.caption
+
+        Rectangle {
+            // The mark sits under the track (within the slider), centred
+            // where the handle's centre is at markValue.
+            objectName: captionSlider.model.name + "Mark"
+            visible: !isNaN(captionSlider.markValue) && slider.to > slider.from
+            width: 2
+            height: 5
+            radius: 1
+            color: captionSlider.markColor
+            x: slider.leftPadding + slider.implicitHandleWidth / 2 - width / 2
+               + (slider.availableWidth - slider.implicitHandleWidth)
+                 * (captionSlider.markValue - slider.from) / (slider.to - slider.from)
+            y: Math.min(slider.topPadding + slider.availableHeight / 2 + slider.implicitHandleHeight / 2 + 1,
+                        slider.height - height)
+            z: -1
+        }
     }
 }

@@ -10,7 +10,8 @@ Rectangle {
     objectName: model.name
     radius: 10
     color: model.color
-    opacity: model.enabled ? 1.0 : 0.5
+    enabled: model.enabled
+    opacity: enabled ? 1.0 : 0.5
     visible: model.visible
     implicitHeight: 48
 
@@ -21,13 +22,14 @@ Rectangle {
         font.pixelSize: 17
         font.bold: true
         color: "white"
+        Accessible.ignored: true // the button carries its caption
     }
     MouseArea {
         anchors.fill: parent
-        enabled: labButton.model.enabled
         onClicked: labButton.model.click()
     }
     Accessible.role: Accessible.Button
     Accessible.name: model.text
-    Accessible.onPressAction: model.click()
+    // As a click: nothing while disabled.
+    Accessible.onPressAction: if (labButton.enabled) labButton.model.click()
 }

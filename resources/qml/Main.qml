@@ -58,6 +58,7 @@ ApplicationWindow {
                     icon.height: 26
                     onClicked: form.ui.btBack.click()
                     Accessible.name: "Voltar"
+                    Accessible.onPressAction: form.ui.btBack.click()
                 }
                 Image {
                     anchors.right: labelHorizontal.left
@@ -92,6 +93,15 @@ ApplicationWindow {
                     icon.height: 24
                     onClicked: form.ui.btReload.click()
                     Accessible.name: "Firmware"
+                    Accessible.onPressAction: form.ui.btReload.click()
+                }
+                LinkIndicator {
+                    objectName: "HeaderLinkIndicator"
+                    visible: !form.ui.toolBarCmd.visible
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: lbVersionInfo.verticalCenter
+                    status: form.ui.labelStatus.text
                 }
                 Label {
                     id: lbVersionInfo
@@ -221,8 +231,8 @@ ApplicationWindow {
                         anchors.fill: parent
                         anchors.topMargin: 4
                         spacing: 2
-                        CaptionSlider { model: form.ui.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; Layout.fillWidth: true }
-                        CaptionSlider { model: form.ui.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; Layout.fillWidth: true }
+                        CaptionSlider { model: form.ui.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; showValue: true; markValue: 100; Layout.fillWidth: true }
+                        CaptionSlider { model: form.ui.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; showValue: true; Layout.fillWidth: true }
                     }
                 }
             }
@@ -294,9 +304,38 @@ ApplicationWindow {
                         objectName: "LVMenu"
                         anchors.fill: parent
                         visible: form.ui.lvMenu.visible
+                        enabled: form.ui.lvMenu.enabled
                         clip: true
                         model: form.ui.lvMenu
-                        ScrollIndicator.vertical: ScrollIndicator {}
+                        // The menu takes the keys whenever it shows: Up and
+                        // Down move the current row, Return, Enter and Space
+                        // open it. No row is current until a key moves.
+                        focus: true
+                        currentIndex: -1
+                        onVisibleChanged: if (visible) forceActiveFocus()
+                        Keys.onReturnPressed: if (currentIndex >= 0) form.ui.lvMenu.itemClick(currentIndex)
+                        Keys.onEnterPressed: if (currentIndex >= 0) form.ui.lvMenu.itemClick(currentIndex)
+                        Keys.onSpacePressed: if (currentIndex >= 0) form.ui.lvMenu.itemClick(currentIndex)
+                        highlightMoveDuration: 120
+                        // Over the row (the styles fill rows opaquely), so
+                        // see-through.
+                        highlight: Rectangle {
+                            z: 2
+                            color: "#301e90ff"
+                            border.color: "#1e90ff"
+                            border.width: 1
+                            Rectangle {
+                                anchors.left: parent.left
+                                anchors.top: parent.top
+                                anchors.bottom: parent.bottom
+                                width: 4
+                                color: "#1e90ff" // the accent colour
+                            }
+                        }
+                        ScrollBar.vertical: ScrollBar {
+                            objectName: "LVMenuScrollBar"
+                            policy: ScrollBar.AlwaysOn
+                        }
                         delegate: ItemDelegate {
                             id: menuItem
                             required property int index
@@ -305,12 +344,16 @@ ApplicationWindow {
                             text: model.text
                             width: ListView.view.width
                             height: 85
+                            // The list keeps the focus (its keys).
+                            focusPolicy: Qt.NoFocus
                             // The same side margins in every style, in line
-                            // with the row separators.
+                            // with the row separators; the scroll bar keeps
+                            // its own strip.
                             leftPadding: 12
-                            rightPadding: 12
+                            rightPadding: 12 + ListView.view.ScrollBar.vertical.width
                             onClicked: form.ui.lvMenu.itemClick(index)
                             Accessible.name: text
+                            Accessible.onPressAction: form.ui.lvMenu.itemClick(index)
                             contentItem: Item {
                                 Image {
                                     id: menuImage
@@ -347,6 +390,7 @@ ApplicationWindow {
                                     font.bold: true
                                     color: fMain.headerColor
                                     elide: Text.ElideLeft
+                                    Accessible.ignored: true // the row carries its text
                                 }
                             }
                             Rectangle {
@@ -376,14 +420,14 @@ ApplicationWindow {
                         anchors.rightMargin: 6
                         anchors.topMargin: 6
                         spacing: 0
-                        SwitchRow { row: form.ui.lytCarStart; label: form.ui.lbCarStart; sw: form.ui.swCarStart; switchName: "SwCarStart"; labelName: "LbCarStart" }
-                        SwitchRow { row: form.ui.lytTouch; label: form.ui.lbTouch; sw: form.ui.swTouch; switchName: "SwTouch"; labelName: "LbTouch" }
-                        SwitchRow { row: form.ui.lytCarGarra; label: form.ui.lbCarGarra; sw: form.ui.swCarGarra; switchName: "SwCarGarra"; labelName: "LbCarGarra" }
-                        SwitchRow { row: form.ui.lytInteliMode; label: form.ui.lbInteliMode; sw: form.ui.swInteliMode; switchName: "SwInteliMode"; labelName: "LbInteliMode" }
-                        SwitchRow { row: form.ui.lytSenseEnable; label: form.ui.lbSenseEnable; sw: form.ui.swSenseEnable; switchName: "SwSenseEnable"; labelName: "LbSenseEnable" }
-                        SwitchRow { row: form.ui.lytSenseMode; label: form.ui.lbSenseMode; sw: form.ui.swSenseMode; switchName: "SwSenseMode"; labelName: "LbSenseMode" }
-                        SwitchRow { row: form.ui.lytSenseType; label: form.ui.lbSenseType; sw: form.ui.swSenseType; switchName: "SwSenseType"; labelName: "LbSenseType" }
-                        SwitchRow { row: form.ui.lytLabMotSentido; label: form.ui.lbLabMotSentido; sw: form.ui.swLabMotSentido; switchName: "SwLabMotSentido"; labelName: "LbLabMotSentido" }
+                        SwitchRow { row: form.ui.lytCarStart; label: form.ui.lbCarStart; sw: form.ui.swCarStart; switchName: "SwCarStart"; purpose: "Ligar o carro"; labelName: "LbCarStart" }
+                        SwitchRow { row: form.ui.lytTouch; label: form.ui.lbTouch; sw: form.ui.swTouch; switchName: "SwTouch"; purpose: "Controle por teclado"; labelName: "LbTouch" }
+                        SwitchRow { row: form.ui.lytCarGarra; label: form.ui.lbCarGarra; sw: form.ui.swCarGarra; switchName: "SwCarGarra"; purpose: "Garra"; labelName: "LbCarGarra" }
+                        SwitchRow { row: form.ui.lytInteliMode; label: form.ui.lbInteliMode; sw: form.ui.swInteliMode; switchName: "SwInteliMode"; purpose: "Modo inteligente"; labelName: "LbInteliMode" }
+                        SwitchRow { row: form.ui.lytSenseEnable; label: form.ui.lbSenseEnable; sw: form.ui.swSenseEnable; switchName: "SwSenseEnable"; purpose: "Sensor"; labelName: "LbSenseEnable" }
+                        SwitchRow { row: form.ui.lytSenseMode; label: form.ui.lbSenseMode; sw: form.ui.swSenseMode; switchName: "SwSenseMode"; purpose: "Modo do sensor"; labelName: "LbSenseMode" }
+                        SwitchRow { row: form.ui.lytSenseType; label: form.ui.lbSenseType; sw: form.ui.swSenseType; switchName: "SwSenseType"; purpose: "Tipo de sensor"; labelName: "LbSenseType" }
+                        SwitchRow { row: form.ui.lytLabMotSentido; label: form.ui.lbLabMotSentido; sw: form.ui.swLabMotSentido; switchName: "SwLabMotSentido"; purpose: "Sentido do motor"; labelName: "LbLabMotSentido" }
                         Item { Layout.fillHeight: true }
                     }
                 }
@@ -461,6 +505,7 @@ ApplicationWindow {
                 icon.height: 26
                 onClicked: form.ui.btBack2.click()
                 Accessible.name: "Voltar"
+                Accessible.onPressAction: form.ui.btBack2.click()
             }
             Label {
                 id: labelVertical
@@ -472,21 +517,33 @@ ApplicationWindow {
                 font.pixelSize: 17
                 font.bold: true
             }
+            // The status bar is hidden on these pages: the link stays in view.
+            LinkIndicator {
+                objectName: "LinkIndicator"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 4
+                anchors.bottomMargin: 12
+                stacked: true
+                status: form.ui.labelStatus.text
+            }
         }
     }
 
     // ---- Message box.
+    // Shown while the form class has a message; OK takes it away (Escape is
+    // the form class's key while a box is open).
     Dialog {
         id: messageDialog
         objectName: "MessageDialog"
         anchors.centerIn: parent
         width: parent.width - 40
         modal: true
+        focus: true
         title: "Zentrik"
-        standardButtons: Dialog.Ok
         closePolicy: Popup.NoAutoClose
         visible: form.messageText !== ""
-        onClosed: form.MessageAccepted()
         Label {
             objectName: "MessageText"
             width: messageDialog.availableWidth
@@ -494,6 +551,23 @@ ApplicationWindow {
             wrapMode: Text.WordWrap
             font.pixelSize: 16
             Accessible.name: text
+        }
+        footer: Item {
+            implicitHeight: messageOk.implicitHeight + 24
+            Button {
+                id: messageOk
+                objectName: "MessageOk"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: "OK"
+                focus: true
+                onClicked: form.MessageAccepted()
+                Keys.onReturnPressed: form.MessageAccepted()
+                Keys.onEnterPressed: form.MessageAccepted()
+                Accessible.name: text
+                Accessible.onPressAction: form.MessageAccepted()
+            }
         }
     }
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // One row of the settings switch page: a switch of 69 x 27 at the row's
-// left edge and its label filling the rest, 40 high.
+// left edge and its label filling the rest, 40 high. The switch is named
+// for what it is for; the label's text is its state.
 Item {
     id: switchRow
     property var row        // TControl of the row
@@ -11,6 +12,7 @@ Item {
     property var sw         // TSwitchCtl
     property string switchName
     property string labelName
+    property string purpose // accessible name of the switch
 
     objectName: row.name
     visible: row.visible
@@ -29,8 +31,18 @@ Item {
         height: 27
         checked: switchRow.sw.checked
         enabled: switchRow.sw.enabled
-        onToggled: switchRow.sw.checked = checked
-        Accessible.name: switchRow.label.text
+        // Mouse, keys and the accessible Toggle and Press actions all land
+        // here. A disabled switch keeps the model's state, and the switch
+        // always shows the model's state afterwards.
+        onCheckedChanged: {
+            if (checked === switchRow.sw.checked)
+                return
+            if (enabled)
+                switchRow.sw.checked = checked
+            checked = Qt.binding(() => switchRow.sw.checked)
+        }
+        Accessible.name: switchRow.purpose
+        Accessible.description: switchRow.label.text
     }
     Label {
         objectName: switchRow.labelName
@@ -41,5 +53,7 @@ Item {
         text: switchRow.label.text
         font.pixelSize: 17
         elide: Text.ElideRight
+        // The switch says it already.
+        Accessible.ignored: true
     }
 }

@@ -1,6 +1,7 @@
 // The real QML window on the offscreen platform: controls found by object
-// name, operated with the mouse and the keyboard, and the form class and a
-// loopback kit reacting.
+// name, operated with the mouse, the keyboard and the accessibility
+// interfaces (the ones AT-SPI drives), and the form class and a loopback kit
+// reacting.
 
 #include "FormFixture.h"
 
@@ -11,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 namespace {
 
@@ -42,6 +44,23 @@ private slots:
     void panelsLeaveSwitchRowsOnScreen();
     void focusLossForgetsHeldKey();
     void touchSwitchOffShowsTiltIndicator();
+    void switchActionActsAsClick_data();
+    void switchActionActsAsClick();
+    void switchesNamedForWhatTheyDo_data();
+    void switchesNamedForWhatTheyDo();
+    void accessibleValueMovesSlider_data();
+    void accessibleValueMovesSlider();
+    void accessibleSpeedGoesOutLikeADrag();
+    void pressActionActsAsClick_data();
+    void pressActionActsAsClick();
+    void messageOkTakesOneMessageAway();
+    void disabledControlsRefuseActions();
+    void padButtonNeverTakesFocus();
+    void arrowKeyLightsPadButton_data();
+    void arrowKeyLightsPadButton();
+    void slidersShowTheirValue();
+    void linkStaysInViewWithoutStatusBar();
+    void menuScrollsByWheelAndKeys();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -89,6 +108,48 @@ private:
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
         return iface ? iface->text(QAccessible::Name) : QString();
     }
+    QAccessibleInterface *Accessible(const QString &name)
+    {
+        QQuickItem *item = Item(name);
+        return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    }
+    // Runs an accessible action the item offers, as a screen reader would.
+    bool DoAction(const QString &name, const QString &action)
+    {
+        QAccessibleInterface *iface = Accessible(name);
+        QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+        if (!actions || !actions->actionNames().contains(action)) {
+            qWarning() << name << "offers no action" << action;
+            return false;
+        }
+        actions->doAction(action);
+        return true;
+    }
+    bool SetAccessibleValue(const QString &name, double value)
+    {
+        QAccessibleInterface *iface = Accessible(name);
+        QAccessibleValueInterface *values = iface ? iface->valueInterface() : nullptr;
+        if (!values)
+            return false;
+        values->setCurrentValue(value);
+        return true;
+    }
+    // Opens a menu row through the form class and waits for its page.
+    void OpenPage(int row, int page = TAB_MENU_SWITCH)
+    {
+        QVERIFY(F->OpenRow(row, page));
+        if (page == TAB_MENU_SWITCH && row <= LDR)
+            QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && ItemShown("PanelVertical"), 5000);
+        Settle();
+    }
+    // Switches the car on from the form class, waits until its loop runs and
+    // sends, then forgets what was sent.
+    void StartCar()
+    {
+        F->Form->SwCarStart->SetChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(F->Form->LoopRunning() && !F->Sent().isEmpty(), 10000);
+        QVERIFY(F->Drain());
+    }
 
     std::unique_ptr<TFormFixture> F;
     std::unique_ptr<QQmlApplicationEngine> FEngine;
@@ -97,6 +158,9 @@ private:
 
 void TstMainWindow::init()
 {
+    // The accessibility interfaces as a screen reader finds them (controls
+    // take their roles once accessibility is active).
+    QAccessible::setActive(true);
     F = std::make_unique<TFormFixture>();
     QVERIFY(F->SetUp(true, false));
     FEngine = std::make_unique<QQmlApplicationEngine>();
@@ -150,11 +214,11 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
     QVERIFY(ItemShown("BtFrente"));
     QCOMPARE(AccessibleName(Item("BtFreEsq")), QStringLiteral("Frente esquerda"));
     QCOMPARE(AccessibleName(Item("TrackBarSpeed")), QStringLiteral("Velocidade"));
-    QCOMPARE(AccessibleName(Item("SwInteliMode")), QStringLiteral("Modo manual"));
+    QCOMPARE(AccessibleName(Item("SwInteliMode")), QStringLiteral("Modo inteligente"));
 
     QQuickItem *start = Item("SwCarStart");
     QVERIFY(start);
-    QCOMPARE(AccessibleName(start), QStringLiteral("Desativado"));
+    QCOMPARE(AccessibleName(start), QStringLiteral("Ligar o carro"));
     Click(start);
     QTRY_VERIFY_WITH_TIMEOUT(F->Form->SwCarStart->IsChecked(), 5000);
     QVERIFY(start->property("checked").toBool());
@@ -196,8 +260,9 @@ void TstMainWindow::escapeGoesBackAndMessageBoxShows()
     QCOMPARE(Item("MessageText")->property("text").toString(),
              QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
     QTRY_VERIFY_WITH_TIMEOUT(!Item("SwCarStart")->property("checked").toBool(), 5000);
-    F->Form->MessageAccepted();
+    Click(Item("MessageOk"));
     QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("MessageText"), 5000);
+    QVERIFY(F->Form->MessageText().isEmpty());
 
     QTest::keyClick(FWindow, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
@@ -290,6 +355,371 @@ void TstMainWindow::touchSwitchOffShowsTiltIndicator()
     const QPoint outside = upper->mapToScene(QPointF(upper->width() / 2, upper->height() * 0.2)).toPoint();
     QCOMPARE(frame.pixelColor(inWedge).rgb(), QColor::fromRgba(0xFFF10808).rgb());
     QVERIFY(frame.pixelColor(outside).rgb() != QColor::fromRgba(0xFFF10808).rgb());
+}
+
+void TstMainWindow::switchActionActsAsClick_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+}
+
+void TstMainWindow::switchActionActsAsClick()
+{
+    QFETCH(QString, action);
+    OpenPage(INTELIGENTE);
+    QVERIFY(DoAction("SwCarStart", action));
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->SwCarStart->IsChecked(), 5000);
+    QVERIFY(Item("SwCarStart")->property("checked").toBool());
+    QCOMPARE(Accessible("SwCarStart")->text(QAccessible::Description), QStringLiteral("Ativado"));
+    QVERIFY(F->WaitFor(3));
+    QCOMPARE(F->Sent().mid(0, 3), (QStringList{"SELECT 2", "MODE 2", "DRIVE 0 100 100"}));
+
+    // Off again the same way; the switch keeps following the model after.
+    QVERIFY(DoAction("SwCarStart", action));
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->SwCarStart->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("OFF")), 5000);
+    F->Form->SwCarStart->SetChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("SwCarStart")->property("checked").toBool(), 5000);
+}
+
+void TstMainWindow::switchesNamedForWhatTheyDo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("purpose");
+    QTest::newRow("start") << "SwCarStart" << "LbCarStart" << "Ligar o carro";
+    QTest::newRow("touch") << "SwTouch" << "LbTouch" << "Controle por teclado";
+    QTest::newRow("gripper") << "SwCarGarra" << "LbCarGarra" << "Garra";
+    QTest::newRow("smart mode") << "SwInteliMode" << "LbInteliMode" << "Modo inteligente";
+    QTest::newRow("sensor") << "SwSenseEnable" << "LbSenseEnable" << "Sensor";
+    QTest::newRow("sensor mode") << "SwSenseMode" << "LbSenseMode" << "Modo do sensor";
+    QTest::newRow("sensor type") << "SwSenseType" << "LbSenseType" << "Tipo de sensor";
+    QTest::newRow("motor direction") << "SwLabMotSentido" << "LbLabMotSentido" << "Sentido do motor";
+}
+
+void TstMainWindow::switchesNamedForWhatTheyDo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, purpose);
+    // The name stays while the label beside the switch tells its state.
+    QAccessibleInterface *iface = Accessible(name);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::CheckBox);
+    QCOMPARE(iface->text(QAccessible::Name), purpose);
+    const QString state = Item(label)->property("text").toString();
+    QVERIFY(!state.isEmpty());
+    QCOMPARE(iface->text(QAccessible::Description), state);
+}
+
+void TstMainWindow::accessibleValueMovesSlider_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("speed") << int(INTELIGENTE) << "TrackBarSpeed" << 40.0 << 40.0;
+    QTest::newRow("curve") << int(SUMO) << "TrackBarCurve" << 160.0 << 160.0;
+    QTest::newRow("motor speed, on its step") << int(LAB_MOTOR) << "TrackBarVel" << 42.0 << 40.0;
+}
+
+void TstMainWindow::accessibleValueMovesSlider()
+{
+    QFETCH(int, row);
+    QFETCH(QString, slider);
+    QFETCH(double, value);
+    QFETCH(double, expected);
+    OpenPage(row);
+    StartCar();
+    auto *model = F->Form->findChild<TTrackBarCtl *>(slider);
+    QVERIFY(model);
+    QTRY_VERIFY_WITH_TIMEOUT(Item(slider)->isEnabled(), 5000);
+    QSignalSpy clicked(model, &TTrackBarCtl::clicked);
+    QVERIFY(SetAccessibleValue(slider, value));
+    // A whole gesture: the model moves (on its grid) and counts a click; the
+    // slider shows the model's value.
+    QCOMPARE(model->Value(), expected);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(Item(slider)->property("value").toDouble(), expected);
+    QCOMPARE(Accessible(slider)->valueInterface()->currentValue().toDouble(), expected);
+}
+
+void TstMainWindow::accessibleSpeedGoesOutLikeADrag()
+{
+    OpenPage(INTELIGENTE);
+    StartCar();
+    QVERIFY(SetAccessibleValue("TrackBarSpeed", 40));
+    QCOMPARE(F->Form->TrackBarSpeed->Value(), 40.0);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("DRIVE 0 40 100")), 5000);
+
+    // Smart mode sets the speed itself: shown, never sent back as a move,
+    // and the disabled slider refuses a value from outside.
+    QSignalSpy clicked(F->Form->TrackBarSpeed, &TTrackBarCtl::clicked);
+    QVERIFY(DoAction("SwInteliMode", QAccessibleActionInterface::toggleAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->SwInteliMode->IsChecked(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Item("TrackBarSpeed")->property("value").toDouble(), 100.0, 5000);
+    QVERIFY(!Item("TrackBarSpeed")->isEnabled());
+    QVERIFY(SetAccessibleValue("TrackBarSpeed", 30));
+    QCOMPARE(F->Form->TrackBarSpeed->Value(), 100.0);
+    QCOMPARE(Item("TrackBarSpeed")->property("value").toDouble(), 100.0);
+    QCOMPARE(clicked.count(), 0);
+}
+
+void TstMainWindow::pressActionActsAsClick_data()
+{
+    QTest::addColumn<int>("row");   // the menu row opened first; -1: none
+    QTest::addColumn<int>("page");  // the page shown then; -1: the row's own
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("expectedPage");
+    QTest::addColumn<int>("firmwareRequests");
+    QTest::newRow("back in the header") << int(LAB_LED) << -1 << "BtBack" << int(TAB_MENU) << 0;
+    QTest::newRow("back in the side strip") << int(SUMO) << -1 << "BtBack2" << int(TAB_MENU) << 0;
+    QTest::newRow("menu row") << -1 << -1 << "LVMenuItem3" << int(TAB_MENU_SWITCH) << 0;
+    QTest::newRow("firmware") << -1 << -1 << "BtReload" << int(TAB_MENU) << 1;
+    QTest::newRow("lab exit") << int(LAB_LED) << int(TAB_LAB_EVENTS) << "RctLabOut" << int(TAB_MENU) << 0;
+}
+
+void TstMainWindow::pressActionActsAsClick()
+{
+    QFETCH(int, row);
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    QFETCH(int, expectedPage);
+    QFETCH(int, firmwareRequests);
+    if (row >= 0)
+        OpenPage(row, row >= LAB_BUZZER ? int(TAB_LAB_FILES) : int(TAB_MENU_SWITCH));
+    if (page >= 0)
+        F->Form->TabMain->SetActiveTab(page);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown(control), 5000);
+    QSignalSpy closing(F->Form.get(), &TFMain::CloseRequested);
+    QSignalSpy firmware(F->Form.get(), &TFMain::FirmwareWindowRequested);
+    QVERIFY(DoAction(control, QAccessibleActionInterface::pressAction()));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), expectedPage, 5000);
+    QCOMPARE(firmware.count(), firmwareRequests);
+    // Once: a second back from the menu would close the window.
+    QCOMPARE(closing.count(), 0);
+}
+
+void TstMainWindow::messageOkTakesOneMessageAway()
+{
+    // The text of the message box on screen; empty while none shows.
+    auto shown = [this] {
+        QQuickItem *text = FindItem(FWindow->contentItem(), QStringLiteral("MessageText"));
+        return text && ItemShown(QStringLiteral("MessageText")) ? text->property("text").toString() : QString();
+    };
+    F->Form->ShowMessage(QStringLiteral("Primeira"));
+    F->Form->ShowMessage(QStringLiteral("Segunda"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("Primeira"), 5000);
+    QVERIFY(DoAction("MessageOk", QAccessibleActionInterface::pressAction()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("Segunda"), 5000);
+    // The box has the keys: Return is OK.
+    QTRY_VERIFY_WITH_TIMEOUT(Item("MessageOk")->hasActiveFocus(), 5000);
+    QTest::keyClick(FWindow, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QString(), 5000);
+    QVERIFY(F->Form->MessageText().isEmpty());
+}
+
+void TstMainWindow::disabledControlsRefuseActions()
+{
+    // The car off: the pad, its sliders and the smart mode row are disabled,
+    // and the accessibility interfaces cannot work them either.
+    OpenPage(INTELIGENTE);
+    const QStringList controls{"BtFrente", "TrackBarCurve", "TrackBarSpeed", "SwInteliMode"};
+    for (const QString &name : controls)
+        QVERIFY2(!Item(name)->isEnabled(), qPrintable(name));
+    QVERIFY(DoAction("SwInteliMode", QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!F->Form->SwInteliMode->IsChecked());
+    QVERIFY(!Item("SwInteliMode")->property("checked").toBool());
+    QVERIFY(SetAccessibleValue("TrackBarCurve", 150));
+    QCOMPARE(F->Form->TrackBarCurve->Value(), 100.0);
+    QCOMPARE(Item("TrackBarCurve")->property("value").toDouble(), 100.0);
+    // Nor does a held arrow light it.
+    QTest::keyPress(FWindow, Qt::Key_Up);
+    QVERIFY(!Item("BtFrente")->property("lit").toBool());
+    QTest::keyRelease(FWindow, Qt::Key_Up);
+    F->Form->SwCarStart->SetChecked(true);
+    for (const QString &name : controls)
+        QTRY_VERIFY2_WITH_TIMEOUT(Item(name)->isEnabled(), qPrintable(name), 5000);
+    F->Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LoopRunning(), 5000);
+
+    // A lab button the form class disabled.
+    OpenPage(LAB_LED, TAB_LAB_FILES);
+    F->Form->TabMain->SetActiveTab(TAB_LAB_EVENTS);
+    F->Form->RctLabOut->SetEnabled(false);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("RctLabOut") && !Item("RctLabOut")->isEnabled(), 5000);
+    QSignalSpy clicked(F->Form->RctLabOut, &TButtonCtl::clicked);
+    QVERIFY(DoAction("RctLabOut", QAccessibleActionInterface::pressAction()));
+    Click(Item("RctLabOut"));
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(F->Form->TabMain->ActiveTab(), int(TAB_LAB_EVENTS));
+}
+
+void TstMainWindow::padButtonNeverTakesFocus()
+{
+    OpenPage(SUMO);
+    StartCar();
+    QQuickItem *forward = Item("BtFrente");
+    QTRY_VERIFY_WITH_TIMEOUT(forward->isEnabled(), 5000);
+    QSignalSpy down(F->Form->BtFrente, &TButtonCtl::downChanged);
+    Click(forward);
+    QTRY_COMPARE_WITH_TIMEOUT(down.count(), 2, 5000); // held, then let go
+    QVERIFY(!forward->hasActiveFocus());
+    // Space goes to whatever has the focus, never to the pad.
+    QTest::keyPress(FWindow, Qt::Key_Space);
+    QVERIFY(!F->Form->BtFrente->IsDown());
+    QTest::keyRelease(FWindow, Qt::Key_Space);
+    QCOMPARE(down.count(), 2);
+}
+
+void TstMainWindow::arrowKeyLightsPadButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("up") << int(Qt::Key_Up) << false << "BtFrente";
+    QTest::newRow("left") << int(Qt::Key_Left) << false << "BtFreEsq";
+    QTest::newRow("right") << int(Qt::Key_Right) << false << "BtFreDir";
+    QTest::newRow("down") << int(Qt::Key_Down) << false << "BtTras";
+    QTest::newRow("shift left") << int(Qt::Key_Left) << true << "BtTrasEsq";
+    QTest::newRow("shift right") << int(Qt::Key_Right) << true << "BtTrasDir";
+}
+
+void TstMainWindow::arrowKeyLightsPadButton()
+{
+    QFETCH(int, key);
+    QFETCH(bool, shift);
+    QFETCH(QString, button);
+    OpenPage(SUMO);
+    StartCar();
+    QTRY_VERIFY_WITH_TIMEOUT(Item(button)->isEnabled(), 5000);
+    const QStringList pad{"BtFreEsq", "BtFrente", "BtFreDir", "BtTrasEsq", "BtTras", "BtTrasDir"};
+    auto fill = [this](const QString &name) {
+        auto *background = Item(name)->property("background").value<QQuickItem *>();
+        return background ? background->property("color").value<QColor>() : QColor();
+    };
+    QMap<QString, QColor> unlit;
+    for (const QString &name : pad)
+        unlit[name] = fill(name);
+    QVERIFY(unlit.first().isValid());
+
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QTest::keyPress(FWindow, Qt::Key(key), modifiers);
+    QTRY_VERIFY_WITH_TIMEOUT(fill(button) != unlit[button], 5000);
+    for (const QString &name : pad)
+        if (name != button)
+            QVERIFY2(fill(name) == unlit[name], qPrintable(name));
+    QTest::keyRelease(FWindow, Qt::Key(key), modifiers);
+    QTRY_COMPARE_WITH_TIMEOUT(fill(button), unlit[button], 5000);
+}
+
+void TstMainWindow::slidersShowTheirValue()
+{
+    OpenPage(SUMO);
+    QCOMPARE(Item("LabelCurvaValue")->property("text").toString(), QStringLiteral("100"));
+    QCOMPARE(Item("LabelSpeedValue")->property("text").toString(), QStringLiteral("100"));
+    F->Form->TrackBarSpeed->SetValue(35);
+    QCOMPARE(Item("LabelSpeedValue")->property("text").toString(), QStringLiteral("35"));
+    // The straight-ahead curve is marked where the handle stands at 100.
+    QVERIFY(ItemShown("TrackBarCurveMark"));
+    QVERIFY(!ItemShown("TrackBarSpeedMark"));
+    QQuickItem *handle = Item("TrackBarCurve")->property("handle").value<QQuickItem *>();
+    QVERIFY(handle);
+    QVERIFY(qAbs(Center(Item("TrackBarCurveMark")).x() - Center(handle).x()) <= 1);
+    F->Form->TrackBarCurve->SetValue(180);
+    QCOMPARE(Item("LabelCurvaValue")->property("text").toString(), QStringLiteral("180"));
+    Settle();
+    QVERIFY(qAbs(Center(Item("TrackBarCurveMark")).x() - Center(handle).x()) > 20);
+}
+
+void TstMainWindow::linkStaysInViewWithoutStatusBar()
+{
+    QVERIFY(ItemShown("ToolBarCmd"));
+    QVERIFY(!ItemShown("HeaderLinkIndicator"));
+    // Car pages: the side strip shows the link.
+    OpenPage(SUMO);
+    QVERIFY(!ItemShown("ToolBarCmd"));
+    QVERIFY(OnScreen("LinkIndicator"));
+    QCOMPARE(AccessibleName(Item("LinkIndicator")), QStringLiteral("Conectado"));
+    F->SetLink(false);
+    QTRY_COMPARE_WITH_TIMEOUT(AccessibleName(Item("LinkIndicator")), QStringLiteral("Desconectado"), 5000);
+    // The motor lab keeps the header: the link shows there.
+    F->Form->GoBack();
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    OpenPage(LAB_MOTOR);
+    QVERIFY(!ItemShown("ToolBarCmd"));
+    QTRY_VERIFY_WITH_TIMEOUT(OnScreen("HeaderLinkIndicator"), 5000);
+    QCOMPARE(AccessibleName(Item("HeaderLinkIndicator")), QStringLiteral("Desconectado"));
+}
+
+void TstMainWindow::menuScrollsByWheelAndKeys()
+{
+    QQuickItem *list = Item("LVMenu");
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasActiveFocus(), 5000);
+    // A whole row inside the list's view.
+    auto inView = [list](int row) {
+        QQuickItem *item = FindItem(list, QStringLiteral("LVMenuItem%1").arg(row));
+        if (!item || !item->isVisible())
+            return false;
+        const QRectF rect = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        return QRectF(0, 0, list->width(), list->height()).contains(rect);
+    };
+    Settle();
+    QVERIFY(inView(0));
+    QVERIFY(!inView(8));
+    // The scroll bar shows that there is more below.
+    QVERIFY(ItemShown("LVMenuScrollBar"));
+    QVERIFY(Item("LVMenuScrollBar")->property("size").toDouble() < 1.0);
+
+    // One notch at a time, as a hand turns the wheel.
+    const QPoint at = Center(list);
+    for (int notch = 0; notch < 30 && !inView(8); ++notch) {
+        const qreal before = list->property("contentY").toReal();
+        QWheelEvent wheel(at, FWindow->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        wheel.setTimestamp(quint64(notch + 1) * 150);
+        QCoreApplication::sendEvent(FWindow, &wheel);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("contentY").toReal() > before || inView(8), 2000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(inView(8), 5000);
+
+    // The keys: the current row follows, shown by the highlight, kept in view.
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    QTRY_VERIFY_WITH_TIMEOUT(!inView(8), 5000);
+    for (int row = 0; row <= 8; ++row)
+        QTest::keyClick(FWindow, Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 8);
+    QTRY_VERIFY_WITH_TIMEOUT(inView(8), 5000);
+    QQuickItem *last = FindItem(list, QStringLiteral("LVMenuItem8"));
+    auto *highlight = list->property("highlightItem").value<QQuickItem *>();
+    QVERIFY(highlight && highlight->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(highlight->y(), last->y(), 5000);
+    // Drawn where it shows: its accent bar at the row's left edge.
+    Settle();
+    const QPoint edge = last->mapToScene(QPointF(2, last->height() / 2)).toPoint();
+    QCOMPARE(FWindow->grabWindow().pixelColor(edge).rgb(), QColor(0x1e, 0x90, 0xff).rgb());
+    QTest::keyClick(FWindow, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
+    QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_LABPROG));
+
+    // Back on the menu the list has the keys again, also when a control of
+    // the page left had taken them; Space opens a row too.
+    QTest::keyClick(FWindow, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasActiveFocus(), 5000);
+    OpenPage(SUMO);
+    Click(Item("SwTouch"));
+    QTRY_VERIFY_WITH_TIMEOUT(Item("SwTouch")->hasActiveFocus(), 5000);
+    QTest::keyClick(FWindow, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasActiveFocus(), 5000);
+    QTest::keyClick(FWindow, Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 7);
+    QTest::keyClick(FWindow, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
+    QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_LABLED));
 }
 
 QTEST_MAIN(TstMainWindow)
