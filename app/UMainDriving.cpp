@@ -155,7 +155,10 @@ void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 void TFMain::ShowKeyOnPad()
 {
-    const std::uint8_t key = KeyCarMove;
+    // Lit only where the key really drives: the car on, its pad the page.
+    const bool drives = SwCarStart->IsChecked() && TabMain->ActiveTab() == TAB_MENU_SWITCH
+                        && LayoutAcel->Visible() && LayoutAcel->Enabled();
+    const std::uint8_t key = drives ? KeyCarMove.load() : std::uint8_t(KEY_MOVE_NONE);
     BtFrente->SetLit(key == KEY_MOVE_FRENTE);
     BtFreEsq->SetLit(key == KEY_MOVE_FRENTE_ESQUERDA);
     BtFreDir->SetLit(key == KEY_MOVE_FRENTE_DIREITA);
