@@ -23,6 +23,9 @@ const QString OPT_SCREENSHOT = QStringLiteral("screenshot");
 const QString OPT_OPEN_ROW = QStringLiteral("open-row");
 const QString OPT_OPEN_ROW_OLD = QStringLiteral("screenshot-row");
 const QString OPT_START_CAR = QStringLiteral("start-car");
+const QString OPT_OPEN_FILE = QStringLiteral("open-file");
+const QString OPT_SELECT_EVENT = QStringLiteral("select-event");
+const QString OPT_PLAY = QStringLiteral("play");
 const QString OPT_START_CAR_OLD = QStringLiteral("screenshot-start");
 
 // The first non-empty of the command line value, the environment value.
@@ -68,6 +71,11 @@ void AddAppOptions(QCommandLineParser &parser)
         {QStringList{OPT_OPEN_ROW, OPT_OPEN_ROW_OLD}, QStringLiteral("Abre esta linha do menu ao iniciar (0 a 8)."),
          QStringLiteral("linha")},
         {QStringList{OPT_START_CAR, OPT_START_CAR_OLD}, QStringLiteral("Liga o carro depois de abrir a linha.")},
+        {OPT_OPEN_FILE, QStringLiteral("Num laboratório, abre o arquivo desta posição da lista (0 = o primeiro)."),
+         QStringLiteral("posição")},
+        {OPT_SELECT_EVENT, QStringLiteral("Depois, seleciona o evento desta posição (0 = o primeiro)."),
+         QStringLiteral("posição")},
+        {OPT_PLAY, QStringLiteral("Depois, aperta PLAY.")},
     });
 }
 
@@ -102,6 +110,17 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
         }
     }
     o.startCar = parser.isSet(OPT_START_CAR);
+    for (const auto &[option, target] : {std::pair{OPT_OPEN_FILE, &o.openFile}, {OPT_SELECT_EVENT, &o.selectEvent}}) {
+        if (!parser.isSet(option))
+            continue;
+        bool ok = false;
+        *target = parser.value(option).toInt(&ok);
+        if (!ok || *target < 0) {
+            *error = QStringLiteral("Posição inválida: %1").arg(parser.value(option));
+            return false;
+        }
+    }
+    o.play = parser.isSet(OPT_PLAY);
     *options = o;
     return true;
 }
@@ -152,6 +171,12 @@ void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions 
         QTimer::singleShot(300, &form, [&form, window, o] {
             if (o.startCar)
                 form.SwCarStart->SetChecked(true);
+            if (o.openFile >= 0 && o.openFile < form.LVLabFiles->Count())
+                form.LVLabFilesItemClickEx(o.openFile);
+            if (o.selectEvent >= 0 && o.selectEvent < form.LVEvents->Count())
+                form.LVEventsItemClickEx(o.selectEvent);
+            if (o.play)
+                form.RctLabPlayOnceClick();
             if (o.screenshot.isEmpty())
                 return;
             QTimer::singleShot(700, &form, [&form, window, o] {

@@ -29,11 +29,15 @@ struct TAppOptions {
     QString screenshot;      // grab the window into this PNG and quit
     int openRow = -1;        // menu row to open at start (-1: stay on the menu)
     bool startCar = false;   // then switch the start switch on
+    int openFile = -1;       // on a lab's files page, open this entry
+    int selectEvent = -1;    // then select this event
+    bool play = false;       // then press PLAY
 };
 
 // Declares the options on parser: --workdir, --kit-host, --kit-port,
 // --local-port, --style, --check-network, --screenshot, --open-row,
 // --start-car (the last two also as --screenshot-row, --screenshot-start),
+// --open-file, --select-event, --play,
 // plus --help and --version.
 void AddAppOptions(QCommandLineParser &parser);
 
