@@ -1,6 +1,6 @@
 #pragma once
 
-// Control models of the main window. The form class holds the state of every
+// Control models of the windows. The form class holds the state of every
 // control that behaviour reads or writes (visible, enabled, checked, value,
 // text, held); the QML form description binds to these models and forwards
 // gestures to them. Setters emit only on a real change.
