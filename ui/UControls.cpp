@@ -258,6 +258,17 @@ void TComboCtl::SetIndex(int index)
     Changed();
 }
 
+void TComboCtl::SetItems(const QStringList &items)
+{
+    if (FItems == items)
+        return;
+    FItems = items;
+    emit itemsChanged();
+    if (FIndex >= FItems.size())
+        SetIndex(-1);
+    Changed();
+}
+
 void TComboCtl::userSelect(int index)
 {
     SetIndex(index);
@@ -281,6 +292,45 @@ void TSpinCtl::SetValue(int value)
     emit valueChanged();
     Changed();
     emit changed();
+}
+
+// ---------------------------------------------------------------------------
+// TMemoCtl
+
+TMemoCtl::TMemoCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
+
+void TMemoCtl::AddLine(const QString &line)
+{
+    FLines.append(line);
+    emit textChanged();
+    Changed();
+}
+
+void TMemoCtl::Clear()
+{
+    if (FLines.isEmpty())
+        return;
+    FLines.clear();
+    emit textChanged();
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TProgressCtl
+
+TProgressCtl::TProgressCtl(const QString &name, QObject *parent, bool visible)
+    : TControl(name, parent, visible)
+{
+}
+
+void TProgressCtl::SetValue(double value)
+{
+    value = std::clamp(value, 0.0, 100.0);
+    if (FValue == value)
+        return;
+    FValue = value;
+    emit valueChanged();
+    Changed();
 }
 
 // ---------------------------------------------------------------------------

@@ -274,20 +274,24 @@ private:
 class TComboCtl : public TControl
 {
     Q_OBJECT
-    Q_PROPERTY(QStringList items READ Items CONSTANT)
+    Q_PROPERTY(QStringList items READ Items NOTIFY itemsChanged)
     Q_PROPERTY(int index READ Index WRITE SetIndex NOTIFY indexChanged)
 
 public:
     TComboCtl(const QString &name, const QStringList &items, int index, QObject *parent = nullptr);
 
     QStringList Items() const { return FItems; }
+    // New items; the selection is kept when it still fits, else none.
+    void SetItems(const QStringList &items);
     int Count() const { return FItems.size(); }
+    QString Text() const { return FItems.value(FIndex); }
     int Index() const { return FIndex; }
     // An index outside the items leaves nothing selected (-1).
     void SetIndex(int index);
     Q_INVOKABLE void userSelect(int index);
 
 signals:
+    void itemsChanged();
     void indexChanged();
     void closePopup();
 
@@ -328,6 +332,46 @@ private:
     int FMax;
     int FStep;
     int FValue;
+};
+
+// A read-only log (memo): its lines, shown as one text.
+class TMemoCtl : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ Text NOTIFY textChanged)
+
+public:
+    explicit TMemoCtl(const QString &name, QObject *parent = nullptr);
+
+    QStringList Lines() const { return FLines; }
+    QString Text() const { return FLines.join(QLatin1Char('\n')); }
+    void AddLine(const QString &line);
+    void Clear();
+
+signals:
+    void textChanged();
+
+private:
+    QStringList FLines;
+};
+
+// A progress bar: a value from 0 to 100.
+class TProgressCtl : public TControl
+{
+    Q_OBJECT
+    Q_PROPERTY(double value READ Value NOTIFY valueChanged)
+
+public:
+    explicit TProgressCtl(const QString &name, QObject *parent = nullptr, bool visible = true);
+
+    double Value() const { return FValue; }
+    void SetValue(double value);
+
+signals:
+    void valueChanged();
+
+private:
+    double FValue = 0;
 };
 
 // A list view of image-and-text rows (the menu, the lab files, the lab
