@@ -230,6 +230,9 @@ void TFMain::TimerLockTimer()
 {
     UnlockChanges = true;
     TimerLock->stop();
+    const QList<const TSpinCtl *> held = std::exchange(FEditsHeldByLock, {});
+    for (const TSpinCtl *spin : held)
+        emit const_cast<TSpinCtl *>(spin)->changed();
 }
 
 void TFMain::ApplicationStateChanged(Qt::ApplicationState state)

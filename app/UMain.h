@@ -433,6 +433,12 @@ public:
     std::atomic<bool> LabMotSentido{false};
     std::atomic<std::int32_t> FLabFileID{0};
     std::atomic<bool> UnlockChanges{true};
+    // True while LoadEventEditor fills the editor: the change events it
+    // raises are the load's own. A spin box the user changes while the lock
+    // still holds is remembered and its edit applied once the lock lifts, so
+    // the box never shows a value that was not stored.
+    bool FFillingEditor = false;
+    QList<const TSpinCtl *> FEditsHeldByLock;
     std::atomic<std::uint8_t> ProgCarTime{0};
     std::atomic<double> cpu_time_used{0};
     std::atomic<bool> FlagPlayAll{false};

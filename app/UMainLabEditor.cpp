@@ -134,8 +134,11 @@ void TFMain::LoadEventEditor(int id)
     // them from writing back for the next 100 ms.
     UnlockChanges = false;
     TimerLock->start();
+    FEditsHeldByLock.clear();
     if (!FDQry)
         return;
+    FFillingEditor = true;
+    const auto filled = qScopeGuard([this] { FFillingEditor = false; });
     try {
         TQueryCloser closer{FDQry.get()};
         if (FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::ID, id) == 0)
@@ -194,8 +197,13 @@ void TFMain::ComboBoxPgCarMovimentoClosePopup()
 void TFMain::SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
                         QString (*labelText)(int))
 {
-    if (!UnlockChanges)
-        return; // the editor is being filled from the database
+    if (!UnlockChanges) {
+        // The editor is being filled from the database; a change by the
+        // user in the meantime goes in once the lock lifts.
+        if (!FFillingEditor && !FEditsHeldByLock.contains(spin))
+            FEditsHeldByLock.append(spin);
+        return;
+    }
     WriteSelectedEvent(column, spin->Value());
     label->SetText(labelText(spin->Value()));
     RefreshEventDetail();

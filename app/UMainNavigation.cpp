@@ -34,7 +34,7 @@ void TFMain::BuildMenu()
     try {
         LVMenu->Clear();
         for (const TMenuRow &row : MENU_ROWS)
-            LVMenu->Add({QString::fromUtf8(row.text), QString::fromLatin1(row.image), 0});
+            LVMenu->Add({QString::fromUtf8(row.text), QString::fromLatin1(row.image), 0, QString()});
     } catch (...) {
         LVMenu->EndUpdate();
         throw;

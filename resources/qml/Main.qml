@@ -433,49 +433,19 @@ ApplicationWindow {
                 }
 
                 // Lab files.
-                Item {
+                LabFilesPage {
                     id: tabLabFiles
                     objectName: "TabLabFiles"
-                    ListView {
-                        id: lvLabFiles
-                        objectName: "LVLabFiles"
-                        anchors.fill: parent
-                        clip: true
-                        model: form.ui.lvLabFiles
-                        delegate: ItemDelegate {
-                            required property int index
-                            required property var model
-                            objectName: "LVLabFilesItem" + index
-                            width: ListView.view.width
-                            height: 56
-                            text: model.text
-                            font.pixelSize: 17
-                            Accessible.name: text
-                        }
-                    }
-                    Label {
-                        anchors.centerIn: parent
-                        visible: form.ui.lvLabFiles.count === 0
-                        text: "Nenhum arquivo"
-                        color: "#7a8694"
-                        font.pixelSize: 16
-                    }
+                    textColor: fMain.headerColor
+                    accentColor: fMain.accentColor
                 }
 
                 // Lab events.
-                Item {
+                LabEventsPage {
                     id: tabLabEvents
                     objectName: "TabLabEvents"
-                    RowLayout {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.margins: 10
-                        spacing: 8
-                        LabButton { model: form.ui.rctLabPlayOnce; Layout.fillWidth: true }
-                        LabButton { model: form.ui.rctLabPlayLoop; Layout.fillWidth: true }
-                        LabButton { model: form.ui.rctLabOut; Layout.fillWidth: true }
-                    }
+                    textColor: fMain.headerColor
+                    accentColor: fMain.accentColor
                 }
             }
         }
@@ -567,6 +537,59 @@ ApplicationWindow {
                 Keys.onEnterPressed: form.MessageAccepted()
                 Accessible.name: text
                 Accessible.onPressAction: form.MessageAccepted()
+            }
+        }
+    }
+
+    // ---- Confirmation box.
+    // Shown while the form class asks a question; either button answers it
+    // (Escape is the form class's key and answers no).
+    Dialog {
+        id: confirmDialog
+        objectName: "ConfirmDialog"
+        anchors.centerIn: parent
+        width: parent.width - 40
+        modal: true
+        focus: true
+        title: "Zentrik"
+        closePolicy: Popup.NoAutoClose
+        visible: form.confirmText !== ""
+        Label {
+            objectName: "ConfirmText"
+            width: confirmDialog.availableWidth
+            text: form.confirmText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 16
+            Accessible.name: text
+        }
+        footer: Item {
+            implicitHeight: confirmNo.implicitHeight + 24
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Button {
+                    id: confirmNo
+                    objectName: "ConfirmNo"
+                    text: "Cancelar"
+                    // The safe answer has the keys.
+                    focus: true
+                    onClicked: form.ConfirmAnswered(false)
+                    Keys.onReturnPressed: form.ConfirmAnswered(false)
+                    Keys.onEnterPressed: form.ConfirmAnswered(false)
+                    Accessible.name: text
+                    Accessible.onPressAction: form.ConfirmAnswered(false)
+                }
+                Button {
+                    objectName: "ConfirmYes"
+                    text: "Excluir"
+                    onClicked: form.ConfirmAnswered(true)
+                    Keys.onReturnPressed: form.ConfirmAnswered(true)
+                    Keys.onEnterPressed: form.ConfirmAnswered(true)
+                    Accessible.name: text
+                    Accessible.onPressAction: form.ConfirmAnswered(true)
+                }
             }
         }
     }

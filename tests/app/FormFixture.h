@@ -134,7 +134,7 @@ public:
         const int from = Monitor.count();
         SendKitByte(marker, KIT_CH_LAB, KIT_CMD_LAB_STOP, 0xEE);
         int at = -1;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (int i = from; i < Monitor.count() && at < 0; ++i)
                 if (Monitor.received().at(i).senderPort == port)
                     at = i;

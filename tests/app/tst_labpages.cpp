@@ -240,10 +240,15 @@ void TstLabPages::changeLockAndEditsWithoutSelection()
     f.Form->LVEventsItemClickEx(1);
     QVERIFY(!f.Form->UnlockChanges);
     QCOMPARE(f.Form->SBLedTime->Value(), 3000);
-    f.Form->SBLedFreq->SetValue(5); // within the lock: ignored
+    // A change by the student within the lock is held, not lost: it is
+    // written once the lock lifts, so the box never shows an unstored value.
+    f.Form->SBLedFreq->SetValue(5);
     QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 0);
-    // After the lock, an edit writes its column at once.
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->UnlockChanges, 5000);
+    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 5);
+    QCOMPARE(f.Form->LbLedFreqVal->Text(), TLabs::UpdateLbLedFreq(5));
+    QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 3000); // the load wrote nothing
+    // After the lock, an edit writes its column at once.
     f.Form->SBLedFreq->SetValue(16);
     QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 16);
     QCOMPARE(f.Column(b, ZColumns::Detail).toString(), QStringLiteral("Led verde (3000ms, ON)"));

@@ -6,6 +6,7 @@
 #include "FormFixture.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -61,6 +62,7 @@ private slots:
     void slidersShowTheirValue();
     void linkStaysInViewWithoutStatusBar();
     void menuScrollsByWheelAndKeys();
+    void labFileAndEventsThroughTheWindow();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -720,6 +722,76 @@ void TstMainWindow::menuScrollsByWheelAndKeys()
     QTest::keyClick(FWindow, Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
     QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_LABLED));
+}
+
+// A student's round through the LED lab in the real window: a new file named
+// by the keys, two events added, one edited through the accessibility
+// interface, played alone, then the file deleted after its confirmation.
+// With ZENTRIK_SCREENSHOT_DIR set, the pages are saved there as pictures.
+void TstMainWindow::labFileAndEventsThroughTheWindow()
+{
+    const QString shots = qEnvironmentVariable("ZENTRIK_SCREENSHOT_DIR");
+    auto shoot = [&](const char *name) {
+        if (shots.isEmpty())
+            return;
+        Settle();
+        FWindow->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name)));
+    };
+
+    OpenPage(LAB_LED, TAB_LAB_FILES);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesEmpty"), 5000);
+    Click(Item("BtAddLabFile"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutLabFile") && Item("EdLabFileName")->hasActiveFocus(), 5000);
+    for (char digit : {'0', '0', '7'})
+        QTest::keyClick(FWindow, digit);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->EdLabFileName->Text(), QStringLiteral("007"), 5000);
+    Click(Item("BtLabFileSave"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("LayoutLabFile") && ItemShown("LVLabFilesItem0"), 5000);
+    QCOMPARE(Item("LVLabFilesItem0")->property("text").toString(), QStringLiteral("007"));
+    shoot("lab-files.png");
+
+    // Open it, add two events and pick the first.
+    Click(Item("LVLabFilesItem0"));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_EVENTS), 5000);
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem1"), 5000);
+    QVERIFY(DoAction("LVEventsItem0", QAccessibleActionInterface::pressAction()));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVEvents->Selected(), 0, 5000);
+
+    // The blink rate set through the accessible value, as a screen reader
+    // would, reaches the event's detail line.
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("SBLedFreq") && Item("SBLedFreq")->isEnabled(), 5000);
+    QVERIFY(SetAccessibleValue("SBLedFreq", 4));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->SBLedFreq->Value(), 4, 5000);
+    const QString detail = TLabs::UpdateLbLedFreq(4);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbLedFreqVal->Text(), detail, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Item("LbLedFreqVal")->property("text").toString(), detail, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail0")->property("text").toString().contains(detail), 5000);
+    shoot("lab-events.png");
+
+    // "Play" on the row sends that one event.
+    QVERIFY(F->Drain());
+    Click(Item("LVEventsPlay0"));
+    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().filter(QStringLiteral("EVENT")).size() == 1, 10000);
+
+    // Back to the list; the bin asks first, and "Cancelar" keeps the file.
+    Click(Item("RctLabOut"));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    OpenPage(LAB_LED, TAB_LAB_FILES);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesDelete0"), 5000);
+    Click(Item("LVLabFilesDelete0"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ConfirmNo"), 5000);
+    shoot("lab-delete.png");
+    QVERIFY(DoAction("ConfirmNo", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("ConfirmNo"), 5000);
+    QCOMPARE(F->Form->LVLabFiles->Count(), 1);
+    Click(Item("LVLabFilesDelete0"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ConfirmYes"), 5000);
+    Click(Item("ConfirmYes"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesEmpty"), 5000);
+    QCOMPARE(F->Form->LVLabFiles->Count(), 0);
 }
 
 QTEST_MAIN(TstMainWindow)

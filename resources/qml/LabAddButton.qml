@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+
+// The add button under a lab list: a large "+" and its caption, bound to a
+// TButtonCtl.
+Button {
+    id: addButton
+    property var model       // TButtonCtl
+    property string purpose  // accessible name: what it adds
+    property color fillColor: "#1e90ff"
+
+    objectName: model.name
+    text: model.text
+    visible: model.visible
+    enabled: model.enabled
+    implicitHeight: 46
+    onClicked: model.click()
+    Accessible.name: purpose
+    // As a click: nothing while disabled.
+    Accessible.onPressAction: if (addButton.enabled) addButton.model.click()
+
+    contentItem: Item {
+        implicitWidth: addRow.implicitWidth
+        implicitHeight: addRow.implicitHeight
+        Row {
+            id: addRow
+            anchors.centerIn: parent
+            spacing: 8
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "+"
+                font.pixelSize: 30
+                font.bold: true
+                color: "white"
+                Accessible.ignored: true
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: addButton.text
+                font.pixelSize: 17
+                font.bold: true
+                color: "white"
+                Accessible.ignored: true
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 10
+        color: addButton.down ? Qt.darker(addButton.fillColor, 1.25) : addButton.fillColor
+        opacity: addButton.enabled ? 1.0 : 0.45
+        border.color: addButton.visualFocus ? "#1e2a38" : "transparent"
+        border.width: 2
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One row of a lab event's settings: the caption, a selector bound to a
+// TComboCtl and, when there is one, the value the choice stands for.
+RowLayout {
+    id: comboRow
+    property string caption
+    property var combo             // TComboCtl
+    property var valueLabel: null  // TLabelCtl, or none
+    property string purpose        // accessible name of the selector
+    property int captionWidth: 86
+    property color textColor: "#1e2a38"
+    property color valueColor: "#1e90ff"
+
+    spacing: 8
+    visible: combo.visible
+    Layout.fillWidth: true
+    Layout.preferredHeight: 40
+
+    Label {
+        Layout.preferredWidth: comboRow.captionWidth
+        text: comboRow.caption
+        font.pixelSize: 15
+        font.bold: true
+        color: comboRow.textColor
+        Accessible.ignored: true // the selector carries it
+    }
+    ComboBox {
+        id: box
+        objectName: comboRow.combo.name
+        Layout.fillWidth: true
+        Layout.preferredHeight: 40
+        model: comboRow.combo.items
+        currentIndex: comboRow.combo.index
+        enabled: comboRow.combo.enabled
+        // A choice in the list (mouse, keys, the list's accessible items),
+        // even of the item already chosen.
+        onActivated: (index) => comboRow.combo.userSelect(index)
+        // Any other change of the current item (the accessibility
+        // interface) once a choice made at the same time has gone through;
+        // the selector always shows the model's item afterwards.
+        onCurrentIndexChanged: Qt.callLater(box.forwardIndex)
+        function forwardIndex() {
+            if (currentIndex !== comboRow.combo.index && enabled)
+                comboRow.combo.userSelect(currentIndex)
+            currentIndex = Qt.binding(() => comboRow.combo.index)
+        }
+        Accessible.name: comboRow.purpose
+    }
+    Label {
+        objectName: comboRow.valueLabel ? comboRow.valueLabel.name : ""
+        visible: comboRow.valueLabel !== null
+        Layout.preferredWidth: 72
+        horizontalAlignment: Text.AlignRight
+        text: comboRow.valueLabel ? comboRow.valueLabel.text : ""
+        font.pixelSize: 15
+        font.bold: true
+        color: comboRow.valueColor
+        Accessible.ignored: true // what the selector's item stands for
+    }
+}

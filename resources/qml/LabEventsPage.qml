@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The events page of a lab file: the settings of the selected event (the
+// open lab's panel only), the run buttons, the file's events in order, each
+// with its own "Play" and bin, and the button that adds one.
+Item {
+    id: labEventsPage
+    property color textColor: "#1e2a38"
+    property color accentColor: "#1e90ff"
+    property color lineColor: "#dde3ea"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        // ---- Settings of the selected event.
+        LabPanel {
+            model: form.ui.lytEvtBuzSettings
+            title: "Laboratório de Beep's"
+            LabSpinRow { caption: "Tempo"; spin: form.ui.sbBuzTime; valueLabel: form.ui.lbBuzTimeVal; purpose: "Tempo do beep" }
+            LabComboRow { caption: "Som"; combo: form.ui.cbBuzFreq; valueLabel: form.ui.lbBuzFreqVal; purpose: "Som do beep" }
+        }
+        LabPanel {
+            model: form.ui.lytEvtLedSettings
+            title: "Laboratório de LEDS"
+            LabComboRow { caption: "LED"; combo: form.ui.cbLedColor; purpose: "Cor do LED" }
+            LabSpinRow { caption: "Tempo"; spin: form.ui.sbLedTime; valueLabel: form.ui.lbLedTimeVal; purpose: "Tempo do LED" }
+            LabSpinRow { caption: "Pisca"; spin: form.ui.sbLedFreq; valueLabel: form.ui.lbLedFreqVal; purpose: "Pisca do LED" }
+        }
+        LabPanel {
+            model: form.ui.lytEvtProGCarSettings
+            LabComboRow { caption: "Movimento"; combo: form.ui.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
+            LabSpinRow { caption: "Tempo"; spin: form.ui.spinBoxPgCarTempo; valueLabel: form.ui.labelPgCarTempo; purpose: "Tempo do movimento" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                CaptionSlider {
+                    model: form.ui.trackBarLabProgCarCurve; caption: "Curva"; captionName: "LabelLabProgCarCurve"
+                    captionColor: labEventsPage.textColor; showValue: true; markValue: 100
+                    Layout.fillWidth: true; Layout.preferredWidth: 1
+                }
+                CaptionSlider {
+                    model: form.ui.trackBarLabProgCarVel; caption: "Velocidade"; captionName: "LabelLabProgCarVel"
+                    captionColor: labEventsPage.textColor; showValue: true
+                    Layout.fillWidth: true; Layout.preferredWidth: 1
+                }
+            }
+        }
+
+        // ---- Run buttons, in equal columns.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            LabButton { model: form.ui.rctLabPlayOnce; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            LabButton { model: form.ui.rctLabPlayLoop; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            LabButton { model: form.ui.rctLabOut; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+        }
+
+        // ---- The file's events.
+        ListView {
+            id: lvEvents
+            objectName: "LVEvents"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: form.ui.lvEvents.visible
+            enabled: form.ui.lvEvents.enabled
+            opacity: enabled ? 1.0 : 0.6
+            clip: true
+            model: form.ui.lvEvents
+            ScrollBar.vertical: ScrollBar {
+                objectName: "LVEventsScrollBar"
+                policy: lvEvents.contentHeight > lvEvents.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+            delegate: ItemDelegate {
+                id: eventItem
+                required property int index
+                required property var model
+                readonly property bool selected: index === form.ui.lvEvents.selected
+                objectName: "LVEventsItem" + index
+                width: ListView.view.width
+                height: 58
+                leftPadding: 12
+                rightPadding: 2 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn
+                                   ? ListView.view.ScrollBar.vertical.width : 0)
+                topPadding: 2
+                bottomPadding: 2
+                onClicked: form.ui.lvEvents.itemClick(index)
+                Accessible.name: model.text + " " + model.detail
+                Accessible.onPressAction: if (enabled) form.ui.lvEvents.itemClick(index)
+                background: Rectangle {
+                    color: eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white")
+                    Rectangle {
+                        // The selected row's accent bar.
+                        visible: eventItem.selected
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: 4
+                        color: labEventsPage.accentColor
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        height: 1
+                        color: labEventsPage.lineColor
+                    }
+                }
+                contentItem: RowLayout {
+                    spacing: 6
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label {
+                            objectName: "LVEventsOrder" + eventItem.index
+                            text: eventItem.model.text
+                            font.pixelSize: 22
+                            font.bold: true
+                            color: eventItem.selected ? labEventsPage.accentColor : labEventsPage.textColor
+                            Accessible.ignored: true // the row carries it
+                        }
+                        Label {
+                            objectName: "LVEventsDetail" + eventItem.index
+                            Layout.fillWidth: true
+                            text: eventItem.model.detail
+                            font.pixelSize: 13
+                            color: "#4a5766"
+                            elide: Text.ElideRight
+                            Accessible.ignored: true // the row carries it
+                        }
+                    }
+                    Button {
+                        id: playButton
+                        objectName: "LVEventsPlay" + eventItem.index
+                        text: "Play"
+                        font.pixelSize: 14
+                        font.bold: true
+                        implicitHeight: 36
+                        onClicked: form.ui.lvEvents.itemButton(eventItem.index)
+                        Accessible.name: text
+                        Accessible.description: eventItem.model.detail
+                        Accessible.onPressAction: if (enabled) form.ui.lvEvents.itemButton(eventItem.index)
+                        contentItem: Label {
+                            text: "\u25B6 " + playButton.text
+                            font: playButton.font
+                            color: "white"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            implicitWidth: 72
+                            radius: 8
+                            color: playButton.down ? "#237a2c" : "#2e9d3a"
+                            border.color: playButton.visualFocus ? labEventsPage.textColor : "transparent"
+                            border.width: 2
+                        }
+                    }
+                    LabDeleteButton {
+                        objectName: "LVEventsDelete" + eventItem.index
+                        Accessible.description: eventItem.model.text + " " + eventItem.model.detail
+                        onTriggered: form.ui.lvEvents.itemDelete(eventItem.index)
+                    }
+                }
+            }
+        }
+
+        LabAddButton {
+            model: form.ui.btEvtAdd
+            purpose: "Adicionar evento"
+            fillColor: labEventsPage.accentColor
+            Layout.fillWidth: true
+        }
+    }
+}

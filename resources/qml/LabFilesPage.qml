@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The first page of the buzzer, LED and programmed-car labs: naming a new
+// file above, the open lab's files below (open one with a click, delete one
+// with its bin) and the button that starts a new one.
+Item {
+    id: labFilesPage
+    property color textColor: "#1e2a38"
+    property color accentColor: "#1e90ff"
+    property color lineColor: "#dde3ea"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 10
+
+        // ---- New file: its name and "Salvar".
+        Rectangle {
+            id: layoutLabFile
+            objectName: "LayoutLabFile"
+            visible: form.ui.layoutLabFile.visible
+            Layout.fillWidth: true
+            implicitHeight: fileEditor.implicitHeight + 20
+            radius: 8
+            color: "#f3f6fa"
+            border.color: labFilesPage.lineColor
+            // The name box takes the keys as the editor opens.
+            onVisibleChanged: if (visible) edLabFileName.forceActiveFocus()
+
+            ColumnLayout {
+                id: fileEditor
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 8
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "ARQUIVOS"
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: labFilesPage.textColor
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    TextField {
+                        id: edLabFileName
+                        objectName: "EdLabFileName"
+                        Layout.fillWidth: true
+                        text: form.ui.edLabFileName.text
+                        placeholderText: form.ui.edLabFileName.prompt
+                        enabled: form.ui.edLabFileName.enabled
+                        font.pixelSize: 16
+                        // Typing, pasting and input methods alike; a text
+                        // the model pushed does not go back.
+                        onTextChanged: if (text !== form.ui.edLabFileName.text) form.ui.edLabFileName.text = text
+                        // Return leaves the box for "Salvar"; only the
+                        // button saves.
+                        Keys.onReturnPressed: btLabFileSave.forceActiveFocus()
+                        Keys.onEnterPressed: btLabFileSave.forceActiveFocus()
+                        Accessible.name: form.ui.edLabFileName.prompt
+                    }
+                    Button {
+                        id: btLabFileSave
+                        objectName: "BtLabFileSave"
+                        text: form.ui.btLabFileSave.text
+                        visible: form.ui.btLabFileSave.visible
+                        enabled: form.ui.btLabFileSave.enabled
+                        font.pixelSize: 16
+                        font.bold: true
+                        onClicked: form.ui.btLabFileSave.click()
+                        Keys.onReturnPressed: form.ui.btLabFileSave.click()
+                        Keys.onEnterPressed: form.ui.btLabFileSave.click()
+                        Accessible.name: text
+                        Accessible.onPressAction: if (enabled) form.ui.btLabFileSave.click()
+                    }
+                }
+            }
+        }
+
+        // ---- The lab's files and "Adicionar".
+        ColumnLayout {
+            id: layoutLabFilesNav
+            objectName: "LayoutLabFilesNav"
+            enabled: form.ui.layoutLabFilesNav.enabled
+            visible: form.ui.layoutLabFilesNav.visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 10
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                ListView {
+                    id: lvLabFiles
+                    objectName: "LVLabFiles"
+                    anchors.fill: parent
+                    visible: form.ui.lvLabFiles.visible
+                    enabled: form.ui.lvLabFiles.enabled
+                    opacity: enabled ? 1.0 : 0.5
+                    clip: true
+                    model: form.ui.lvLabFiles
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "LVLabFilesScrollBar"
+                        policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
+                    delegate: ItemDelegate {
+                        id: fileItem
+                        required property int index
+                        required property var model
+                        objectName: "LVLabFilesItem" + index
+                        width: ListView.view.width
+                        height: 64
+                        text: model.text
+                        leftPadding: 6
+                        rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
+                        onClicked: form.ui.lvLabFiles.itemClick(index)
+                        Accessible.name: text
+                        Accessible.onPressAction: if (enabled) form.ui.lvLabFiles.itemClick(index)
+                        contentItem: RowLayout {
+                            spacing: 10
+                            Image {
+                                id: fileImage
+                                Layout.preferredWidth: 48
+                                Layout.preferredHeight: 48
+                                sourceSize: Qt.size(96, 96)
+                                source: fileItem.model.image
+                                Rectangle {
+                                    // Placeholder while a picture is missing.
+                                    anchors.fill: parent
+                                    visible: fileImage.status !== Image.Ready
+                                    radius: 24
+                                    color: labFilesPage.textColor
+                                }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: fileItem.text
+                                font.pixelSize: 17
+                                font.bold: true
+                                color: labFilesPage.textColor
+                                elide: Text.ElideRight
+                                Accessible.ignored: true // the entry carries its name
+                            }
+                            LabDeleteButton {
+                                objectName: "LVLabFilesDelete" + fileItem.index
+                                Accessible.description: fileItem.text
+                                onTriggered: form.ui.lvLabFiles.itemDelete(fileItem.index)
+                            }
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            height: 1
+                            color: labFilesPage.lineColor
+                        }
+                    }
+                }
+                Label {
+                    objectName: "LVLabFilesEmpty"
+                    anchors.centerIn: parent
+                    visible: form.ui.lvLabFiles.count === 0
+                    text: "Nenhum arquivo"
+                    color: "#7a8694"
+                    font.pixelSize: 16
+                }
+            }
+
+            LabAddButton {
+                model: form.ui.btAddLabFile
+                purpose: "Adicionar arquivo"
+                fillColor: labFilesPage.accentColor
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A settings panel of the lab events page, bound to a TControl: a light card
+// with an optional title over its rows.
+Rectangle {
+    id: labPanel
+    property var model         // TControl
+    property string title
+    property color textColor: "#1e2a38"
+    default property alias rows: panelRows.data
+
+    objectName: model.name
+    visible: model.visible
+    enabled: model.enabled
+    Layout.fillWidth: true
+    implicitHeight: panelRows.implicitHeight + 12
+    radius: 8
+    color: "#f3f6fa"
+    border.color: "#dde3ea"
+
+    ColumnLayout {
+        id: panelRows
+        anchors.fill: parent
+        anchors.margins: 6
+        anchors.leftMargin: 8
+        spacing: 2
+        Label {
+            visible: labPanel.title !== ""
+            Layout.alignment: Qt.AlignHCenter
+            text: labPanel.title
+            font.pixelSize: 16
+            font.bold: true
+            color: labPanel.textColor
+        }
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// One row of a lab event's settings: the caption, a spin box bound to a
+// TSpinCtl, and the value as the event's detail line says it.
+RowLayout {
+    id: spinRow
+    property string caption
+    property var spin          // TSpinCtl
+    property var valueLabel    // TLabelCtl
+    property string purpose    // accessible name of the spin box
+    property int captionWidth: 86
+    property color textColor: "#1e2a38"
+    property color valueColor: "#1e90ff"
+
+    spacing: 8
+    visible: spin.visible
+    Layout.fillWidth: true
+    Layout.preferredHeight: 40
+
+    Label {
+        Layout.preferredWidth: spinRow.captionWidth
+        text: spinRow.caption
+        font.pixelSize: 15
+        font.bold: true
+        color: spinRow.textColor
+        Accessible.ignored: true // the spin box carries it
+    }
+    SpinBox {
+        id: box
+        objectName: spinRow.spin.name
+        Layout.fillWidth: true
+        Layout.preferredHeight: 40
+        from: spinRow.spin.min
+        to: spinRow.spin.max
+        stepSize: spinRow.spin.step
+        value: spinRow.spin.value
+        enabled: spinRow.spin.enabled
+        // The arrows (buttons, keys, wheel) and a value set through the
+        // accessibility interface all land here; a value the model pushed
+        // does not go back. A disabled box keeps the model's value.
+        onValueChanged: {
+            if (value === spinRow.spin.value)
+                return
+            if (enabled)
+                spinRow.spin.userSet(value)
+            value = Qt.binding(() => spinRow.spin.value)
+        }
+        onActiveFocusChanged: if (!activeFocus) spinRow.spin.exit()
+        Accessible.name: spinRow.purpose
+        Accessible.description: spinRow.valueLabel.text
+    }
+    Label {
+        objectName: spinRow.valueLabel.name
+        Layout.preferredWidth: 72
+        horizontalAlignment: Text.AlignRight
+        text: spinRow.valueLabel.text
+        font.pixelSize: 15
+        font.bold: true
+        color: spinRow.valueColor
+        Accessible.ignored: true // the spin box's description
+    }
+}
