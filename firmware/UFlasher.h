@@ -1,0 +1,170 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+// Texts of the erase and write operations as the firmware window shows them.
+namespace ZFlashTexts {
+inline const QString SelectPort = QStringLiteral("Selecione a COM que está conectada no módulo Zentrik");
+inline const QString NoFirmware = QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente");
+inline const QString LoadError = QStringLiteral("Erro ao carregar arquivo de firmware");
+inline const QString Erasing = QStringLiteral("Limpando a flash. Aguarde ...");
+inline const QString EraseDone = QStringLiteral("Processo concluído!");
+inline const QString Replug = QStringLiteral("Coloque novamente o módulo em modo de progamação.");
+inline const QString FirmwarePrefix = QStringLiteral("Firmware: ");
+inline const QString DatePrefix = QStringLiteral("Data: ");
+inline const QString Writing = QStringLiteral("Gravando firmware. Aguarde ...");
+inline const QString WriteDone = QStringLiteral("Gravação concluída!");
+inline const QString Running = QStringLiteral("Executando o novo firmware ...");
+
+// Reports of the flasher itself, for what the tool's own output cannot say.
+inline const QString ToolMissing = QStringLiteral("Gravador não encontrado: %1, nem esptool ou esptool.py no PATH");
+inline const QString FileMissing = QStringLiteral("Arquivo não encontrado: %1");
+inline const QString FileNotWritten = QStringLiteral("Erro ao criar arquivo: %1");
+inline const QString BadFileName = QStringLiteral("Nome de arquivo de firmware inválido: %1");
+inline const QString NotStarted = QStringLiteral("Não foi possível executar o gravador: %1");
+inline const QString Crashed = QStringLiteral("O gravador terminou de forma anormal.");
+inline const QString ExitCode = QStringLiteral("O gravador terminou com o código %1.");
+inline const QString Cancelled = QStringLiteral("Operação cancelada.");
+} // namespace ZFlashTexts
+
+// How a run of the flashing tool ended.
+enum TFlashEnd {
+    FLASH_END_NOT_RUN,     // a check before the run stopped it; the tool was not started
+    FLASH_END_EXITED,      // the tool ended by itself (see ExitCode)
+    FLASH_END_NOT_STARTED, // the tool could not be started
+    FLASH_END_CRASHED,     // the tool was ended by a signal or an exception
+    FLASH_END_CANCELLED,   // Cancel() killed it, or came before it started
+};
+
+struct TFlashResult
+{
+    bool Succeeded = false;
+    TFlashEnd End = FLASH_END_NOT_RUN;
+    int ExitCode = -1;        // meaningful for FLASH_END_EXITED
+    QString Output;           // all the tool printed, stdout and stderr merged, in order
+    QStringList Arguments;    // the argument list the tool was given, or was to be given when it
+                              // could not start (empty if no start was tried)
+};
+
+// Erases or writes the kit module's flash by running the ESP8266 flashing
+// tool esptool as a child process: a program and an argument list, never a
+// command interpreter, in the work folder, stdout and stderr merged.
+//
+// The tool is ESP8266/esptool (esptool.exe on Windows) below the work
+// folder, or else esptool or esptool.py on PATH. The write also needs
+// Firmwares/boot_v1.7.bin and Firmwares/esp_init_data_default.bin (they
+// come with the kit's SDK) and the firmware image itself; Firmwares/blank.bin
+// is made here when missing. Anything missing is reported by name and
+// nothing runs.
+//
+// Tools of version 4 and later refuse the flash size "8m", so they are given
+// the same size as "1MB"; version 5 is given its dashed command names
+// (erase-flash, write-flash). The version is asked once per tool path
+// ("version", then "--version") and kept for the life of the process (a
+// tool that could not be started is asked again next time); a tool whose
+// version cannot be read gets the classic command line.
+//
+// A run counts as failed when the tool's output holds "error" (exact case,
+// anywhere), and also when the tool cannot be started, crashes, ends with a
+// non-zero code or is cancelled.
+//
+// Log (OnLog, one call per step, each a list of lines for the window's log):
+//   erase done:  "Processo concluído!", "Coloque novamente o módulo em modo
+//                de progamação." (the window shows the latter in a message
+//                box too)
+//   write done:  "Gravação concluída!", "Executando o novo firmware ..."
+//   failed:      the whole output as one entry, line breaks kept (if it
+//                printed anything), and a line naming the cause when the
+//                output itself does not hold "error"
+//   not run:     one line per missing piece
+//
+// Threads: Erase() and Write() block until the tool has ended; call them on a
+// worker thread, never on the UI thread. OnLog and OnProgress run on that
+// worker thread, synchronously; a window hands them on to its UI thread with
+// a queued (or blocking queued) call. Cancel() may be called from any thread.
+// Set the callbacks before a run starts.
+class TFlasher
+{
+public:
+    using TFlashLogCallback = std::function<void(const QStringList &lines)>;
+    using TFlashProgressCallback = std::function<void(int percent)>;
+
+    // Relative paths below the work folder.
+    static const QString TOOL_PATH;     // "ESP8266/esptool" (".exe" on Windows)
+    static const QString BOOT_IMAGE;    // "Firmwares/boot_v1.7.bin"
+    static const QString INIT_IMAGE;    // "Firmwares/esp_init_data_default.bin"
+    static const QString BLANK_IMAGE;   // "Firmwares/blank.bin"
+    static const QString FIRMWARES_DIR; // "Firmwares"
+    static constexpr int BLANK_SIZE = 4096;
+
+    explicit TFlasher(const QString &workDir);
+    ~TFlasher();
+
+    TFlasher(const TFlasher &) = delete;
+    TFlasher &operator=(const TFlasher &) = delete;
+
+    QString WorkDir() const { return FWorkDir; }
+
+    void SetOnLog(TFlashLogCallback callback) { FOnLog = std::move(callback); }
+    // Progress of the image being written, 0 to 100, reported on change. A
+    // write sends several images one after the other; each counts up anew.
+    void SetOnProgress(TFlashProgressCallback callback) { FOnProgress = std::move(callback); }
+
+    // Erases the whole flash through the port (for instance "COM3").
+    TFlashResult Erase(const QString &port);
+    // Writes the boot loader, the image Firmwares/<fileName>, the radio
+    // initialisation data and the blank sectors. fileName is a bare file
+    // name as the catalogue gave it.
+    TFlashResult Write(const QString &port, const QString &fileName);
+
+    // Kills the tool of the run in progress, which then fails. From then on
+    // every run of this object fails at once without starting the tool: use
+    // one object per operation.
+    void Cancel();
+    bool IsCancelled() const { return FCancelled.load(); }
+
+    // Absolute path of the tool for this work folder, empty when there is none.
+    static QString FindTool(const QString &workDir);
+
+    // Argument lists for a tool of the given major version (0: unknown).
+    static QStringList EraseArguments(const QString &port, int toolMajor);
+    static QStringList WriteArguments(const QString &port, const QString &fileName, int toolMajor);
+
+    // The progress a line of the tool's output reports, 0 to 100; -1 for a
+    // line that reports none. Knows "Writing at 0x00010000... (9 %)" (up to
+    // version 4) and "Writing at 0x0001f8e5 [==>  ]  10.5% 16384/155632
+    // bytes..." (version 5).
+    static int ProgressOf(const QString &line);
+
+    // Makes Firmwares/blank.bin below the work folder (4 KiB of 0xFF) unless
+    // it is already there with that content. False, with *errorText, when it
+    // cannot be written.
+    static bool InstallBlankImage(const QString &workDir, QString *errorText = nullptr);
+
+private:
+    struct TRun
+    {
+        TFlashEnd End = FLASH_END_NOT_RUN;
+        int ExitCode = -1;
+        QByteArray Output;
+        bool StartTried = false; // the tool was to be started (not cancelled before)
+    };
+
+    TFlashResult Run(const QString &tool, const QStringList &arguments, const QStringList &doneLines);
+    TRun RunTool(const QString &tool, const QStringList &arguments, int timeoutMs, bool withProgress);
+    int ToolMajorVersion(const QString &tool);
+    void TakeProgress(const QByteArray &chunk, bool flush);
+    void Log(const QStringList &lines);
+
+    QString FWorkDir;
+    TFlashLogCallback FOnLog;
+    TFlashProgressCallback FOnProgress;
+    std::atomic<bool> FCancelled{false};
+    QByteArray FLinePart;
+    int FLastProgress = -1;
+};
