@@ -212,7 +212,7 @@ void TFMain::TabMainChange()
 
 void TFMain::BtReloadClick()
 {
-    // The firmware window opens here once it exists.
+    // The program entry's firmware window host opens the window.
     RunOnUiSync([this] { emit FirmwareWindowRequested(); });
 }
 

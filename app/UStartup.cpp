@@ -191,3 +191,12 @@ void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions 
         });
     });
 }
+
+TRestSettings ReadFirmwareSettings(const QSettings &settings, const QProcessEnvironment &env)
+{
+    TRestSettings firmware = TRestSettings::Read(settings);
+    const QString url = env.value(QStringLiteral("ZENTRIK_CATALOGUE_URL"));
+    if (!url.isEmpty())
+        firmware.CatalogueUrl = url;
+    return firmware;
+}

@@ -5,6 +5,7 @@
 // window without a person.
 
 #include "KitEndpoint.h"
+#include "UFormREST.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -47,6 +48,10 @@ void AddAppOptions(QCommandLineParser &parser);
 // on the command line gives false and a readable *error.
 bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
                     const QSettings &settings, TAppOptions *options, QString *error);
+
+// The catalogue's address and keys from the settings; ZENTRIK_CATALOGUE_URL
+// in the environment takes the place of the address (a stand-in service).
+TRestSettings ReadFirmwareSettings(const QSettings &settings, const QProcessEnvironment &env);
 
 // The Qt Quick Controls style for a style name: "desktop" -> Fusion,
 // "android" -> Material, "ios" -> Universal; Qt's own style names pass as

@@ -2,6 +2,7 @@
 // the database module and the form description.
 
 #include "NetworkReport.h"
+#include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
 #include "UMain.h"
 #include "UQuitSignals.h"
@@ -81,6 +82,13 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     form.AttachWindow(window);
+
+    // The firmware window, made the first time the firmware button asks.
+    TFirmwareWindowHost firmwareWindow(engine, form);
+    firmwareWindow.SetDatabase(database.get());
+    firmwareWindow.SetMainWindow(window);
+    firmwareWindow.SetSettings(ReadFirmwareSettings(settings, QProcessEnvironment::systemEnvironment()),
+                               settings.fileName());
     ScheduleStartupSteps(form, window, options);
 
     // Ctrl+C or a stop request quits like closing the window: the open

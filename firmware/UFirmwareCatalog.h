@@ -1,0 +1,148 @@
+#pragma once
+
+#include "UFormREST.h"
+#include "UZLFirmwares.h"
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+class IFirmwareView;
+class TDMdatabase;
+class TFDQuery;
+
+// Texts of the catalogue check as the firmware window's log and message box
+// show them.
+namespace ZCatalogTexts {
+inline const QString CommError = QStringLiteral("Erro ao comunicar com o servidor");
+// After each image stored: "Firmware 7 disponível", "Data 2024-05-01".
+inline const QString AvailablePrefix = QStringLiteral("Firmware ");
+inline const QString AvailableSuffix = QStringLiteral(" disponível");
+inline const QString DownloadDatePrefix = QStringLiteral("Data ");
+// What model 3, the board this window writes, has ready.
+inline const QString FirmwarePrefix = QStringLiteral("Firmware: ");
+inline const QString DatePrefix = QStringLiteral("Data: ");
+inline const QString NoFirmware = QStringLiteral("Nenhum arquivo de firmware disponível");
+inline const QString InvalidFileName = QStringLiteral("Nome de arquivo inválido no catálogo: %1");
+inline const QString InvalidUrl = QStringLiteral("Endereço de firmware inválido no catálogo: %1");
+inline const QString MissingSettings = QStringLiteral(
+    "Configuração incompleta: preencha %1 no arquivo de configurações %2 para buscar atualizações de firmware.");
+inline const QString FileNotCreated = QStringLiteral("Erro ao criar arquivo: %1");
+inline const QString FileNotWritten = QStringLiteral("Erro ao gravar arquivo: %1");
+inline const QString DownloadFailed = QStringLiteral("Falha ao baixar %1: %2");
+inline const QString NoFirmwareList = QStringLiteral("A resposta do catálogo não traz a lista de firmwares.");
+} // namespace ZCatalogTexts
+
+// A failure that ends a catalogue check with the message box.
+class ECatalogError : public std::runtime_error
+{
+public:
+    explicit ECatalogError(const QString &message)
+        : std::runtime_error(message.toStdString()), FMessage(message)
+    {
+    }
+
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// Bounds of one image download. The connection time-out runs from the start
+// until the request has gone out (a GET has no body, so this covers sending
+// too); the transfer time-out is the longest pause with no data arriving.
+struct TDownloadTimeouts
+{
+    int ConnectMs = 7000;
+    int TransferMs = 100000;
+};
+
+// One catalogue check, the worker side: the firmware window shows its loading
+// overlay, runs Run() on a worker thread and hides the overlay afterwards.
+// Run() posts {"filters":"3"} to the catalogue; the answer's "firmwares" are
+// downloaded into the database module's "Firmwares" folder and recorded in
+// TabFirmwares (one row per board model); then the log says what model 3 has
+// ready and "Gravar firmware" is enabled or disabled to match.
+//
+// Every image listed is downloaded again at every check. A download is
+// streamed to a temporary file beside the image and replaces it only after a
+// complete answer with status 200, and only then is the row updated; so a
+// refused, failed, cut or stalled download leaves the stored image and its
+// row as they were. An image answer must announce its length
+// (Content-Length) and deliver exactly that many bytes: Qt 6.4 can report a
+// connection closed early as a normal end, so without a length a cut image
+// could not be told from a whole one, and such an answer fails the check
+// like a cut one. Any other status is passed over without a message; a
+// transport failure, a time-out or a file that cannot be written ends the
+// check with "Erro ao comunicar com o servidor" (rows updated before it stay).
+//
+// File names: an image is stored under the last segment of its URL's path,
+// percent-decoded, and only when that is a plain file name (IsPlainFileName).
+// Anything else (empty, "." or "..", a path separator, a drive colon, a
+// control character, a name Windows reserves) would let the catalogue choose
+// where a file goes, so that entry is skipped with a log line and the check
+// goes on with the next one; no row is made for it. Only http and https URLs
+// are fetched; an entry with any other scheme is skipped the same way.
+//
+// With the catalogue URL or either key unset nothing is sent: the log gets
+// one line naming the settings to fill in and the settings file.
+//
+// Threads: Run() belongs on a worker thread. It takes its own query from the
+// database module there; the view's calls return once the window has done
+// them.
+class TFirmwareCatalog
+{
+public:
+    static constexpr int CATALOGUE_MODEL = 3;  // the board the firmware window writes
+    static inline const QByteArray DOWNLOAD_ACCEPT = QByteArrayLiteral("text/html, application/xhtml+xml, */*");
+    static inline const QByteArray DOWNLOAD_CONTENT_TYPE = QByteArrayLiteral("application/x-www-form-urlencoded");
+
+    TFirmwareCatalog(TFrmREST &rest, TDMdatabase &database, const TRestSettings &settings,
+                     IFirmwareView &view, const QString &settingsFilePath);
+    ~TFirmwareCatalog();
+
+    void SetDownloadTimeouts(const TDownloadTimeouts &timeouts) { FTimeouts = timeouts; }
+    // Once set, a download under way ends at once (ECatalogError) and the
+    // check goes no further; the window sets it when the application closes.
+    void SetCancelFlag(const std::atomic<bool> *flag) { FCancel = flag; }
+
+    // The whole check; never raises (failures go to the message box).
+    void Run();
+
+    // The catalogue answer's callback; Post calls it inside Run().
+    void GetFirmwaresCallback(const QJsonValue &value, int code);
+    // Downloads entry's image to localPath; on success the query's current
+    // row gets the entry and the query is closed. Raises ECatalogError.
+    void DownloadFirmware(TFDQuery &query, const TZLFirmwares &entry, const QString &localPath);
+
+    // Streams a GET of url into path, showing progress under label. The file
+    // is replaced only by a complete status-200 answer. Answers the status;
+    // raises ECatalogError for a transport failure, a time-out or a file
+    // that cannot be written.
+    int FetchToFile(const QUrl &url, const QString &path, const QString &label);
+
+    // True when name can only mean a file directly inside the folder it is
+    // joined to, on Linux and on Windows alike.
+    static bool IsPlainFileName(const QString &name);
+    // The percent-decoded last path segment of url when it is a plain file
+    // name; empty otherwise.
+    static QString FileNameFromUrl(const QUrl &url);
+
+private:
+    QStringList MissingSettings() const;
+    void ReportModel();
+
+    TFrmREST &FRest;
+    TDMdatabase &FDatabase;
+    TRestSettings FSettings;
+    IFirmwareView &FView;
+    QString FSettingsFilePath;
+    TDownloadTimeouts FTimeouts;
+    const std::atomic<bool> *FCancel = nullptr;
+    std::unique_ptr<TFDQuery> FQry;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the firmware window offers its workers (the catalogue check, the
+// flashing runs): the log, the message box, the "Gravar firmware" button and
+// the progress of a long transfer. Every call may come from any thread; the
+// window does the work on its UI thread and returns once it is done
+// (ShowMessageFmw returns when the user has closed the box). A worker never
+// touches a control in any other way.
+
+#include <QString>
+
+class IFirmwareView
+{
+public:
+    virtual ~IFirmwareView() = default;
+
+    // Adds msg as a new line at the end of the log.
+    virtual void UpdateMemo(const QString &msg) = 0;
+    // Empties the log.
+    virtual void ClearMemo() = 0;
+    // Shows msg in a modal message box; returns when the user has closed it.
+    virtual void ShowMessageFmw(const QString &msg) = 0;
+    // Enables or disables the button "Gravar firmware".
+    virtual void SetRecordEnabled(bool enabled) = 0;
+    // Progress of the transfer under way, 0 to 100, with a short text saying
+    // what is transferred ("fw.bin"); percent -1 when the size is unknown
+    // (the bar then runs without a value). ClearProgress takes it away.
+    virtual void ShowProgress(int percent, const QString &text) = 0;
+    virtual void ClearProgress() = 0;
+};

@@ -1,0 +1,312 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+
+// The firmware window's form description ("Atualizador de firmware"):
+// layout, style and bindings to the form class (context property "form", a
+// TFrmFirmware). Every gesture is forwarded to the form class in one line.
+Window {
+    id: frmFirmware
+    objectName: "FrmFirmware"
+    width: 404
+    height: 544
+    minimumWidth: 404
+    minimumHeight: 544
+    title: form.caption
+    modality: Qt.ApplicationModal
+    flags: Qt.Dialog
+    color: "#f3f6fa"
+
+    readonly property color textColor: "#1e2a38"
+    readonly property color accentColor: "#1e90ff"
+
+    onClosing: form.FormClose()
+
+    // ---- The working controls.
+    Item {
+        id: lytTools
+        objectName: "LytTools"
+        anchors.fill: parent
+        enabled: form.ui.lytTools.enabled
+
+        Rectangle {
+            // The log.
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: gplButtons.top
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            anchors.topMargin: 10
+            radius: 6
+            color: "white"
+            border.color: "#dde3ea"
+            ScrollView {
+                id: memoScroll
+                anchors.fill: parent
+                anchors.margins: 2
+                clip: true
+                TextArea {
+                    id: memo
+                    objectName: "Memo"
+                    readOnly: true
+                    wrapMode: TextEdit.Wrap
+                    text: form.ui.memo.text
+                    font.pixelSize: 13
+                    color: frmFirmware.textColor
+                    selectByMouse: true
+                    background: null
+                    // The newest line stays in sight.
+                    onTextChanged: cursorPosition = length
+                    Accessible.name: "Registro"
+                    Accessible.description: text
+                }
+            }
+        }
+
+        GridLayout {
+            id: gplButtons
+            objectName: "GPLButtons"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 10
+            height: 150
+            columns: 2
+            rowSpacing: 0
+            columnSpacing: 0
+            enabled: form.ui.gplButtons.enabled
+
+            Button {
+                id: btCheckUpdate
+                objectName: "BtCheckUpdate"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
+                text: form.ui.btCheckUpdate.text
+                enabled: form.ui.btCheckUpdate.enabled
+                onClicked: form.ui.btCheckUpdate.click()
+                Accessible.name: text
+                Accessible.onPressAction: if (enabled) form.ui.btCheckUpdate.click()
+            }
+            ComboBox {
+                id: cbUART
+                objectName: "CbUART"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Layout.leftMargin: 5; Layout.topMargin: 5; Layout.bottomMargin: 5
+                model: form.ui.cbUART.items
+                currentIndex: form.ui.cbUART.index
+                enabled: form.ui.cbUART.enabled
+                onActivated: (index) => form.ui.cbUART.userSelect(index)
+                // A change through the accessibility interface, once a
+                // choice made at the same time has gone through.
+                onCurrentIndexChanged: Qt.callLater(cbUART.forwardIndex)
+                function forwardIndex() {
+                    if (currentIndex !== form.ui.cbUART.index && enabled)
+                        form.ui.cbUART.userSelect(currentIndex)
+                    currentIndex = Qt.binding(() => form.ui.cbUART.index)
+                }
+                Accessible.name: "Porta serial"
+            }
+            Button {
+                id: btRecord
+                objectName: "BtRecord"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
+                text: form.ui.btRecord.text
+                enabled: form.ui.btRecord.enabled
+                onClicked: form.ui.btRecord.click()
+                Accessible.name: text
+                Accessible.onPressAction: if (enabled) form.ui.btRecord.click()
+            }
+            Item {
+                id: lytUART
+                objectName: "LytUART"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Button {
+                    id: btUART
+                    objectName: "BtUART"
+                    readonly property bool open: form.uartStyle === "stoptoolbutton"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.topMargin: 5
+                    anchors.bottomMargin: 5
+                    width: 60
+                    enabled: form.ui.btUART.enabled
+                    onClicked: form.ui.btUART.click()
+                    Accessible.name: open ? "Fechar a porta serial" : "Abrir a porta serial"
+                    Accessible.onPressAction: if (enabled) form.ui.btUART.click()
+                    contentItem: Item {
+                        // Play while the port is closed, stop while it is open.
+                        Canvas {
+                            id: uartIcon
+                            anchors.centerIn: parent
+                            width: 22
+                            height: 22
+                            property bool open: btUART.open
+                            property color ink: btUART.enabled ? (open ? "#c0392b" : "#2e9d3a") : "#9aa5b1"
+                            onOpenChanged: requestPaint()
+                            onInkChanged: requestPaint()
+                            onPaint: {
+                                const ctx = getContext("2d")
+                                ctx.reset()
+                                ctx.fillStyle = ink
+                                if (open) {
+                                    ctx.fillRect(3, 3, 16, 16)
+                                } else {
+                                    ctx.beginPath()
+                                    ctx.moveTo(4, 2); ctx.lineTo(20, 11); ctx.lineTo(4, 20)
+                                    ctx.closePath()
+                                    ctx.fill()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            Button {
+                id: btFlashErase
+                objectName: "BtFlashErase"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
+                text: form.ui.btFlashErase.text
+                enabled: form.ui.btFlashErase.enabled
+                onClicked: form.ui.btFlashErase.click()
+                Accessible.name: text
+                Accessible.onPressAction: if (enabled) form.ui.btFlashErase.click()
+            }
+            Item {
+                // The grid's empty cell.
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+            }
+        }
+    }
+
+    // ---- The wait display of a flashing run.
+    Item {
+        id: lytWait
+        objectName: "LytWait"
+        anchors.fill: parent
+        visible: form.ui.lytWait.visible
+        z: 10
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+            opacity: 0.55
+        }
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            onWheel: (wheel) => wheel.accepted = true
+        }
+        BusyIndicator {
+            id: aniMsgDlg
+            objectName: "AniMsgDlg"
+            anchors.centerIn: parent
+            width: 404
+            height: 100
+            running: lytWait.visible
+            Accessible.name: "Aguarde"
+        }
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.verticalCenter
+            anchors.topMargin: 100
+            width: parent.width - 80
+            spacing: 8
+            Label {
+                id: text1
+                objectName: "Text1"
+                width: parent.width
+                height: 50
+                text: form.ui.text1.text
+                color: "white"
+                font.pixelSize: 18
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                Accessible.name: text
+            }
+            ProgressBar {
+                id: pbTransfer
+                objectName: "PbTransfer"
+                width: parent.width
+                visible: form.ui.pbTransfer.visible
+                from: 0
+                to: 100
+                value: Math.max(0, form.ui.pbTransfer.value)
+                indeterminate: form.ui.pbTransfer.value < 0
+                Accessible.name: "Progresso da gravação"
+            }
+            Label {
+                objectName: "LbProgress"
+                width: parent.width
+                visible: pbTransfer.visible
+                text: (form.ui.pbTransfer.value >= 0 ? Math.round(form.ui.pbTransfer.value) + " %" : "")
+                      + (form.ui.lbTransfer.text !== "" ? "  " + form.ui.lbTransfer.text : "")
+                color: "white"
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.name: text
+            }
+        }
+    }
+
+    // ---- The catalogue check's loading overlay.
+    LoadingOverlay {
+        model: form.loading
+    }
+
+    // ---- Message box: OK takes it away.
+    Dialog {
+        id: messageDialog
+        objectName: "MessageDialog"
+        anchors.centerIn: parent
+        width: parent.width - 40
+        modal: true
+        focus: true
+        title: form.caption
+        closePolicy: Popup.NoAutoClose
+        visible: form.messageText !== ""
+        z: 2000
+        Label {
+            objectName: "MessageText"
+            width: messageDialog.availableWidth
+            text: form.messageText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 15
+            Accessible.name: text
+        }
+        footer: Item {
+            implicitHeight: messageOk.implicitHeight + 24
+            Button {
+                id: messageOk
+                objectName: "MessageOk"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: "OK"
+                focus: true
+                onClicked: form.MessageClosed()
+                Keys.onReturnPressed: form.MessageClosed()
+                Keys.onEnterPressed: form.MessageClosed()
+                Keys.onEscapePressed: form.MessageClosed()
+                Accessible.name: text
+                Accessible.onPressAction: form.MessageClosed()
+            }
+        }
+    }
+}
