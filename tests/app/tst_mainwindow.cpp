@@ -63,6 +63,8 @@ private slots:
     void linkStaysInViewWithoutStatusBar();
     void menuScrollsByWheelAndKeys();
     void labFileAndEventsThroughTheWindow();
+    void buzzerNoteThroughTheSelector();
+    void programmedCarRunLocksThePage();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -151,6 +153,30 @@ private:
         F->Form->SwCarStart->SetChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(F->Form->LoopRunning() && !F->Sent().isEmpty(), 10000);
         QVERIFY(F->Drain());
+    }
+
+    // Names a new file on the open lab's files page and opens it, by the
+    // mouse and the keys.
+    bool CreateAndOpenFile(const QString &name)
+    {
+        Click(Item("BtAddLabFile"));
+        if (!QTest::qWaitFor([&] { return ItemShown("LayoutLabFile"); }, 5000))
+            return false;
+        for (QChar c : name)
+            QTest::keyClick(FWindow, c.toLatin1());
+        Click(Item("BtLabFileSave"));
+        if (!QTest::qWaitFor([&] { return !ItemShown("LayoutLabFile") && ItemShown("LVLabFilesItem0"); }, 5000))
+            return false;
+        Click(Item("LVLabFilesItem0"));
+        return QTest::qWaitFor([&] { return F->Form->TabMain->ActiveTab() == TAB_LAB_EVENTS; }, 5000);
+    }
+    void Shoot(const char *name)
+    {
+        const QString shots = qEnvironmentVariable("ZENTRIK_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            return;
+        Settle();
+        FWindow->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name)));
     }
 
     std::unique_ptr<TFormFixture> F;
@@ -771,10 +797,14 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail0")->property("text").toString().contains(detail), 5000);
     shoot("lab-events.png");
 
-    // "Play" on the row sends that one event.
+    // Its time too, then "Play" on the row sends that one event as stored.
+    QVERIFY(SetAccessibleValue("SBLedTime", 1500));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbLedTimeVal->Text(), QStringLiteral("1500ms"), 5000);
     QVERIFY(F->Drain());
     Click(Item("LVEventsPlay0"));
-    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().filter(QStringLiteral("EVENT")).size() == 1, 10000);
+    // The record (event 1, the green LED, 1500 ms, blink code 4), then a
+    // single run.
+    QTRY_COMPARE_WITH_TIMEOUT(F->Sent(), (QStringList{"EVENT 1 5 1500 4", "LAB_MODE 2"}), 10000);
 
     // Back to the list; the bin asks first, and "Cancelar" keeps the file.
     Click(Item("RctLabOut"));
@@ -792,6 +822,62 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
     Click(Item("ConfirmYes"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesEmpty"), 5000);
     QCOMPARE(F->Form->LVLabFiles->Count(), 0);
+}
+
+// The buzzer's note picked through the selector's accessible interface (as a
+// screen reader chooses an item) is stored and shown with its frequency.
+void TstMainWindow::buzzerNoteThroughTheSelector()
+{
+    OpenPage(LAB_BUZZER, TAB_LAB_FILES);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Hino")));
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
+    QVERIFY(DoAction("LVEventsItem0", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("CBBuzFreq") && F->Form->UnlockChanges, 5000);
+    QQuickItem *box = Item("CBBuzFreq");
+    box->setProperty("currentIndex", 5);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->CBBuzFreq->Index(), 5, 5000);
+    const QString hz = TLabs::UpdateLbBuzFreq(5);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbBuzFreqVal->Text(), hz, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail0")->property("text").toString().contains(hz), 5000);
+    Shoot("lab-buzzer.png");
+}
+
+// A programmed-car run drives the moves in order and keeps the page's
+// controls disabled until it ends.
+void TstMainWindow::programmedCarRunLocksThePage()
+{
+    OpenPage(LAB_PROG, TAB_LAB_FILES);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Volta")));
+    for (int row = 0; row < 2; ++row) {
+        Click(Item("BtEvtAdd"));
+        QTRY_VERIFY_WITH_TIMEOUT(ItemShown(QStringLiteral("LVEventsItem%1").arg(row)), 5000);
+    }
+    // The second move backwards: the selector as a screen reader uses it.
+    QVERIFY(DoAction("LVEventsItem1", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ComboBoxPgCarMovimento") && F->Form->UnlockChanges, 5000);
+    Item("ComboBoxPgCarMovimento")->setProperty("currentIndex", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail1")->property("text").toString().startsWith(QStringLiteral("TRAS")),
+                             5000);
+
+    QVERIFY(F->Drain());
+    Click(Item("RctLabPlayOnce"));
+    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().filter(QStringLiteral("DRIVE")).size() >= 1, 10000);
+    // While it drives, nothing on the page can change the file or start
+    // another run, by mouse or by the accessibility interface.
+    for (const char *name : {"BtEvtAdd", "RctLabPlayOnce", "ComboBoxPgCarMovimento", "LVEvents"})
+        QTRY_VERIFY2_WITH_TIMEOUT(!Item(name)->isEnabled(), name, 5000);
+    Shoot("lab-progcar-run.png");
+    QSignalSpy added(F->Form->BtEvtAdd, &TButtonCtl::clicked);
+    QVERIFY(DoAction("BtEvtAdd", QAccessibleActionInterface::pressAction()));
+    QCOMPARE(added.count(), 0);
+
+    // Both moves, then the page comes back.
+    QTRY_VERIFY_WITH_TIMEOUT(Item("RctLabPlayOnce")->isEnabled(), 15000);
+    const QStringList drives = F->Sent().filter(QStringLiteral("DRIVE"));
+    QCOMPARE(drives.size(), 4); // forward, stop, backwards, stop
+    QVERIFY(Item("BtEvtAdd")->isEnabled());
+    QVERIFY(Item("LVEvents")->isEnabled());
 }
 
 QTEST_MAIN(TstMainWindow)
