@@ -15,7 +15,10 @@
 #include "UTableNames.h"
 #include "UZenConnectivity.h"
 
+#include <QDirIterator>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +158,7 @@ private slots:
     void failedRunIsReportedAndFreesTheButtons();
     void portButtonOpensAndCloses();
     void portThatCannotOpen();
+    void keysStayInTheSettings();
     void closingEndsTheWorker_data();
     void closingEndsTheWorker();
 };
@@ -360,6 +364,60 @@ void TstFormFirmware::portThatCannotOpen()
     QCOMPARE(f.Form->UartStyle(), STYLE_PLAY_TOOL_BUTTON);
     QVERIFY(!f.Form->MessageText().isEmpty()); // the driver's reason
     QVERIFY(!f.Form->PortDriver()->Connected());
+}
+
+namespace {
+QStringList CapturedMessages;
+void CaptureMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    CapturedMessages << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + message;
+}
+} // namespace
+
+// The client and service keys reach the service and nothing else: not a
+// log message (every category on), not the window, not a file of the work
+// folder (database, images), on a good check and on failing ones.
+void TstFormFirmware::keysStayInTheSettings()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    CapturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureMessage);
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+    });
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp());
+    f.ServeCatalogue();
+    QStringList seen;
+    QVERIFY(f.Show());
+    seen << f.Log() << f.Form->MessageText();
+    // A server error, then an answer with the wrong key.
+    f.Server.SetRoute("/zentrik/getFirmwares/", {500, QByteArrayLiteral("<html>erro</html>"), "text/html"});
+    f.Form->FormShow();
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZCatalogTexts::CommError, 20000);
+    seen << f.Log() << f.Form->MessageText();
+    f.Form->MessageClosed();
+    QVERIFY(f.WaitIdle());
+    f.Server.SetRoute("/zentrik/getFirmwares/", {200, QByteArrayLiteral("{\"appkey\":\"x\"}")});
+    QVERIFY(f.Show());
+    seen << f.Log() << f.Form->MessageText();
+    QCOMPARE(f.Server.RequestCount(), 4); // the keys did go out, to the service
+    QVERIFY(f.Server.Requests().first().Body.contains(CLIENT_KEY.toUtf8()));
+    f.Form->FormDestroy();
+    f.Database.reset();
+
+    for (const QString &key : {CLIENT_KEY, SERVICE_KEY}) {
+        for (const QString &line : std::as_const(CapturedMessages) + seen)
+            QVERIFY2(!line.contains(key), qPrintable(line));
+        QDirIterator files(f.Work.Path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains(key.toUtf8()), qPrintable(file.fileName()));
+        }
+    }
+    QVERIFY(!CapturedMessages.isEmpty());
 }
 
 void TstFormFirmware::closingEndsTheWorker_data()
