@@ -1,0 +1,603 @@
+#include "UVirtualKit.h"
+
+#include "ULabs.h"
+
+#include <QJsonArray>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// LED blink codes: 0 off, 1..9 half-hertz steps, 10..15 whole hertz from 5,
+// 16 and above steadily on (the lab editor labels them the same way).
+constexpr std::uint16_t LED_CODE_OFF = 0;
+constexpr std::uint16_t LED_CODE_LAST_HALF_STEP = 9;
+constexpr std::uint16_t LED_CODE_LAST_WHOLE_STEP = 15;
+constexpr std::uint16_t LED_CODE_WHOLE_OFFSET = 5;
+
+// The car's pose is integrated in slices no longer than this, so it meets
+// the floor's edge where it really does and the trail stays smooth.
+constexpr qint64 CAR_MAX_SLICE_MS = 10;
+
+std::uint16_t LE16(const QByteArray &b, int i)
+{
+    return std::uint16_t(std::uint8_t(b[i]) | (std::uint8_t(b[i + 1]) << 8));
+}
+
+std::uint16_t BE16(const QByteArray &b, int i)
+{
+    return std::uint16_t((std::uint8_t(b[i]) << 8) | std::uint8_t(b[i + 1]));
+}
+
+std::int32_t LE32(const QByteArray &b, int i)
+{
+    const std::uint32_t v = std::uint32_t(std::uint8_t(b[i])) | (std::uint32_t(std::uint8_t(b[i + 1])) << 8)
+        | (std::uint32_t(std::uint8_t(b[i + 2])) << 16) | (std::uint32_t(std::uint8_t(b[i + 3])) << 24);
+    return std::int32_t(v);
+}
+
+bool IsCarActivity(std::uint8_t context)
+{
+    return context == ZTRIK_EXPLORADOR || context == ZTRIK_INTELIGENTE || context == ZTRIK_SENSECAR
+        || context == ZTRIK_LABPROG;
+}
+
+bool IsLabDevice(std::uint8_t device)
+{
+    return device == LAB_DEV_BUZZER || device == LAB_DEV_LED_RED || device == LAB_DEV_LED_YELLOW
+        || device == LAB_DEV_LED_GREEN;
+}
+
+double Wrap360(double degrees)
+{
+    const double wrapped = std::fmod(degrees, 360.0);
+    return wrapped < 0 ? wrapped + 360.0 : wrapped;
+}
+
+double RoundTo(double value, double unit)
+{
+    return std::round(value / unit) * unit;
+}
+
+QVariantMap EventMap(const TLabEvent &e)
+{
+    return {{QStringLiteral("id"), e.id},
+            {QStringLiteral("device"), e.device},
+            {QStringLiteral("deviceName"), LabDeviceName(e.device)},
+            {QStringLiteral("state"), e.state},
+            {QStringLiteral("time"), e.time},
+            {QStringLiteral("frequency"), e.frequency}};
+}
+
+} // namespace
+
+TVirtualKit::TVirtualKit(QObject *parent) : QObject(parent)
+{
+    ResetPose();
+}
+
+TVirtualKit::~TVirtualKit() = default;
+
+// ---------------------------------------------------------------------------
+// Datagrams
+
+bool TVirtualKit::ApplyBytes(const QByteArray &bytes)
+{
+    return Apply(TKitDatagram::decode(bytes));
+}
+
+bool TVirtualKit::Apply(const TKitDatagram &datagram)
+{
+    ++FDatagramCount;
+    RememberDatagram(datagram);
+
+    const bool wasMoving = CarMoving();
+    const TMotorView motorBefore = MotorView();
+    const TOutcome outcome = datagram.isOk() ? ApplyCommand(datagram) : TOutcome::Refused;
+    if (outcome == TOutcome::Refused)
+        ++FBadCount;
+    if (CarMoving() != wasMoving)
+        emit carMovingChanged();
+    if (MotorView() != motorBefore)
+        emit motorChanged();
+
+    emit datagramsChanged();
+    emit datagramHandled(datagram, outcome != TOutcome::Refused);
+    if (outcome == TOutcome::Changed)
+        emit stateChanged();
+    return outcome != TOutcome::Refused;
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyCommand(const TKitDatagram &d)
+{
+    const QByteArray &p = d.payload;
+    switch (d.channel) {
+    case KIT_CH_MODULE:
+        return ApplyModule(std::uint8_t(p[0]));
+    case KIT_CH_SERVO:
+        return ApplyServo(p);
+    case KIT_CH_CAR:
+        if (d.command == KIT_CMD_CAR_DRIVE)
+            return ApplyCarDrive(p);
+        if (d.command == KIT_CMD_CAR_MODE)
+            return ApplyCarMode(std::uint8_t(p[0]));
+        return ApplyCarMode(ZCAR_MODE_OFF); // car off, whatever the byte says
+    case KIT_CH_LAB:
+        if (d.command == KIT_CMD_LAB_EVENT)
+            return ApplyLabEvent(p);
+        if (d.command == KIT_CMD_LAB_MODE)
+            return ApplyLabMode(std::uint8_t(p[0]));
+        return ApplyLabMode(ZLAB_MODE_STOP); // lab stop, whatever the byte says
+    default:
+        return TOutcome::Refused;
+    }
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyModule(std::uint8_t context)
+{
+    if (context > ZTRIK_LABPROG)
+        return TOutcome::Refused;
+    // Whatever the lab was playing belongs to the activity being left.
+    FLabListOpen = false;
+    bool changed = false;
+    if (LabRunning()) {
+        EndRun(ZLAB_MODE_STOP);
+        changed = true;
+    }
+    if (context != FActivity) {
+        FActivity = context;
+        emit activityChanged();
+        changed = true;
+    }
+    return changed ? TOutcome::Changed : TOutcome::Unchanged;
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyServo(const QByteArray &payload)
+{
+    const TPackServo servo{LE32(payload, 0), LE32(payload, 4)};
+    if (servo == FServo)
+        return TOutcome::Unchanged;
+    FServo = servo;
+    emit servoChanged();
+    return TOutcome::Changed;
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyCarDrive(const QByteArray &payload)
+{
+    const std::uint16_t command = LE16(payload, 0);
+    const std::uint16_t speed = LE16(payload, 2);
+    const std::uint16_t curve = LE16(payload, 4);
+    if (command > CAR_DRIVE_FRENTE_DIREITA)
+        return TOutcome::Refused;
+    if (command == FDriveCommand && speed == FDriveSpeed && curve == FDriveCurve)
+        return TOutcome::Unchanged;
+    FDriveCommand = command;
+    FDriveSpeed = speed;
+    FDriveCurve = curve;
+    emit driveChanged();
+    return TOutcome::Changed;
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyCarMode(std::uint8_t mode)
+{
+    if (mode > ZCAR_MODE_LAST)
+        return TOutcome::Refused;
+    if (mode == FCarMode)
+        return TOutcome::Unchanged;
+    FCarMode = mode;
+    emit carModeChanged();
+    return TOutcome::Changed;
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyLabEvent(const QByteArray &payload)
+{
+    TLabEvent e;
+    e.id = std::uint8_t(payload[0]);
+    e.device = std::uint8_t(payload[1]);
+    e.state = std::uint8_t(payload[2]);
+    e.time = BE16(payload, 3);
+    e.frequency = BE16(payload, 5);
+    if (!IsLabDevice(e.device))
+        return TOutcome::Refused;
+
+    if (!FLabListOpen) {
+        FLabListOpen = true;
+        FLabEvents.clear();
+        if (LabRunning())
+            EndRun(ZLAB_MODE_STOP);
+    }
+    FLabEvents[e.id] = e;
+    emit labEventsChanged();
+    return TOutcome::Changed;
+}
+
+TVirtualKit::TOutcome TVirtualKit::ApplyLabMode(std::uint8_t mode)
+{
+    if (mode > ZLAB_MODE_LOOP_STOP)
+        return TOutcome::Refused;
+    FLabListOpen = false;
+    const TLabTaskMode before = FLabMode;
+    switch (mode) {
+    case ZLAB_MODE_PLAY_ONCE:
+    case ZLAB_MODE_PLAY_LOOP:
+        StartRun(TLabTaskMode(mode));
+        return TOutcome::Changed; // a run starts afresh even in the same mode
+    case ZLAB_MODE_LOOP_STOP:
+        if (FLabMode == ZLAB_MODE_PLAY_LOOP)
+            SetLabMode(ZLAB_MODE_LOOP_STOP);
+        else if (!LabRunning())
+            SetLabMode(ZLAB_MODE_STOP);
+        break;
+    default: // standby or stop
+        EndRun(TLabTaskMode(mode));
+        break;
+    }
+    return FLabMode == before ? TOutcome::Unchanged : TOutcome::Changed;
+}
+
+void TVirtualKit::SetLabMode(TLabTaskMode mode)
+{
+    if (mode == FLabMode)
+        return;
+    FLabMode = mode;
+    emit labModeChanged();
+}
+
+void TVirtualKit::StartRun(TLabTaskMode mode)
+{
+    FLabPosMs = 0;
+    SetLabMode(mode);
+    const int before = FLabStep;
+    FLabStep = -1; // a restarted run's first event counts as a new step
+    if (!UpdateLabOutputs() && before != -1)
+        emit labStepChanged();
+}
+
+void TVirtualKit::EndRun(TLabTaskMode mode)
+{
+    FLabPosMs = 0;
+    SetLabMode(mode);
+    if (FLabStep != -1) {
+        FLabStep = -1;
+        emit labStepChanged();
+    }
+    SetOutputs(false, false, false, 0);
+}
+
+void TVirtualKit::RememberDatagram(const TKitDatagram &d)
+{
+    if (FRecent.size() >= VKIT_RECENT_DATAGRAMS)
+        FRecent.removeFirst();
+    FRecent.append(d);
+}
+
+TVirtualKit::TMotorView TVirtualKit::MotorView() const
+{
+    return {MotorRunning(), MotorClockwise(), FDriveSpeed};
+}
+
+// ---------------------------------------------------------------------------
+// Time
+
+bool TVirtualKit::IsAnimating() const
+{
+    return CarMoving() || MotorRunning() || LabRunning();
+}
+
+void TVirtualKit::Advance(qint64 elapsedMs)
+{
+    if (elapsedMs <= 0)
+        return;
+    AdvanceCar(elapsedMs);
+    AdvanceWheel(elapsedMs);
+    AdvanceLab(elapsedMs);
+}
+
+void TVirtualKit::ResetPose()
+{
+    FX = VKIT_FLOOR_WIDTH_M / 2;
+    FY = VKIT_FLOOR_DEPTH_M / 2;
+    FHeading = 90;
+    FTrail.clear();
+    FTrail.append(QPointF(FX, FY));
+    emit poseChanged();
+    emit trailChanged();
+}
+
+bool TVirtualKit::CarMoving() const
+{
+    return FCarMode == ZCAR_MODE_MANUAL && IsCarActivity(FActivity)
+        && FDriveCommand != CAR_DRIVE_PARADO && FDriveSpeed > 0;
+}
+
+void TVirtualKit::AdvanceCar(qint64 elapsedMs)
+{
+    if (!CarMoving())
+        return;
+    const qsizetype trailBefore = FTrail.size();
+    const QPointF lastBefore = FTrail.last();
+    for (qint64 left = elapsedMs; left > 0; left -= CAR_MAX_SLICE_MS)
+        IntegrateCar(double(std::min(left, CAR_MAX_SLICE_MS)) / 1000.0);
+    emit poseChanged();
+    if (FTrail.size() != trailBefore || FTrail.last() != lastBefore)
+        emit trailChanged();
+}
+
+// One slice of a drive along a circular arc (or a straight line): the
+// forward commands drive ahead, the back commands reverse; the turning
+// commands steer left or right, so reversing while steering left swings the
+// car's nose to the right, as with any car.
+void TVirtualKit::IntegrateCar(double seconds)
+{
+    const std::uint16_t c = FDriveCommand;
+    const bool forward = c == CAR_DRIVE_FRENTE || c == CAR_DRIVE_FRENTE_ESQUERDA
+        || c == CAR_DRIVE_FRENTE_DIREITA;
+    const int steer = (c == CAR_DRIVE_FRENTE_ESQUERDA || c == CAR_DRIVE_TRAS_ESQUERDA)  ? 1
+        : (c == CAR_DRIVE_FRENTE_DIREITA || c == CAR_DRIVE_TRAS_DIREITA) ? -1
+                                                                           : 0;
+    const double pace = VKIT_CAR_MAX_SPEED_MPS * std::min<double>(FDriveSpeed, 100) / 100.0;
+    const double v = forward ? pace : -pace;
+    const double curvature = steer * (FDriveCurve / 100.0) / VKIT_TURN_RADIUS_AT_CURVE_100_M;
+    const double omega = v * curvature; // rad/s, anticlockwise
+
+    const double theta = FHeading * std::numbers::pi / 180.0;
+    if (omega == 0) {
+        FX += v * std::cos(theta) * seconds;
+        FY += v * std::sin(theta) * seconds;
+    } else {
+        const double theta1 = theta + omega * seconds;
+        FX += v / omega * (std::sin(theta1) - std::sin(theta));
+        FY -= v / omega * (std::cos(theta1) - std::cos(theta));
+        FHeading = Wrap360(theta1 * 180.0 / std::numbers::pi);
+    }
+    FX = std::clamp(FX, VKIT_CAR_RADIUS_M, VKIT_FLOOR_WIDTH_M - VKIT_CAR_RADIUS_M);
+    FY = std::clamp(FY, VKIT_CAR_RADIUS_M, VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M);
+    AddTrailPoint();
+}
+
+void TVirtualKit::AddTrailPoint()
+{
+    const QPointF here(FX, FY);
+    const QPointF step = here - FTrail.last();
+    if (std::hypot(step.x(), step.y()) < VKIT_TRAIL_SPACING_M)
+        return;
+    if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS)
+        FTrail.removeFirst();
+    FTrail.append(here);
+}
+
+bool TVirtualKit::MotorRunning() const
+{
+    return FActivity == ZTRIK_LABMOTOR && FCarMode == ZCAR_MODE_MANUAL
+        && (FDriveCommand == MOTOR_ANTICLOCKWISE || FDriveCommand == MOTOR_CLOCKWISE)
+        && FDriveSpeed > 0;
+}
+
+void TVirtualKit::AdvanceWheel(qint64 elapsedMs)
+{
+    if (!MotorRunning())
+        return;
+    const double rate = VKIT_WHEEL_MAX_DEG_PER_S * std::min<double>(FDriveSpeed, 100) / 100.0;
+    const double turn = rate * double(elapsedMs) / 1000.0;
+    FWheelAngle = Wrap360(FWheelAngle + (MotorClockwise() ? turn : -turn));
+    emit wheelAngleChanged();
+}
+
+bool TVirtualKit::LabRunning() const
+{
+    return FLabMode == ZLAB_MODE_PLAY_ONCE || FLabMode == ZLAB_MODE_PLAY_LOOP
+        || FLabMode == ZLAB_MODE_LOOP_STOP;
+}
+
+int TVirtualKit::LabTotalMs() const
+{
+    int total = 0;
+    for (const auto &[id, e] : FLabEvents)
+        total += e.time;
+    return total;
+}
+
+void TVirtualKit::AdvanceLab(qint64 elapsedMs)
+{
+    if (!LabRunning())
+        return;
+    const qint64 total = LabTotalMs();
+    FLabPosMs += elapsedMs;
+    if (FLabMode == ZLAB_MODE_PLAY_LOOP && total > 0) {
+        FLabPosMs %= total;
+    } else if (FLabPosMs >= total) {
+        // Once (or the last pass of a loop) has played every event.
+        EndRun(ZLAB_MODE_STOP);
+        emit stateChanged();
+        return;
+    }
+    if (UpdateLabOutputs())
+        emit stateChanged();
+}
+
+bool TVirtualKit::UpdateLabOutputs()
+{
+    int step = -1;
+    const TLabEvent *current = nullptr;
+    qint64 start = 0;
+    int index = 0;
+    for (const auto &[id, e] : FLabEvents) {
+        if (FLabPosMs < start + e.time) {
+            step = index;
+            current = &e;
+            break;
+        }
+        start += e.time;
+        ++index;
+    }
+
+    if (!current) {
+        SetOutputs(false, false, false, 0);
+    } else {
+        const bool lit = current->device != LAB_DEV_BUZZER
+            && LedLitAt(current->frequency, FLabPosMs - start);
+        SetOutputs(lit && current->device == LAB_DEV_LED_RED,
+                   lit && current->device == LAB_DEV_LED_YELLOW,
+                   lit && current->device == LAB_DEV_LED_GREEN,
+                   current->device == LAB_DEV_BUZZER ? current->frequency : 0);
+    }
+    if (step == FLabStep)
+        return false;
+    FLabStep = step;
+    emit labStepChanged();
+    return true;
+}
+
+void TVirtualKit::SetOutputs(bool red, bool yellow, bool green, int buzzerHz)
+{
+    if (red != FLedRed || yellow != FLedYellow || green != FLedGreen) {
+        FLedRed = red;
+        FLedYellow = yellow;
+        FLedGreen = green;
+        emit ledsChanged();
+    }
+    if (buzzerHz != FBuzzerHz) {
+        FBuzzerHz = buzzerHz;
+        emit buzzerChanged();
+    }
+}
+
+double TVirtualKit::LedBlinkHz(std::uint16_t code)
+{
+    if (code == LED_CODE_OFF || code > LED_CODE_LAST_WHOLE_STEP)
+        return 0;
+    if (code <= LED_CODE_LAST_HALF_STEP)
+        return code / 2.0;
+    return double(code - LED_CODE_WHOLE_OFFSET);
+}
+
+bool TVirtualKit::LedLitAt(std::uint16_t code, qint64 msIntoEvent)
+{
+    if (code == LED_CODE_OFF)
+        return false;
+    if (code > LED_CODE_LAST_WHOLE_STEP)
+        return true;
+    // Half periods elapsed = ms * 2 * Hz / 1000; in whole numbers with the
+    // rate counted in half hertz.
+    const qint64 halfHertz = code <= LED_CODE_LAST_HALF_STEP ? code : 2 * (code - LED_CODE_WHOLE_OFFSET);
+    return (msIntoEvent * halfHertz / 1000) % 2 == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+QString TVirtualKit::ActivityName() const
+{
+    return ZTrikContextName(FActivity);
+}
+
+QString TVirtualKit::CarModeName() const
+{
+    return CarTaskModeName(FCarMode);
+}
+
+QString TVirtualKit::DriveCommandName() const
+{
+    return CarDriveText(FDriveCommand);
+}
+
+QVariantList TVirtualKit::Trail() const
+{
+    QVariantList points;
+    points.reserve(FTrail.size());
+    for (const QPointF &p : FTrail)
+        points.append(p);
+    return points;
+}
+
+QString TVirtualKit::LabModeName() const
+{
+    return LabTaskModeName(FLabMode);
+}
+
+QVariantList TVirtualKit::LabEvents() const
+{
+    QVariantList events;
+    for (const auto &[id, e] : FLabEvents)
+        events.append(EventMap(e));
+    return events;
+}
+
+int TVirtualKit::LabStepId() const
+{
+    if (FLabStep < 0 || FLabStep >= int(FLabEvents.size()))
+        return -1;
+    return std::next(FLabEvents.begin(), FLabStep)->first;
+}
+
+QString TVirtualKit::BuzzerNote() const
+{
+    for (std::uint32_t i = 0; i < BUZ_NOTE_FACTORS.size(); ++i) {
+        if (TLabs::CalcBuzFreq(i) == std::uint32_t(FBuzzerHz))
+            return QString::fromUtf8(BUZ_NOTE_NAMES[i]);
+    }
+    return {};
+}
+
+QStringList TVirtualKit::RecentDatagrams() const
+{
+    QStringList texts;
+    texts.reserve(FRecent.size());
+    for (const TKitDatagram &d : FRecent)
+        texts.append(d.toText());
+    return texts;
+}
+
+QString TVirtualKit::LastDatagram() const
+{
+    return FRecent.isEmpty() ? QString() : FRecent.last().toText();
+}
+
+QJsonObject TVirtualKit::StateJson() const
+{
+    QJsonArray events;
+    for (const auto &[id, e] : FLabEvents)
+        events.append(QJsonObject::fromVariantMap(EventMap(e)));
+
+    return {
+        {QStringLiteral("activity"), FActivity},
+        {QStringLiteral("activityName"), ActivityName()},
+        {QStringLiteral("car"),
+         QJsonObject{{QStringLiteral("mode"), FCarMode},
+                     {QStringLiteral("modeName"), CarModeName()},
+                     {QStringLiteral("on"), CarOn()},
+                     {QStringLiteral("moving"), CarMoving()},
+                     {QStringLiteral("x"), RoundTo(FX, 0.001)},
+                     {QStringLiteral("y"), RoundTo(FY, 0.001)},
+                     {QStringLiteral("heading"), RoundTo(FHeading, 0.1)}}},
+        {QStringLiteral("drive"),
+         QJsonObject{{QStringLiteral("command"), FDriveCommand},
+                     {QStringLiteral("commandName"), DriveCommandName()},
+                     {QStringLiteral("speed"), FDriveSpeed},
+                     {QStringLiteral("curve"), FDriveCurve}}},
+        {QStringLiteral("servo"),
+         QJsonObject{{QStringLiteral("gripper"), FServo.val1}, {QStringLiteral("arm"), FServo.val2}}},
+        {QStringLiteral("motor"),
+         QJsonObject{{QStringLiteral("running"), MotorRunning()},
+                     {QStringLiteral("clockwise"), MotorClockwise()},
+                     {QStringLiteral("speed"), FDriveSpeed}}},
+        {QStringLiteral("lab"),
+         QJsonObject{{QStringLiteral("mode"), int(FLabMode)},
+                     {QStringLiteral("modeName"), LabModeName()},
+                     {QStringLiteral("running"), LabRunning()},
+                     {QStringLiteral("totalMs"), LabTotalMs()},
+                     {QStringLiteral("step"), FLabStep},
+                     {QStringLiteral("stepId"), LabStepId()},
+                     {QStringLiteral("events"), events},
+                     {QStringLiteral("leds"),
+                      QJsonObject{{QStringLiteral("red"), FLedRed},
+                                  {QStringLiteral("yellow"), FLedYellow},
+                                  {QStringLiteral("green"), FLedGreen}}},
+                     {QStringLiteral("buzzerHz"), FBuzzerHz}}},
+        {QStringLiteral("datagrams"), FDatagramCount},
+        {QStringLiteral("bad"), FBadCount},
+    };
+}

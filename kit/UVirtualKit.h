@@ -1,0 +1,283 @@
+#pragma once
+
+// TVirtualKit: a kit that exists only on the PC. It keeps the state a real
+// kit keeps from the datagrams it receives (the selected activity, the car's
+// task mode and drive command, the servo positions, the motor lab's motor,
+// the lab event list and run mode) and acts on it in time: the car drives
+// around a bounded floor leaving a trail, the motor lab's wheel turns, a LED
+// or buzzer run plays its events. Nobody needs a kit on the desk to try the
+// application, and the window that draws the kit binds to the properties.
+//
+// Datagrams come in through Apply (TVirtualKitListener feeds it from a UDP
+// socket); time moves only through Advance, so a test drives the clock by
+// hand and the live listener drives it from a timer.
+//
+// How the kit acts on the datagram table:
+//  - a malformed datagram (size, CRC, unknown channel or command, non-zero
+//    padding) and a well-formed one whose value lies outside the kit's tables
+//    (activity 8, task mode 10, drive command 7, lab mode 5, an unknown lab
+//    device) is counted in badCount and changes nothing;
+//  - the car drives only in manual driving (task mode 2) while a car activity
+//    is selected (explorer, smart car, sensor car, programmed car); in the
+//    motor lab the same drive command turns the motor instead (1
+//    anticlockwise, 2 clockwise) at the drive speed;
+//  - lab event records that arrive one after another form one event list,
+//    keyed by event id: the first record after a run mode, a stop or an
+//    activity select starts a new list (so a run always plays exactly the
+//    list sent before it, and a single event played from the editor plays
+//    alone). A new list ends a run that is still playing the old one;
+//  - a run mode (2 once, 3 loop) plays the list from its start in event-id
+//    order, one event at a time for its time; during an event only its device
+//    works: a LED at its blink code (0 off, 1..9 at code/2 Hz, 10..15 at
+//    code-5 Hz, 16 and above steadily on), the buzzer at the event's
+//    frequency. Once ends after the sum of the times (the kit then stands in
+//    mode 1, stop); loop repeats until stopped; mode 4 lets the loop finish
+//    its pass; the lab stop (or mode 0 or 1) ends the run at once, as does
+//    selecting another activity.
+//
+// Floor coordinates are metres from the floor's lower-left corner, x to the
+// right and y up; heading is degrees anticlockwise from +x (90 = facing up).
+// wheelAngle grows clockwise, like an Item's rotation.
+//
+// Lives on one thread (the one that calls Apply and Advance).
+
+#include "KitDecoder.h"
+#include "ZTrikLib.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <map>
+
+// The floor the car drives on and the car's footprint.
+inline constexpr double VKIT_FLOOR_WIDTH_M = 4.0;
+inline constexpr double VKIT_FLOOR_DEPTH_M = 3.0;
+inline constexpr double VKIT_CAR_RADIUS_M = 0.1;     // the car keeps its centre this far from the edges
+// Drive speed 100 runs at this pace; lower speeds in proportion.
+inline constexpr double VKIT_CAR_MAX_SPEED_MPS = 0.5;
+// Curve 100 (the middle of the slider) drives on a circle of this radius;
+// the radius shrinks as the curve grows (curve 200 = half of it).
+inline constexpr double VKIT_TURN_RADIUS_AT_CURVE_100_M = 0.5;
+// The motor lab's wheel at speed 100 (120 rpm).
+inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
+// The trail keeps a point every few centimetres, and only the newest ones.
+inline constexpr double VKIT_TRAIL_SPACING_M = 0.02;
+inline constexpr int VKIT_TRAIL_MAX_POINTS = 600;
+// How many received datagrams recentDatagrams shows.
+inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
+
+class TVirtualKit : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(int activity READ Activity NOTIFY activityChanged)
+    Q_PROPERTY(QString activityName READ ActivityName NOTIFY activityChanged)
+
+    Q_PROPERTY(int carMode READ CarMode NOTIFY carModeChanged)
+    Q_PROPERTY(QString carModeName READ CarModeName NOTIFY carModeChanged)
+    Q_PROPERTY(bool carOn READ CarOn NOTIFY carModeChanged)
+    Q_PROPERTY(int driveCommand READ DriveCommand NOTIFY driveChanged)
+    Q_PROPERTY(QString driveCommandName READ DriveCommandName NOTIFY driveChanged)
+    Q_PROPERTY(int driveSpeed READ DriveSpeed NOTIFY driveChanged)
+    Q_PROPERTY(int driveCurve READ DriveCurve NOTIFY driveChanged)
+    Q_PROPERTY(bool carMoving READ CarMoving NOTIFY carMovingChanged)
+    Q_PROPERTY(double carX READ CarX NOTIFY poseChanged)
+    Q_PROPERTY(double carY READ CarY NOTIFY poseChanged)
+    Q_PROPERTY(double heading READ Heading NOTIFY poseChanged)
+    Q_PROPERTY(QVariantList trail READ Trail NOTIFY trailChanged) // QPointF points, oldest first
+    Q_PROPERTY(double floorWidth READ FloorWidth CONSTANT)
+    Q_PROPERTY(double floorDepth READ FloorDepth CONSTANT)
+
+    Q_PROPERTY(int gripperAngle READ GripperAngle NOTIFY servoChanged) // servo 1 (val1)
+    Q_PROPERTY(int armAngle READ ArmAngle NOTIFY servoChanged)         // servo 2 (val2)
+
+    Q_PROPERTY(bool motorRunning READ MotorRunning NOTIFY motorChanged)
+    Q_PROPERTY(bool motorClockwise READ MotorClockwise NOTIFY motorChanged)
+    Q_PROPERTY(int motorSpeed READ MotorSpeed NOTIFY motorChanged)
+    Q_PROPERTY(double wheelAngle READ WheelAngle NOTIFY wheelAngleChanged)
+
+    Q_PROPERTY(int labMode READ LabMode NOTIFY labModeChanged)
+    Q_PROPERTY(QString labModeName READ LabModeName NOTIFY labModeChanged)
+    Q_PROPERTY(bool labRunning READ LabRunning NOTIFY labModeChanged)
+    Q_PROPERTY(QVariantList labEvents READ LabEvents NOTIFY labEventsChanged) // maps, in id order
+    Q_PROPERTY(int labTotalMs READ LabTotalMs NOTIFY labEventsChanged)
+    Q_PROPERTY(int labStep READ LabStep NOTIFY labStepChanged)     // index into labEvents, -1 = none
+    Q_PROPERTY(int labStepId READ LabStepId NOTIFY labStepChanged) // its event id, -1 = none
+    Q_PROPERTY(bool ledRed READ LedRed NOTIFY ledsChanged)
+    Q_PROPERTY(bool ledYellow READ LedYellow NOTIFY ledsChanged)
+    Q_PROPERTY(bool ledGreen READ LedGreen NOTIFY ledsChanged)
+    Q_PROPERTY(int buzzerFrequency READ BuzzerFrequency NOTIFY buzzerChanged) // Hz, 0 = silent
+    Q_PROPERTY(QString buzzerNote READ BuzzerNote NOTIFY buzzerChanged)      // "(2)DÓ", or empty
+
+    Q_PROPERTY(QStringList recentDatagrams READ RecentDatagrams NOTIFY datagramsChanged) // oldest first
+    Q_PROPERTY(QString lastDatagram READ LastDatagram NOTIFY datagramsChanged)
+    Q_PROPERTY(int datagramCount READ DatagramCount NOTIFY datagramsChanged)
+    Q_PROPERTY(int badCount READ BadCount NOTIFY datagramsChanged)
+
+public:
+    explicit TVirtualKit(QObject *parent = nullptr);
+    ~TVirtualKit() override;
+
+    // Acts on one decoded datagram; false (and badCount one higher, nothing
+    // else changed) when it is malformed or carries a value the kit refuses.
+    bool Apply(const TKitDatagram &datagram);
+    // Decodes the bytes and applies them.
+    bool ApplyBytes(const QByteArray &bytes);
+
+    // Moves time on by elapsedMs (ignored when not positive): the car, the
+    // motor's wheel and the lab run.
+    void Advance(qint64 elapsedMs);
+    // True while time changes something (the car drives, the wheel turns or
+    // a lab run plays): a live clock may rest while this is false.
+    bool IsAnimating() const;
+
+    // The car back to the middle of the floor, facing up, trail cleared.
+    Q_INVOKABLE void ResetPose();
+
+    // Everything above as one JSON object (the pose rounded to millimetres).
+    QJsonObject StateJson() const;
+
+    // Blink rate of a LED blink code in hertz; 0 when the code does not
+    // blink (0 = off, 16 and above = on).
+    static double LedBlinkHz(std::uint16_t code);
+    // Whether a LED with this blink code is lit msIntoEvent after its event
+    // started: each period starts lit for its first half.
+    static bool LedLitAt(std::uint16_t code, qint64 msIntoEvent);
+
+    int Activity() const { return FActivity; }
+    QString ActivityName() const;
+    int CarMode() const { return FCarMode; }
+    QString CarModeName() const;
+    bool CarOn() const { return FCarMode != ZCAR_MODE_OFF; }
+    int DriveCommand() const { return FDriveCommand; }
+    QString DriveCommandName() const;
+    int DriveSpeed() const { return FDriveSpeed; }
+    int DriveCurve() const { return FDriveCurve; }
+    bool CarMoving() const;
+    double CarX() const { return FX; }
+    double CarY() const { return FY; }
+    double Heading() const { return FHeading; }
+    QVariantList Trail() const;
+    const QList<QPointF> &TrailPoints() const { return FTrail; }
+    double FloorWidth() const { return VKIT_FLOOR_WIDTH_M; }
+    double FloorDepth() const { return VKIT_FLOOR_DEPTH_M; }
+
+    int GripperAngle() const { return FServo.val1; }
+    int ArmAngle() const { return FServo.val2; }
+
+    bool MotorRunning() const;
+    bool MotorClockwise() const { return FDriveCommand == MOTOR_CLOCKWISE; }
+    int MotorSpeed() const { return FDriveSpeed; }
+    double WheelAngle() const { return FWheelAngle; }
+
+    int LabMode() const { return FLabMode; }
+    QString LabModeName() const;
+    bool LabRunning() const;
+    QVariantList LabEvents() const;
+    int LabTotalMs() const;
+    int LabStep() const { return FLabStep; }
+    int LabStepId() const;
+    qint64 LabPositionMs() const { return FLabPosMs; } // time into the current pass
+    bool LedRed() const { return FLedRed; }
+    bool LedYellow() const { return FLedYellow; }
+    bool LedGreen() const { return FLedGreen; }
+    int BuzzerFrequency() const { return FBuzzerHz; }
+    QString BuzzerNote() const;
+
+    QStringList RecentDatagrams() const;
+    QString LastDatagram() const;
+    int DatagramCount() const { return FDatagramCount; }
+    int BadCount() const { return FBadCount; }
+
+signals:
+    // A meaningful change of state: an accepted datagram that changed
+    // something, a lab run moving to another event, a run ending. Not the
+    // car's motion, the wheel or a blink (those have their own signals).
+    void stateChanged();
+    // Every datagram handed to Apply, and whether the kit acted on it.
+    void datagramHandled(const TKitDatagram &datagram, bool applied);
+
+    void activityChanged();
+    void carModeChanged();
+    void driveChanged();
+    void carMovingChanged();
+    void poseChanged();
+    void trailChanged();
+    void servoChanged();
+    void motorChanged();
+    void wheelAngleChanged();
+    void labModeChanged();
+    void labEventsChanged();
+    void labStepChanged();
+    void ledsChanged();
+    void buzzerChanged();
+    void datagramsChanged();
+
+private:
+    static constexpr std::uint16_t MOTOR_ANTICLOCKWISE = 1;
+    static constexpr std::uint16_t MOTOR_CLOCKWISE = 2;
+
+    enum class TOutcome { Refused, Unchanged, Changed };
+
+    TOutcome ApplyCommand(const TKitDatagram &d);
+    TOutcome ApplyModule(std::uint8_t context);
+    TOutcome ApplyServo(const QByteArray &payload);
+    TOutcome ApplyCarDrive(const QByteArray &payload);
+    TOutcome ApplyCarMode(std::uint8_t mode);
+    TOutcome ApplyLabEvent(const QByteArray &payload);
+    TOutcome ApplyLabMode(std::uint8_t mode);
+
+    void SetLabMode(TLabTaskMode mode);
+    void StartRun(TLabTaskMode mode);
+    void EndRun(TLabTaskMode mode);
+    void RememberDatagram(const TKitDatagram &d);
+    // What the motor properties show, to signal their changes.
+    struct TMotorView {
+        bool running;
+        bool clockwise;
+        std::uint16_t speed;
+        bool operator==(const TMotorView &) const = default;
+    };
+    TMotorView MotorView() const;
+
+    void AdvanceCar(qint64 elapsedMs);
+    void IntegrateCar(double seconds);
+    void AddTrailPoint();
+    void AdvanceWheel(qint64 elapsedMs);
+    void AdvanceLab(qint64 elapsedMs);
+    // Sets step, LEDs and buzzer for the current run position; true when the
+    // step changed.
+    bool UpdateLabOutputs();
+    void SetOutputs(bool red, bool yellow, bool green, int buzzerHz);
+
+    std::uint8_t FActivity = ZTRIK_RESERVED;
+    TCarTaskMode FCarMode = ZCAR_MODE_OFF;
+    std::uint16_t FDriveCommand = CAR_DRIVE_PARADO;
+    std::uint16_t FDriveSpeed = 0;
+    std::uint16_t FDriveCurve = 100;
+    TPackServo FServo{90, 90};
+
+    double FX = 0;
+    double FY = 0;
+    double FHeading = 0;
+    QList<QPointF> FTrail;
+    double FWheelAngle = 0;
+
+    std::map<std::uint8_t, TLabEvent> FLabEvents; // by event id: play order
+    bool FLabListOpen = false;                    // records now add to the current list
+    TLabTaskMode FLabMode = ZLAB_MODE_STANDBY;
+    qint64 FLabPosMs = 0;
+    int FLabStep = -1;
+    bool FLedRed = false;
+    bool FLedYellow = false;
+    bool FLedGreen = false;
+    int FBuzzerHz = 0;
+
+    QList<TKitDatagram> FRecent;
+    int FDatagramCount = 0;
+    int FBadCount = 0;
+};

@@ -1,0 +1,98 @@
+#include "UVirtualKitListener.h"
+
+#include <QDateTime>
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QUdpSocket>
+
+#include <chrono>
+
+TVirtualKitListener::TVirtualKitListener(TVirtualKit &kit, QObject *parent)
+    : QObject(parent), FKit(kit)
+{
+    FTimer.setInterval(TICK_MS);
+    connect(&FTimer, &QTimer::timeout, this, &TVirtualKitListener::tick);
+}
+
+TVirtualKitListener::~TVirtualKitListener() = default;
+
+bool TVirtualKitListener::listen(const QHostAddress &address, quint16 port, QString *error)
+{
+    close();
+    FSocket = new QUdpSocket(this);
+    // A stand-in for a device on the local network: never through a proxy.
+    FSocket->setProxy(QNetworkProxy::NoProxy);
+    if (!FSocket->bind(address, port)) {
+        if (error)
+            *error = FSocket->errorString();
+        delete FSocket;
+        FSocket = nullptr;
+        return false;
+    }
+    connect(FSocket, &QUdpSocket::readyRead, this, &TVirtualKitListener::readPending);
+    updateClock();
+    return true;
+}
+
+void TVirtualKitListener::close()
+{
+    FTimer.stop();
+    if (FSocket) {
+        FSocket->close();
+        FSocket->deleteLater();
+        FSocket = nullptr;
+    }
+}
+
+bool TVirtualKitListener::isListening() const
+{
+    return FSocket && FSocket->state() == QAbstractSocket::BoundState;
+}
+
+QHostAddress TVirtualKitListener::address() const
+{
+    return FSocket ? FSocket->localAddress() : QHostAddress();
+}
+
+quint16 TVirtualKitListener::port() const
+{
+    return FSocket ? FSocket->localPort() : 0;
+}
+
+void TVirtualKitListener::readPending()
+{
+    while (FSocket && FSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = FSocket->receiveDatagram();
+        // Bring the kit up to the moment of arrival before it acts.
+        if (FTimer.isActive())
+            tick();
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        TKitDatagram decoded = TKitDatagram::decode(datagram.data());
+        decoded.arrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+        decoded.arrivalTime = QDateTime::currentDateTime();
+        decoded.sender = datagram.senderAddress();
+        decoded.senderPort = static_cast<quint16>(datagram.senderPort());
+        FKit.Apply(decoded);
+    }
+    updateClock();
+}
+
+void TVirtualKitListener::tick()
+{
+    const qint64 now = FClock.elapsed();
+    FKit.Advance(now - FLastTickMs);
+    FLastTickMs = now;
+    updateClock();
+}
+
+void TVirtualKitListener::updateClock()
+{
+    const bool animating = FSocket && FKit.IsAnimating();
+    if (animating && !FTimer.isActive()) {
+        FClock.start();
+        FLastTickMs = 0;
+        FTimer.start();
+    } else if (!animating && FTimer.isActive()) {
+        FTimer.stop();
+    }
+}

@@ -1,0 +1,844 @@
+// The virtual kit: its state after datagram sequences built by the kit
+// unit's own encoders (and, for lab runs, by the real lab player), its
+// simulation on an injected clock (car on the floor, motor wheel, LED and
+// buzzer runs, blink rates), malformed and refused datagrams, the listener
+// on a real UDP socket and the zentrik-kitsim program as a child process.
+
+#include "KitWire.h"
+#include "RecordingEndpoint.h"
+#include "ULabs.h"
+#include "UVirtualKit.h"
+#include "UVirtualKitListener.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <cmath>
+#include <csignal>
+#include <functional>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+constexpr int WAIT_MS = 15000;
+constexpr qint64 TICK_MS = TVirtualKitListener::TICK_MS;
+
+QByteArray Select(std::uint8_t context)
+{
+    return KitPacket(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, context);
+}
+
+QByteArray CarMode(TCarTaskMode mode)
+{
+    return KitPacket(KIT_CH_CAR, KIT_CMD_CAR_MODE, mode);
+}
+
+QByteArray CarOff()
+{
+    return KitPacket(KIT_CH_CAR, KIT_CMD_CAR_OFF, std::uint8_t(1));
+}
+
+QByteArray Drive(std::uint16_t command, std::uint16_t speed = 100, std::uint16_t curve = 100)
+{
+    return KitPacket(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(command, speed, curve).ToBytes());
+}
+
+QByteArray Servo(std::uint8_t command, std::int32_t gripper, std::int32_t arm)
+{
+    return KitPacket(KIT_CH_SERVO, command, TPackServo{gripper, arm}.ToBytes());
+}
+
+QByteArray LabMode(std::uint8_t mode)
+{
+    return KitPacket(KIT_CH_LAB, KIT_CMD_LAB_MODE, mode);
+}
+
+TLabEvent Event(std::uint8_t id, std::uint8_t device, std::uint16_t time, std::uint16_t frequency)
+{
+    TLabEvent e;
+    e.id = id;
+    e.device = device;
+    e.time = time;
+    e.frequency = frequency;
+    return e;
+}
+
+QByteArray LabEvent(const TLabEvent &e)
+{
+    return KitPacket(KIT_CH_LAB, KIT_CMD_LAB_EVENT, e.ToBytes());
+}
+
+bool Feed(TVirtualKit &kit, const QList<QByteArray> &datagrams)
+{
+    for (const QByteArray &d : datagrams) {
+        if (!kit.ApplyBytes(d)) {
+            qWarning() << "refused:" << TKitDatagram::decode(d).toText();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Moves the kit's clock on by ms in ticks of the live listener's period.
+void Run(TVirtualKit &kit, qint64 ms)
+{
+    for (; ms > 0; ms -= TICK_MS)
+        kit.Advance(std::min(ms, TICK_MS));
+}
+
+// Heading change from a to b in degrees, in (-180, 180].
+double Turned(double a, double b)
+{
+    double d = std::fmod(b - a, 360.0);
+    if (d > 180)
+        d -= 360;
+    if (d <= -180)
+        d += 360;
+    return d;
+}
+
+int Sign(double value, double dead = 1e-9)
+{
+    return value > dead ? 1 : value < -dead ? -1 : 0;
+}
+
+bool OnFloor(const TVirtualKit &kit)
+{
+    return kit.CarX() >= VKIT_CAR_RADIUS_M - 1e-9 && kit.CarX() <= VKIT_FLOOR_WIDTH_M - VKIT_CAR_RADIUS_M + 1e-9
+        && kit.CarY() >= VKIT_CAR_RADIUS_M - 1e-9 && kit.CarY() <= VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M + 1e-9;
+}
+
+// The datagrams the real lab player sends for a lab file: PLAY (with loop
+// when asked) and one step, as the window's control loop does.
+class TPlayerWire {
+public:
+    explicit TPlayerWire(QList<TLabEvent> file)
+        : FFile(std::move(file)),
+          FLab(FEndpoint,
+              [this](std::uint32_t *tEvt) {
+                  std::uint32_t total = 0;
+                  for (const TLabEvent &e : FFile) {
+                      SendKitPacket(FEndpoint, KIT_CH_LAB, KIT_CMD_LAB_EVENT, e.ToBytes());
+                      total += e.time;
+                  }
+                  *tEvt = total;
+              },
+              [](bool) {}, [](bool) {})
+    {
+    }
+
+    QList<QByteArray> Play(bool loop)
+    {
+        if (loop != FLab.IsLoop())
+            FLab.PlayLoop();
+        FLab.PlayOnce();
+        FLab.Update();
+        return Take();
+    }
+
+    // The play button pressed during a run: the stop.
+    QList<QByteArray> Stop()
+    {
+        FLab.PlayOnce();
+        FLab.Update();
+        return Take();
+    }
+
+    QList<QByteArray> PlayEvent(const TLabEvent &e)
+    {
+        FLab.PlayEvent(e);
+        return Take();
+    }
+
+private:
+    QList<QByteArray> Take() { return std::exchange(FEndpoint.datagrams, {}); }
+
+    TRecordingEndpoint FEndpoint;
+    QList<TLabEvent> FFile;
+    TLabs FLab;
+};
+
+// Three steadily lit LEDs, sent out of id order: red 500 ms, green 300 ms,
+// yellow 200 ms when played by id.
+const QList<TLabEvent> THREE_LEDS = {Event(2, LAB_DEV_LED_GREEN, 300, 16),
+                                     Event(1, LAB_DEV_LED_RED, 500, 16),
+                                     Event(3, LAB_DEV_LED_YELLOW, 200, 16)};
+
+QJsonObject WithoutCounters(QJsonObject state)
+{
+    state.remove(QStringLiteral("datagrams"));
+    state.remove(QStringLiteral("bad"));
+    return state;
+}
+
+// Reads the child's stderr until it reports its port (0 on failure).
+quint16 StartKitSim(QProcess &process, const QStringList &extra)
+{
+    process.start(QStringLiteral(KITSIM_PATH), QStringList{"--listen", "127.0.0.1:0"} + extra);
+    if (!process.waitForStarted(WAIT_MS))
+        return 0;
+    QByteArray err;
+    const QRegularExpression re(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WAIT_MS) {
+        process.waitForReadyRead(200);
+        err += process.readAllStandardError();
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(err));
+        if (m.hasMatch())
+            return quint16(m.captured(1).toUInt());
+        if (process.state() == QProcess::NotRunning)
+            break;
+    }
+    qWarning() << "no port from zentrik-kitsim:" << err;
+    return 0;
+}
+
+// Reads the child's stdout until a whole line satisfies match; returns it
+// (empty on time-out).
+QByteArray WaitForLine(QProcess &process, const std::function<bool(const QByteArray &)> &match)
+{
+    QByteArray pending;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WAIT_MS) {
+        pending += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (match(line))
+                return line;
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        process.waitForReadyRead(200);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestVirtualKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void carDrive_data();
+    void carDrive();
+    void fullCircle_data();
+    void fullCircle();
+    void carStandsStill_data();
+    void carStandsStill();
+    void staysOnFloor_data();
+    void staysOnFloor();
+    void trailIsBoundedAndFollowsTheCar();
+    void servoPositions();
+    void motorWheel_data();
+    void motorWheel();
+
+    void labOnce_data();
+    void labOnce();
+    void labLoopRepeats();
+    void labRunEnds_data();
+    void labRunEnds();
+    void singleEventPlaysAlone();
+    void buzzerNote();
+    void blink_data();
+    void blink();
+    void blinkRatesMatchEditorLabels();
+
+    void badDatagrams_data();
+    void badDatagrams();
+
+    void listenerOnLoopback();
+    void kitSimProgram_data();
+    void kitSimProgram();
+};
+
+// ---------------------------------------------------------------------------
+// The car
+
+void TestVirtualKit::carDrive_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("forward");   // sign of the travel along the starting heading
+    QTest::addColumn<int>("turn");      // sign of the heading change (+ anticlockwise)
+    QTest::addColumn<double>("distance"); // straight line length after 1 s, < 0: not checked
+
+    const double full = VKIT_CAR_MAX_SPEED_MPS;
+    QTest::newRow("FRENTE") << int(CAR_DRIVE_FRENTE) << 100 << 1 << 0 << full;
+    QTest::newRow("FRENTE at half speed") << int(CAR_DRIVE_FRENTE) << 50 << 1 << 0 << full / 2;
+    QTest::newRow("TRAS") << int(CAR_DRIVE_TRAS) << 100 << -1 << 0 << full;
+    QTest::newRow("FRENTE_ESQUERDA") << int(CAR_DRIVE_FRENTE_ESQUERDA) << 100 << 1 << 1 << -1.0;
+    QTest::newRow("FRENTE_DIREITA") << int(CAR_DRIVE_FRENTE_DIREITA) << 100 << 1 << -1 << -1.0;
+    // Reversing with the wheels steered left swings the nose right.
+    QTest::newRow("TRAS_ESQUERDA") << int(CAR_DRIVE_TRAS_ESQUERDA) << 100 << -1 << -1 << -1.0;
+    QTest::newRow("TRAS_DIREITA") << int(CAR_DRIVE_TRAS_DIREITA) << 100 << -1 << 1 << -1.0;
+    QTest::newRow("PARADO") << int(CAR_DRIVE_PARADO) << 100 << 0 << 0 << 0.0;
+    QTest::newRow("FRENTE at speed 0") << int(CAR_DRIVE_FRENTE) << 0 << 0 << 0 << 0.0;
+}
+
+void TestVirtualKit::carDrive()
+{
+    QFETCH(int, command);
+    QFETCH(int, speed);
+    QFETCH(int, forward);
+    QFETCH(int, turn);
+    QFETCH(double, distance);
+
+    TVirtualKit kit;
+    const double x0 = kit.CarX(), y0 = kit.CarY(), h0 = kit.Heading();
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL),
+                       Drive(std::uint16_t(command), std::uint16_t(speed))}));
+    QCOMPARE(kit.CarMoving(), forward != 0);
+    Run(kit, 1000);
+
+    const double dx = kit.CarX() - x0, dy = kit.CarY() - y0;
+    const double h0rad = h0 * std::numbers::pi / 180;
+    const double along = dx * std::cos(h0rad) + dy * std::sin(h0rad);
+    QCOMPARE(Sign(along), forward);
+    QCOMPARE(Sign(Turned(h0, kit.Heading())), turn);
+    if (distance >= 0)
+        QVERIFY2(std::abs(std::hypot(dx, dy) - distance) < 1e-6,
+                 qPrintable(QStringLiteral("moved %1 m").arg(std::hypot(dx, dy))));
+    QVERIFY(OnFloor(kit));
+}
+
+void TestVirtualKit::fullCircle_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<double>("diameter");
+
+    const double r100 = VKIT_TURN_RADIUS_AT_CURVE_100_M;
+    QTest::newRow("left, curve 100") << int(CAR_DRIVE_FRENTE_ESQUERDA) << 100 << 2 * r100;
+    QTest::newRow("right, curve 200") << int(CAR_DRIVE_FRENTE_DIREITA) << 200 << r100;
+    QTest::newRow("reverse left, curve 150") << int(CAR_DRIVE_TRAS_ESQUERDA) << 150 << 2 * r100 / 1.5;
+}
+
+// A turning command drives a circle whose size the curve sets: after one
+// lap the car is back where it started, facing the same way.
+void TestVirtualKit::fullCircle()
+{
+    QFETCH(int, command);
+    QFETCH(int, curve);
+    QFETCH(double, diameter);
+
+    TVirtualKit kit;
+    const double x0 = kit.CarX(), y0 = kit.CarY(), h0 = kit.Heading();
+    QVERIFY(Feed(kit, {Select(ZTRIK_EXPLORADOR), CarMode(ZCAR_MODE_MANUAL),
+                       Drive(std::uint16_t(command), 100, std::uint16_t(curve))}));
+    const qint64 lapMs = std::llround(std::numbers::pi * diameter / VKIT_CAR_MAX_SPEED_MPS * 1000);
+    double minX = x0, maxX = x0;
+    for (qint64 t = 0; t < lapMs; t += 1) {
+        kit.Advance(1);
+        minX = std::min(minX, kit.CarX());
+        maxX = std::max(maxX, kit.CarX());
+    }
+    QVERIFY2(std::hypot(kit.CarX() - x0, kit.CarY() - y0) < 0.005,
+             qPrintable(QStringLiteral("ended %1 m from the start").arg(std::hypot(kit.CarX() - x0, kit.CarY() - y0))));
+    QVERIFY(std::abs(Turned(h0, kit.Heading())) < 1.0);
+    QVERIFY2(std::abs(maxX - minX - diameter) < 0.005,
+             qPrintable(QStringLiteral("diameter %1 m").arg(maxX - minX)));
+}
+
+void TestVirtualKit::carStandsStill_data()
+{
+    QTest::addColumn<QList<QByteArray>>("after");
+    QTest::newRow("PARADO") << QList<QByteArray>{Drive(CAR_DRIVE_PARADO)};
+    QTest::newRow("car off") << QList<QByteArray>{CarOff()};
+    QTest::newRow("gripper control") << QList<QByteArray>{CarMode(ZCAR_MODE_GRIPPER)};
+    QTest::newRow("smart mode") << QList<QByteArray>{CarMode(ZCAR_MODE_SMART)};
+    QTest::newRow("motor lab selected") << QList<QByteArray>{Select(ZTRIK_LABMOTOR)};
+    QTest::newRow("menu selected") << QList<QByteArray>{Select(ZTRIK_RESERVED)};
+}
+
+// A driving car stops at once when told to, or when it is no longer in
+// manual driving in a car activity; the drive command alone moves nothing.
+void TestVirtualKit::carStandsStill()
+{
+    QFETCH(QList<QByteArray>, after);
+
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE)}));
+    Run(kit, 300);
+    const double y0 = kit.CarY();
+    QVERIFY(y0 > VKIT_FLOOR_DEPTH_M / 2);
+
+    QSignalSpy moving(&kit, &TVirtualKit::carMovingChanged);
+    QVERIFY(Feed(kit, after));
+    QVERIFY(!kit.CarMoving());
+    QCOMPARE(moving.count(), 1);
+    const double x1 = kit.CarX(), h1 = kit.Heading();
+    Run(kit, 1000);
+    QCOMPARE(kit.CarY(), y0);
+    QCOMPARE(kit.CarX(), x1);
+    QCOMPARE(kit.Heading(), h1);
+}
+
+void TestVirtualKit::staysOnFloor_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<double>("endY"); // < 0: not checked
+
+    QTest::newRow("forward to the far edge") << int(CAR_DRIVE_FRENTE) << 100
+                                             << VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M;
+    QTest::newRow("back to the near edge") << int(CAR_DRIVE_TRAS) << 100 << VKIT_CAR_RADIUS_M;
+    QTest::newRow("wide circle to the right") << int(CAR_DRIVE_FRENTE_DIREITA) << 50 << -1.0;
+    QTest::newRow("wide reverse to the left") << int(CAR_DRIVE_TRAS_ESQUERDA) << 50 << -1.0;
+}
+
+void TestVirtualKit::staysOnFloor()
+{
+    QFETCH(int, command);
+    QFETCH(int, curve);
+    QFETCH(double, endY);
+
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL),
+                       Drive(std::uint16_t(command), 100, std::uint16_t(curve))}));
+    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        QVERIFY2(OnFloor(kit), qPrintable(QStringLiteral("off the floor at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
+    }
+    if (endY >= 0)
+        QCOMPARE(kit.CarY(), endY);
+}
+
+void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
+{
+    TVirtualKit kit;
+    QCOMPARE(kit.TrailPoints().size(), 1);
+    QVERIFY(Feed(kit, {Select(ZTRIK_LABPROG), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE_ESQUERDA)}));
+    QSignalSpy trail(&kit, &TVirtualKit::trailChanged);
+    Run(kit, 1000);
+    QVERIFY(trail.count() > 0);
+    QVERIFY(kit.TrailPoints().size() > 10); // 0.5 m of path
+
+    Run(kit, 120000); // 60 m of circling
+    const QList<QPointF> &points = kit.TrailPoints();
+    QCOMPARE(points.size(), VKIT_TRAIL_MAX_POINTS);
+    QCOMPARE(kit.Trail().size(), VKIT_TRAIL_MAX_POINTS);
+    QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_M);
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const double gap = std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+        QVERIFY(gap >= VKIT_TRAIL_SPACING_M && gap < 2 * VKIT_TRAIL_SPACING_M);
+    }
+
+    kit.ResetPose();
+    QCOMPARE(kit.TrailPoints().size(), 1);
+    QCOMPARE(kit.CarX(), VKIT_FLOOR_WIDTH_M / 2);
+}
+
+void TestVirtualKit::servoPositions()
+{
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_EXPLORADOR), CarMode(ZCAR_MODE_GRIPPER)}));
+    QSignalSpy servo(&kit, &TVirtualKit::servoChanged);
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+
+    QVERIFY(kit.ApplyBytes(Servo(KIT_CMD_SERVO_1, 120, 40)));
+    QCOMPARE(kit.GripperAngle(), 120);
+    QCOMPARE(kit.ArmAngle(), 40);
+    // The arm's datagram carries both values too; the same values change nothing.
+    QVERIFY(kit.ApplyBytes(Servo(KIT_CMD_SERVO_2, 120, 40)));
+    QCOMPARE(servo.count(), 1);
+    QCOMPARE(state.count(), 1);
+
+    QVERIFY(kit.ApplyBytes(Servo(KIT_CMD_SERVO_2, 85, 15)));
+    QCOMPARE(kit.GripperAngle(), 85);
+    QCOMPARE(kit.ArmAngle(), 15);
+    const QJsonObject json = kit.StateJson().value("servo").toObject();
+    QCOMPARE(json.value("gripper").toInt(), 85);
+    QCOMPARE(json.value("arm").toInt(), 15);
+    QVERIFY(!kit.CarMoving());
+}
+
+void TestVirtualKit::motorWheel_data()
+{
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<double>("turned"); // degrees in 200 ms, + clockwise
+
+    const double full = VKIT_WHEEL_MAX_DEG_PER_S * 0.2;
+    const QByteArray motorLab = Select(ZTRIK_LABMOTOR);
+    const QByteArray on = CarMode(ZCAR_MODE_MANUAL);
+    QTest::newRow("clockwise, speed 100")
+        << QList<QByteArray>{motorLab, on, Drive(2, 100)} << true << full;
+    QTest::newRow("clockwise, speed 50")
+        << QList<QByteArray>{motorLab, on, Drive(2, 50)} << true << full / 2;
+    QTest::newRow("anticlockwise, speed 100")
+        << QList<QByteArray>{motorLab, on, Drive(1, 100)} << true << -full;
+    QTest::newRow("switched off")
+        << QList<QByteArray>{motorLab, on, Drive(2, 100), CarOff()} << false << 0.0;
+    QTest::newRow("not the motor lab")
+        << QList<QByteArray>{Select(ZTRIK_INTELIGENTE), on, Drive(2, 100)} << false << 0.0;
+}
+
+void TestVirtualKit::motorWheel()
+{
+    QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(bool, running);
+    QFETCH(double, turned);
+
+    TVirtualKit kit;
+    const double x0 = kit.CarX(), y0 = kit.CarY();
+    QVERIFY(Feed(kit, datagrams));
+    QCOMPARE(kit.MotorRunning(), running);
+    const double a0 = kit.WheelAngle();
+    Run(kit, 200);
+    QVERIFY2(std::abs(Turned(a0, kit.WheelAngle()) - turned) < 1e-6,
+             qPrintable(QStringLiteral("turned %1°").arg(Turned(a0, kit.WheelAngle()))));
+    if (running) { // the motor lab's commands never drive the car
+        QCOMPARE(kit.CarX(), x0);
+        QCOMPARE(kit.CarY(), y0);
+        QCOMPARE(kit.StateJson().value("motor").toObject().value("clockwise").toBool(), turned > 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// LED and buzzer runs
+
+void TestVirtualKit::labOnce_data()
+{
+    QTest::addColumn<qint64>("at");
+    QTest::addColumn<int>("stepId");
+    QTest::addColumn<QString>("lit"); // "R", "Y", "G" or ""
+
+    QTest::newRow("start") << qint64(0) << 1 << "R";
+    QTest::newRow("end of the first event") << qint64(499) << 1 << "R";
+    QTest::newRow("second event") << qint64(500) << 2 << "G";
+    QTest::newRow("third event") << qint64(800) << 3 << "Y";
+    QTest::newRow("last millisecond") << qint64(999) << 3 << "Y";
+    QTest::newRow("sum of the times") << qint64(1000) << -1 << "";
+    QTest::newRow("long after") << qint64(5000) << -1 << "";
+}
+
+// A run started by the real lab player plays the events by id, each for
+// its time, and ends after the sum of the times.
+void TestVirtualKit::labOnce()
+{
+    QFETCH(qint64, at);
+    QFETCH(int, stepId);
+    QFETCH(QString, lit);
+
+    TVirtualKit kit;
+    TPlayerWire player(THREE_LEDS);
+    QVERIFY(Feed(kit, QList<QByteArray>{Select(ZTRIK_LABLED)} + player.Play(false)));
+    QCOMPARE(kit.LabEvents().size(), 3);
+    QCOMPARE(kit.LabTotalMs(), 1000);
+    QCOMPARE(kit.LabModeName(), QStringLiteral("ZLAB_MODE_PLAY_ONCE"));
+
+    Run(kit, at);
+    QCOMPARE(kit.LabStepId(), stepId);
+    QCOMPARE(kit.LabRunning(), stepId != -1);
+    QCOMPARE(kit.LedRed(), lit == "R");
+    QCOMPARE(kit.LedYellow(), lit == "Y");
+    QCOMPARE(kit.LedGreen(), lit == "G");
+    if (stepId == -1)
+        QCOMPARE(kit.LabMode(), int(ZLAB_MODE_STOP));
+    QCOMPARE(kit.StateJson().value("lab").toObject().value("stepId").toInt(), stepId);
+}
+
+void TestVirtualKit::labLoopRepeats()
+{
+    TVirtualKit kit;
+    TPlayerWire player(THREE_LEDS);
+    QVERIFY(Feed(kit, QList<QByteArray>{Select(ZTRIK_LABLED)} + player.Play(true)));
+    QCOMPARE(kit.LabMode(), int(ZLAB_MODE_PLAY_LOOP));
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+
+    Run(kit, 1250); // second pass, first event
+    QCOMPARE(kit.LabStepId(), 1);
+    QVERIFY(kit.LedRed());
+    QCOMPARE(state.count(), 3); // green, yellow, red again
+
+    Run(kit, 9350); // 10.6 s: eleventh pass, second event
+    QVERIFY(kit.LabRunning());
+    QCOMPARE(kit.LabStepId(), 2);
+    QVERIFY(kit.LedGreen());
+    QCOMPARE(state.count(), 3 + 10 * 3 - 2);
+}
+
+void TestVirtualKit::labRunEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stop from the play button") << "stop";
+    QTest::newRow("standby mode") << "standby";
+    QTest::newRow("another activity") << "select";
+    QTest::newRow("a new event list") << "event";
+}
+
+void TestVirtualKit::labRunEnds()
+{
+    QFETCH(QString, how);
+
+    TVirtualKit kit;
+    TPlayerWire player({Event(1, LAB_DEV_LED_RED, 500, 16), Event(2, LAB_DEV_BUZZER, 500, 1060)});
+    QVERIFY(Feed(kit, QList<QByteArray>{Select(ZTRIK_LABBUZZER)} + player.Play(true)));
+    Run(kit, 600);
+    QCOMPARE(kit.BuzzerFrequency(), 1060);
+
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+    QList<QByteArray> end;
+    if (how == "stop")
+        end = player.Stop();
+    else if (how == "standby")
+        end = {LabMode(ZLAB_MODE_STANDBY)};
+    else if (how == "select")
+        end = {Select(ZTRIK_LABLED)};
+    else
+        end = {LabEvent(Event(1, LAB_DEV_LED_GREEN, 100, 16))};
+    QVERIFY(Feed(kit, end));
+    QVERIFY(state.count() >= 1);
+    QVERIFY(!kit.LabRunning());
+    QVERIFY(!kit.IsAnimating());
+    QCOMPARE(kit.LabStep(), -1);
+    QCOMPARE(kit.BuzzerFrequency(), 0);
+
+    Run(kit, 2000);
+    QVERIFY(!kit.LabRunning());
+    QVERIFY(!kit.LedRed() && !kit.LedGreen() && !kit.LedYellow());
+    QCOMPARE(kit.BuzzerFrequency(), 0);
+}
+
+// A single event played from the editor replaces the list the last run
+// left: it plays alone, for its own time.
+void TestVirtualKit::singleEventPlaysAlone()
+{
+    TVirtualKit kit;
+    TPlayerWire player(THREE_LEDS);
+    QVERIFY(Feed(kit, QList<QByteArray>{Select(ZTRIK_LABLED)} + player.Play(false)));
+    Run(kit, 1000);
+    QVERIFY(!kit.LabRunning());
+
+    QVERIFY(Feed(kit, player.PlayEvent(Event(7, LAB_DEV_LED_YELLOW, 250, 16))));
+    QCOMPARE(kit.LabEvents().size(), 1);
+    QCOMPARE(kit.LabEvents().at(0).toMap().value("id").toInt(), 7);
+    QCOMPARE(kit.LabTotalMs(), 250);
+    QVERIFY(kit.LedYellow());
+    Run(kit, 249);
+    QVERIFY(kit.LedYellow());
+    Run(kit, 1);
+    QVERIFY(!kit.LabRunning());
+    QVERIFY(!kit.LedYellow());
+}
+
+void TestVirtualKit::buzzerNote()
+{
+    TVirtualKit kit;
+    const std::uint16_t do2 = std::uint16_t(TLabs::CalcBuzFreq(12));
+    TPlayerWire player({Event(1, LAB_DEV_BUZZER, 400, do2), Event(2, LAB_DEV_LED_GREEN, 400, 16)});
+    QSignalSpy buzzer(&kit, &TVirtualKit::buzzerChanged);
+    QVERIFY(Feed(kit, QList<QByteArray>{Select(ZTRIK_LABBUZZER)} + player.Play(false)));
+    QCOMPARE(kit.BuzzerFrequency(), 1060);
+    QCOMPARE(kit.BuzzerNote(), QStringLiteral("(2)DÓ"));
+    QVERIFY(!kit.LedGreen());
+    Run(kit, 400);
+    QCOMPARE(kit.BuzzerFrequency(), 0);
+    QCOMPARE(kit.BuzzerNote(), QString());
+    QVERIFY(kit.LedGreen());
+    QCOMPARE(buzzer.count(), 2);
+}
+
+void TestVirtualKit::blink_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("litMs");   // of a 2000 ms event
+    QTest::addColumn<int>("offsets"); // lit-to-dark changes within the event
+
+    QTest::newRow("0: off") << 0 << 0 << 0;
+    QTest::newRow("1: 0.5 Hz") << 1 << 1000 << 1;
+    QTest::newRow("2: 1 Hz") << 2 << 1000 << 2;
+    QTest::newRow("9: 4.5 Hz") << 9 << 1000 << 9;
+    QTest::newRow("10: 5 Hz") << 10 << 1000 << 10;
+    QTest::newRow("15: 10 Hz") << 15 << 1000 << 20;
+    QTest::newRow("16: on") << 16 << 2000 << 0;
+    QTest::newRow("300: on") << 300 << 2000 << 0;
+}
+
+void TestVirtualKit::blink()
+{
+    QFETCH(int, code);
+    QFETCH(int, litMs);
+    QFETCH(int, offsets);
+
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_LABLED), LabEvent(Event(1, LAB_DEV_LED_RED, 2000, std::uint16_t(code))),
+                       LabMode(ZLAB_MODE_PLAY_ONCE)}));
+    int lit = 0, changes = 0;
+    bool before = false;
+    for (int t = 0; t < 2000; ++t) {
+        const bool now = kit.LedRed();
+        lit += now ? 1 : 0;
+        changes += (before && !now) ? 1 : 0;
+        before = now;
+        kit.Advance(1);
+    }
+    QVERIFY2(std::abs(lit - litMs) <= 5, qPrintable(QStringLiteral("lit %1 ms").arg(lit)));
+    QCOMPARE(changes, offsets);
+    QVERIFY(!kit.LedRed()); // the run is over
+}
+
+// The kit blinks at the rate the lab editor shows for each code.
+void TestVirtualKit::blinkRatesMatchEditorLabels()
+{
+    for (std::uint16_t code = 0; code <= 16; ++code) {
+        const QString label = TLabs::UpdateLbLedFreq(code, QLocale::c());
+        const double hz = TVirtualKit::LedBlinkHz(code);
+        if (label == "OFF" || label == "ON") {
+            QCOMPARE(hz, 0.0);
+            QCOMPARE(TVirtualKit::LedLitAt(code, 0), label == "ON");
+            QCOMPARE(TVirtualKit::LedLitAt(code, 12345), label == "ON");
+        } else {
+            QVERIFY2(label.endsWith("Hz"), qPrintable(label));
+            QCOMPARE(hz, label.chopped(2).toDouble());
+            // Dark for the second half of the first period.
+            QVERIFY(TVirtualKit::LedLitAt(code, 0));
+            QVERIFY(!TVirtualKit::LedLitAt(code, qint64(std::ceil(500 / hz))));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Datagrams the kit does not act on
+
+void TestVirtualKit::badDatagrams_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+
+    const QByteArray drive = Drive(CAR_DRIVE_TRAS, 40, 120);
+    QByteArray badCrc = drive;
+    badCrc[11] = char(badCrc[11] ^ 0x01);
+    QByteArray changedPayload = drive;
+    changedPayload[2] = char(CAR_DRIVE_PARADO); // CRC left as it was
+    QTest::newRow("11 bytes") << drive.left(11);
+    QTest::newRow("13 bytes") << drive + QByteArray(1, '\0');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("wrong checksum") << badCrc;
+    QTest::newRow("payload changed after the checksum") << changedPayload;
+    QTest::newRow("unknown channel") << KitPacket(4, 0, std::uint8_t(1));
+    QTest::newRow("unknown command") << KitPacket(KIT_CH_CAR, 3, std::uint8_t(1));
+    QTest::newRow("bytes after the payload") << KitPacket(KIT_CH_CAR, KIT_CMD_CAR_DRIVE,
+                                                          TPackCar(CAR_DRIVE_TRAS, 40, 120).ToBytes() + "\x01");
+    QTest::newRow("activity 8") << Select(8);
+    QTest::newRow("car mode 10") << CarMode(10);
+    QTest::newRow("drive command 7") << Drive(7);
+    QTest::newRow("lab mode 5") << LabMode(5);
+    QTest::newRow("lab device 9") << LabEvent(Event(4, 9, 100, 16));
+}
+
+void TestVirtualKit::badDatagrams()
+{
+    QFETCH(QByteArray, datagram);
+
+    // A kit with something in every part of its state.
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_LABLED), LabEvent(Event(1, LAB_DEV_LED_RED, 500, 16)),
+                       LabMode(ZLAB_MODE_PLAY_LOOP), Servo(KIT_CMD_SERVO_1, 100, 30),
+                       CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE, 60, 90)}));
+    const QJsonObject before = WithoutCounters(kit.StateJson());
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+    QSignalSpy handled(&kit, &TVirtualKit::datagramHandled);
+
+    QVERIFY(!kit.ApplyBytes(datagram));
+    QCOMPARE(kit.BadCount(), 1);
+    QCOMPARE(kit.DatagramCount(), 7);
+    QCOMPARE(state.count(), 0);
+    QCOMPARE(handled.count(), 1);
+    QCOMPARE(handled.at(0).at(1).toBool(), false);
+    QCOMPARE(WithoutCounters(kit.StateJson()), before);
+    QCOMPARE(kit.LastDatagram(), TKitDatagram::decode(datagram).toText());
+}
+
+// ---------------------------------------------------------------------------
+// The live parts
+
+void TestVirtualKit::listenerOnLoopback()
+{
+    TVirtualKit kit;
+    TVirtualKitListener listener(kit);
+    QString error;
+    QVERIFY2(listener.listen(QHostAddress(QHostAddress::LocalHost), 0, &error), qPrintable(error));
+    QVERIFY(listener.port() != 0);
+    QVERIFY(!listener.isTicking());
+
+    QUdpSocket peer;
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+    for (const QByteArray &d : {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE)})
+        QCOMPARE(peer.writeDatagram(d, QHostAddress::LocalHost, listener.port()), qint64(d.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(state.count(), 3, WAIT_MS);
+    QCOMPARE(kit.DriveCommand(), int(CAR_DRIVE_FRENTE));
+    QVERIFY(listener.isTicking());
+    QVERIFY(kit.LastDatagram().contains(QStringLiteral("127.0.0.1:%1").arg(peer.localPort())));
+
+    // The clock moves the car on its own.
+    const double y0 = kit.CarY();
+    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > y0 + 0.05, WAIT_MS);
+
+    peer.writeDatagram(Drive(CAR_DRIVE_PARADO), QHostAddress::LocalHost, listener.port());
+    peer.writeDatagram(QByteArray("hello"), QHostAddress::LocalHost, listener.port());
+    QTRY_COMPARE_WITH_TIMEOUT(kit.BadCount(), 1, WAIT_MS);
+    QCOMPARE(kit.DriveCommand(), int(CAR_DRIVE_PARADO));
+    QVERIFY(!listener.isTicking()); // a kit at rest needs no clock
+}
+
+void TestVirtualKit::kitSimProgram_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("quitSignal");
+    QTest::newRow("JSON lines, SIGTERM") << true << int(SIGTERM);
+    QTest::newRow("text lines, SIGINT") << false << int(SIGINT);
+}
+
+void TestVirtualKit::kitSimProgram()
+{
+    QFETCH(bool, json);
+    QFETCH(int, quitSignal);
+
+    QProcess process;
+    const quint16 port = StartKitSim(process, json ? QStringList{"--json"} : QStringList{});
+    QVERIFY(port != 0);
+
+    QUdpSocket peer;
+    for (const QByteArray &d : {Select(ZTRIK_LABLED), LabEvent(Event(1, LAB_DEV_LED_GREEN, 60000, 16)),
+                                LabMode(ZLAB_MODE_PLAY_ONCE)})
+        peer.writeDatagram(d, QHostAddress::LocalHost, port);
+
+    if (json) {
+        QJsonObject state;
+        const QByteArray line = WaitForLine(process, [&](const QByteArray &l) {
+            state = QJsonDocument::fromJson(l).object();
+            return state.value("kind").toString() == "state"
+                && state.value("lab").toObject().value("running").toBool();
+        });
+        QVERIFY2(!line.isEmpty(), "no state line with a running lab");
+        QCOMPARE(state.value("activityName").toString(), QStringLiteral("ZTRIK_LABLED"));
+        const QJsonObject lab = state.value("lab").toObject();
+        QCOMPARE(lab.value("modeName").toString(), QStringLiteral("ZLAB_MODE_PLAY_ONCE"));
+        QCOMPARE(lab.value("leds").toObject().value("green").toBool(), true);
+        QCOMPARE(lab.value("events").toArray().size(), 1);
+    } else {
+        const QByteArray line = WaitForLine(process, [](const QByteArray &l) {
+            return l.contains("KIT_CH_LAB LAB_MODE mode=2(ZLAB_MODE_PLAY_ONCE)");
+        });
+        QVERIFY2(!line.isEmpty(), "no text line for the lab mode");
+    }
+
+    ::kill(pid_t(process.processId()), quitSignal);
+    QVERIFY(process.waitForFinished(WAIT_MS));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestVirtualKit)
+#include "tst_virtualkit.moc"

@@ -1,0 +1,167 @@
+// zentrik-kitsim: a virtual kit on a UDP port (default 0.0.0.0:1025). It acts
+// on every datagram the way a kit would (TVirtualKit): the car drives on its
+// floor, the motor turns, LED and buzzer runs play. Prints one line per
+// datagram (as zentrik-kitmon does); with --json every line is a JSON object
+// instead: {"kind":"datagram",...} per datagram and {"kind":"state",...} per
+// change of the kit's state, so a script can follow what the kit does.
+//
+// The bound address is reported on stderr ("listening on ADDR:PORT") before
+// the first datagram, so a script can pass port 0 and read the port back.
+// SIGINT and SIGTERM end it cleanly (exit code 0).
+
+#include "UVirtualKitListener.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool ParseListen(const QString &text, QHostAddress *address, quint16 *port, QString *error)
+{
+    QString host = QStringLiteral("0.0.0.0");
+    QString portText = text;
+    const int colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        host = text.left(colon);
+        portText = text.mid(colon + 1);
+        if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+            host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const uint value = portText.toUInt(&ok);
+    if (!ok || value > 65535) {
+        *error = QStringLiteral("invalid port in --listen: %1").arg(text);
+        return false;
+    }
+    if (!address->setAddress(host)) {
+        *error = QStringLiteral("invalid address in --listen: %1").arg(text);
+        return false;
+    }
+    *port = static_cast<quint16>(value);
+    return true;
+}
+
+void PrintLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray JsonLine(const QString &kind, QJsonObject object)
+{
+    object.insert(QStringLiteral("kind"), kind);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+#ifdef Q_OS_UNIX
+// SIGINT and SIGTERM quit the event loop: the handler only writes the signal
+// number to a socket pair, and the event loop reads it.
+int QuitPipe[2] = {-1, -1};
+
+void OnQuitSignal(int signalNumber)
+{
+    const unsigned char byte = static_cast<unsigned char>(signalNumber);
+    [[maybe_unused]] const ssize_t written = ::write(QuitPipe[0], &byte, 1);
+}
+
+bool QuitOnSignals(QObject *parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, QuitPipe) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(QuitPipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+        unsigned char byte = 0;
+        [[maybe_unused]] const ssize_t got = ::read(QuitPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+#else
+bool QuitOnSignals(QObject *)
+{
+    return true; // the console's Ctrl+C ends the process
+}
+#endif
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zentrik-kitsim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A virtual Zentrik kit: listens for kit datagrams (12-byte UDP), acts on them as a\n"
+        "kit would (car on its floor, motor, LED and buzzer runs) and prints one line per\n"
+        "datagram. With --json every line is a JSON object: \"kind\":\"datagram\" per\n"
+        "datagram and \"kind\":\"state\" per change of the kit's state. The bound address\n"
+        "goes to stderr as \"listening on ADDR:PORT\". SIGINT or SIGTERM ends it."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"),
+        QStringLiteral("Address and port to listen on (default 0.0.0.0:1025; port 0 = any free port)."),
+        QStringLiteral("ADDR:PORT"), QStringLiteral("0.0.0.0:1025"));
+    const QCommandLineOption jsonOption(
+        QStringLiteral("json"), QStringLiteral("Print datagrams and state changes as JSON lines."));
+    parser.addOptions({listenOption, jsonOption});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    QHostAddress address;
+    quint16 port = 0;
+    QString error;
+    if (!ParseListen(parser.value(listenOption), &address, &port, &error)) {
+        err << "zentrik-kitsim: " << error << Qt::endl;
+        return 2;
+    }
+    const bool json = parser.isSet(jsonOption);
+
+    if (!QuitOnSignals(&app))
+        err << "zentrik-kitsim: SIGINT and SIGTERM are not handled" << Qt::endl;
+
+    TVirtualKit kit;
+    TVirtualKitListener listener(kit);
+    if (!listener.listen(address, port, &error)) {
+        err << "zentrik-kitsim: cannot listen on " << parser.value(listenOption) << ": " << error
+            << Qt::endl;
+        return 1;
+    }
+    err << "listening on " << listener.address().toString() << ':' << listener.port() << Qt::endl;
+
+    QObject::connect(&kit, &TVirtualKit::datagramHandled, &app,
+                     [json](const TKitDatagram &datagram, bool applied) {
+                         if (!json) {
+                             PrintLine(datagram.toText().toUtf8());
+                             return;
+                         }
+                         QJsonObject object = datagram.toJson();
+                         object.insert(QStringLiteral("applied"), applied);
+                         object.insert(QStringLiteral("text"), datagram.toText());
+                         PrintLine(JsonLine(QStringLiteral("datagram"), object));
+                     });
+    if (json) {
+        QObject::connect(&kit, &TVirtualKit::stateChanged, &app, [&kit] {
+            PrintLine(JsonLine(QStringLiteral("state"), kit.StateJson()));
+        });
+    }
+    const int code = app.exec();
+    listener.close();
+    return code;
+}
