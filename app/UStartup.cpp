@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QPainter>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTimer>
 
@@ -26,6 +28,7 @@ const QString OPT_START_CAR = QStringLiteral("start-car");
 const QString OPT_OPEN_FILE = QStringLiteral("open-file");
 const QString OPT_SELECT_EVENT = QStringLiteral("select-event");
 const QString OPT_PLAY = QStringLiteral("play");
+const QString OPT_VIRTUAL_KIT = QStringLiteral("virtual-kit");
 const QString OPT_START_CAR_OLD = QStringLiteral("screenshot-start");
 
 // The first non-empty of the command line value, the environment value.
@@ -76,6 +79,7 @@ void AddAppOptions(QCommandLineParser &parser)
         {OPT_SELECT_EVENT, QStringLiteral("Depois, seleciona o evento desta posição (0 = o primeiro)."),
          QStringLiteral("posição")},
         {OPT_PLAY, QStringLiteral("Depois, aperta PLAY.")},
+        {OPT_VIRTUAL_KIT, QStringLiteral("Usa um kit virtual, numa janela ao lado (sem o kit de verdade).")},
     });
 }
 
@@ -121,6 +125,7 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
         }
     }
     o.play = parser.isSet(OPT_PLAY);
+    o.virtualKit = parser.isSet(OPT_VIRTUAL_KIT);
     *options = o;
     return true;
 }
@@ -159,6 +164,37 @@ QString ApplyQuickStyle(const QString &name)
     return style;
 }
 
+QImage GrabAppWindows(QQuickWindow *mainWindow)
+{
+    QList<QQuickWindow *> windows{mainWindow};
+    for (QWindow *w : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(w);
+        if (quick && quick != mainWindow && quick->isVisible())
+            windows << quick;
+    }
+    if (windows.size() == 1)
+        return mainWindow->grabWindow();
+    // Side by side, the main window first, tops aligned.
+    constexpr int gap = 16;
+    QList<QImage> images;
+    int width = -gap;
+    int height = 0;
+    for (QQuickWindow *w : std::as_const(windows)) {
+        images << w->grabWindow();
+        width += images.last().width() + gap;
+        height = std::max(height, images.last().height());
+    }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(QColor(0xdd, 0xe3, 0xea));
+    QPainter painter(&sheet);
+    int x = 0;
+    for (const QImage &image : std::as_const(images)) {
+        painter.drawImage(x, 0, image);
+        x += image.width() + gap;
+    }
+    return sheet;
+}
+
 void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions &options)
 {
     if (!window || (options.screenshot.isEmpty() && options.openRow < 0))
@@ -180,7 +216,7 @@ void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions 
             if (o.screenshot.isEmpty())
                 return;
             QTimer::singleShot(700, &form, [&form, window, o] {
-                const QImage image = window->grabWindow();
+                const QImage image = GrabAppWindows(window);
                 const bool saved = image.save(o.screenshot);
                 if (!saved)
                     qCWarning(lcApp) << "screenshot not saved:" << o.screenshot;

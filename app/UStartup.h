@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QCoreApplication;
+class QImage;
 class QCommandLineParser;
 class QQuickWindow;
 class QSettings;
@@ -33,12 +34,13 @@ struct TAppOptions {
     int openFile = -1;       // on a lab's files page, open this entry
     int selectEvent = -1;    // then select this event
     bool play = false;       // then press PLAY
+    bool virtualKit = false; // drive the virtual kit in a window beside the main one
 };
 
 // Declares the options on parser: --workdir, --kit-host, --kit-port,
 // --local-port, --style, --check-network, --screenshot, --open-row,
 // --start-car (the last two also as --screenshot-row, --screenshot-start),
-// --open-file, --select-event, --play,
+// --open-file, --select-event, --play, --virtual-kit,
 // plus --help and --version.
 void AddAppOptions(QCommandLineParser &parser);
 
@@ -61,6 +63,10 @@ QString QuickStyleFor(const QString &name);
 // Sets the style (before any QML is loaded) with its colours; an unknown
 // name falls back to the default with a warning. Returns the style set.
 QString ApplyQuickStyle(const QString &name);
+
+// The application's visible windows as one picture: the main window, then
+// the others (the virtual kit's) beside it.
+QImage GrabAppWindows(QQuickWindow *mainWindow);
 
 // Once the window is shown: opens the menu row (and switches the car on),
 // as a person would; in screenshot mode then waits for the window to

@@ -1,6 +1,7 @@
 // The program entry: wires the application, the main window's form class,
 // the database module and the form description.
 
+#include "Connectivity.h"
 #include "NetworkReport.h"
 #include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
@@ -8,6 +9,7 @@
 #include "UQuitSignals.h"
 #include "UStartup.h"
 #include "UVersionInfo.h"
+#include "UVirtualKitHost.h"
 #include "UZenConnectivity.h"
 
 #include <QCommandLineParser>
@@ -64,9 +66,25 @@ int main(int argc, char *argv[])
 
     ApplyQuickStyle(options.style);
 
+    // The virtual kit listens on loopback; the application drives it as it
+    // would drive a kit, on a network that looks like a kit's.
+    std::unique_ptr<TVirtualKitHost> virtualKit;
+    if (options.virtualKit) {
+        virtualKit = std::make_unique<TVirtualKitHost>();
+        if (!virtualKit->Start(&error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        options.kit.host = QStringLiteral("127.0.0.1");
+        options.kit.port = virtualKit->Port();
+        options.kit.localPort = 0;
+    }
+
     std::unique_ptr<TDMdatabase> database; // outlives the window's queries
     TFMain form;
     form.SetKitSettings(options.kit);
+    if (virtualKit)
+        form.SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_VIRTUAL")));
     form.FormCreate();
 
     QString databaseError;
@@ -82,6 +100,8 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     form.AttachWindow(window);
+    if (virtualKit)
+        virtualKit->ShowWindow(engine, window);
 
     // The firmware window, made the first time the firmware button asks.
     TFirmwareWindowHost firmwareWindow(engine, form);

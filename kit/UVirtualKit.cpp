@@ -546,8 +546,15 @@ QStringList TVirtualKit::RecentDatagrams() const
 {
     QStringList texts;
     texts.reserve(FRecent.size());
-    for (const TKitDatagram &d : FRecent)
-        texts.append(d.toText());
+    for (const TKitDatagram &d : FRecent) {
+        // The window's list: the time of day and what arrived; the sender is
+        // always the one application.
+        TKitDatagram shown = d;
+        shown.arrivalTime = QDateTime();
+        shown.sender = QHostAddress();
+        texts.append(d.arrivalTime.isValid() ? d.arrivalTime.toString(QStringLiteral("HH:mm:ss.zzz ")) + shown.toText()
+                                             : shown.toText());
+    }
     return texts;
 }
 

@@ -113,7 +113,7 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(int buzzerFrequency READ BuzzerFrequency NOTIFY buzzerChanged) // Hz, 0 = silent
     Q_PROPERTY(QString buzzerNote READ BuzzerNote NOTIFY buzzerChanged)      // "(2)DÓ", or empty
 
-    Q_PROPERTY(QStringList recentDatagrams READ RecentDatagrams NOTIFY datagramsChanged) // oldest first
+    Q_PROPERTY(QStringList recentDatagrams READ RecentDatagrams NOTIFY datagramsChanged) // oldest first, time of day and text
     Q_PROPERTY(QString lastDatagram READ LastDatagram NOTIFY datagramsChanged)
     Q_PROPERTY(int datagramCount READ DatagramCount NOTIFY datagramsChanged)
     Q_PROPERTY(int badCount READ BadCount NOTIFY datagramsChanged)

@@ -1,0 +1,331 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+
+// The virtual kit's window: what a kit would do with the datagrams it
+// receives, drawn from a TVirtualKit (context property "kit"). The car on a
+// floor seen from above with its trail (and the arm and gripper at their
+// servo angles), the motor lab's wheel, the lab board's LEDs and buzzer, and
+// the last datagrams decoded.
+Window {
+    id: kitWindow
+    objectName: "VirtualKitWindow"
+    width: 460
+    height: 640
+    minimumWidth: 380
+    minimumHeight: 560
+    title: "Kit virtual"
+    color: "#f3f6fa"
+
+    readonly property color inkColor: "#1e2a38"
+    readonly property color accentColor: "#1e90ff"
+    // What the kit runs, by the activity select's value.
+    readonly property var activityTitles: ["Menu", "Explorador", "Inteligente", "Seguidor",
+        "Lab motor", "Lab buzzer", "Lab LED", "Lab prog car"]
+    readonly property var labModeTitles: ["Em espera", "Parado", "Tocando uma vez", "Tocando em loop",
+        "Terminando o loop"]
+    readonly property bool onLabBoard: kit.activity === 5 || kit.activity === 6
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 8
+
+        // ---- What the kit runs.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 16
+            radius: 8
+            color: kitWindow.inkColor
+            ColumnLayout {
+                id: header
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 2
+                Label {
+                    objectName: "KitActivity"
+                    text: kitWindow.activityTitles[kit.activity] ?? kit.activityName
+                    color: "white"
+                    font.pixelSize: 20
+                    font.bold: true
+                    Accessible.name: "Atividade: " + text
+                }
+                Label {
+                    objectName: "KitState"
+                    Layout.fillWidth: true
+                    text: kitWindow.onLabBoard
+                          ? (kitWindow.labModeTitles[kit.labMode] ?? kit.labModeName) + " · " + kit.labEvents.length + " eventos"
+                          : (kit.carOn ? "Carro ligado" : "Carro desligado")
+                            + (kit.carModeName !== "" ? " · " + kit.carModeName : "")
+                            + (kit.driveCommandName !== "" ? " · " + kit.driveCommandName
+                               + " (vel. " + kit.driveSpeed + ", curva " + kit.driveCurve + ")" : "")
+                    color: "#c9d6e3"
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                    Accessible.name: text
+                }
+            }
+        }
+
+        // ---- The activity's view.
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // 4: motor lab; 5, 6: buzzer and LED labs; the rest: the floor.
+            currentIndex: kit.activity === 4 ? 1 : kitWindow.onLabBoard ? 2 : 0
+
+            // Floor, seen from above.
+            Item {
+                id: floorView
+                Rectangle {
+                    id: floor
+                    objectName: "KitFloor"
+                    readonly property real scale: Math.min(parent.width / kit.floorWidth, parent.height / kit.floorDepth)
+                    width: kit.floorWidth * scale
+                    height: kit.floorDepth * scale
+                    anchors.centerIn: parent
+                    color: "white"
+                    border.color: "#b8c4d0"
+                    radius: 4
+                    clip: true
+                    function sx(x) { return x * scale }
+                    function sy(y) { return height - y * scale }
+
+                    // Half-metre grid.
+                    Repeater {
+                        model: Math.floor(kit.floorWidth * 2)
+                        Rectangle { x: (index + 1) * floor.scale / 2; width: 1; height: floor.height; color: "#eef2f6" }
+                    }
+                    Repeater {
+                        model: Math.floor(kit.floorDepth * 2)
+                        Rectangle { y: (index + 1) * floor.scale / 2; height: 1; width: floor.width; color: "#eef2f6" }
+                    }
+                    Canvas {
+                        id: trail
+                        anchors.fill: parent
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            const points = kit.trail
+                            if (points.length < 2)
+                                return
+                            ctx.strokeStyle = "#8fc3f5"
+                            ctx.lineWidth = 3
+                            ctx.beginPath()
+                            ctx.moveTo(floor.sx(points[0].x), floor.sy(points[0].y))
+                            for (let i = 1; i < points.length; ++i)
+                                ctx.lineTo(floor.sx(points[i].x), floor.sy(points[i].y))
+                            ctx.stroke()
+                        }
+                        Connections {
+                            target: kit
+                            function onTrailChanged() { trail.requestPaint() }
+                        }
+                    }
+                    // The car: 24 cm long, its nose along its heading.
+                    Item {
+                        id: car
+                        objectName: "KitCar"
+                        width: 0.18 * floor.scale
+                        height: 0.24 * floor.scale
+                        x: floor.sx(kit.carX) - width / 2
+                        y: floor.sy(kit.carY) - height / 2
+                        rotation: 90 - kit.heading
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 5
+                            color: kit.carMoving ? kitWindow.accentColor : "#3d5a80"
+                            border.color: kitWindow.inkColor
+                            border.width: 2
+                        }
+                        Rectangle {
+                            // The nose.
+                            width: parent.width * 0.5
+                            height: parent.height * 0.18
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.top: parent.top
+                            anchors.topMargin: 3
+                            radius: 3
+                            color: "#ffd166"
+                        }
+                    }
+                }
+                // Arm and gripper at their angles (explorer).
+                Rectangle {
+                    objectName: "KitArm"
+                    visible: kit.activity === 1
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    width: 120
+                    height: 120
+                    radius: 8
+                    color: "#ffffffdd"
+                    border.color: "#b8c4d0"
+                    Accessible.name: "Braço " + kit.armAngle + "°, garra " + kit.gripperAngle + "°"
+                    Rectangle {
+                        id: armBar
+                        x: 20; y: 90
+                        width: 70; height: 8; radius: 4
+                        color: kitWindow.inkColor
+                        transformOrigin: Item.Left
+                        rotation: -kit.armAngle / 2
+                        Rectangle {
+                            // The gripper's two fingers open with its angle.
+                            anchors.left: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20; height: 4; color: "#e76f51"
+                            transformOrigin: Item.Left
+                            rotation: -kit.gripperAngle / 6
+                        }
+                        Rectangle {
+                            anchors.left: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20; height: 4; color: "#e76f51"
+                            transformOrigin: Item.Left
+                            rotation: kit.gripperAngle / 6
+                        }
+                    }
+                    Label {
+                        anchors.bottom: parent.bottom
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottomMargin: 4
+                        text: "braço " + kit.armAngle + "° · garra " + kit.gripperAngle + "°"
+                        font.pixelSize: 10
+                        color: kitWindow.inkColor
+                    }
+                }
+            }
+
+            // Motor lab: the wheel.
+            Item {
+                Item {
+                    id: wheel
+                    objectName: "KitWheel"
+                    width: Math.min(parent.width, parent.height) * 0.7
+                    height: width
+                    anchors.centerIn: parent
+                    rotation: kit.wheelAngle
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "#2b2d42"
+                        border.color: kit.motorRunning ? kitWindow.accentColor : "#8d99ae"
+                        border.width: 8
+                    }
+                    Repeater {
+                        model: 6
+                        Rectangle {
+                            width: 6
+                            height: wheel.height / 2 - 12
+                            x: wheel.width / 2 - 3
+                            y: 12
+                            color: "#8d99ae"
+                            transformOrigin: Item.Bottom
+                            rotation: index * 60
+                        }
+                    }
+                }
+                Label {
+                    anchors.top: wheel.bottom
+                    anchors.topMargin: 8
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: kit.motorRunning ? (kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kit.motorSpeed
+                                           : "Motor parado"
+                    font.pixelSize: 15
+                    color: kitWindow.inkColor
+                    Accessible.name: text
+                }
+            }
+
+            // Buzzer and LED labs: the board.
+            ColumnLayout {
+                spacing: 10
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 24
+                    Repeater {
+                        model: [
+                            { name: "Vermelho", lit: kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
+                            { name: "Amarelo", lit: kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
+                            { name: "Verde", lit: kit.ledGreen, on: "#34c759", off: "#174d24" }
+                        ]
+                        Rectangle {
+                            required property var modelData
+                            objectName: "KitLed" + modelData.name
+                            width: 56; height: 56; radius: 28
+                            color: modelData.lit ? modelData.on : modelData.off
+                            border.color: kitWindow.inkColor
+                            border.width: 2
+                            Accessible.role: Accessible.Indicator
+                            Accessible.name: "LED " + modelData.name + (modelData.lit ? " aceso" : " apagado")
+                        }
+                    }
+                }
+                Label {
+                    objectName: "KitBuzzer"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: kit.buzzerFrequency > 0 ? "♪ " + kit.buzzerNote + "  " + kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
+                    font.pixelSize: 17
+                    font.bold: kit.buzzerFrequency > 0
+                    color: kitWindow.inkColor
+                    Accessible.name: text
+                }
+                ListView {
+                    objectName: "KitLabEvents"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: kit.labEvents
+                    delegate: Rectangle {
+                        required property var modelData
+                        required property int index
+                        width: ListView.view.width
+                        height: 28
+                        color: index === kit.labStep ? "#dcebfd" : "transparent"
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 8
+                            text: "#" + modelData.id + "  " + (modelData.deviceName || "") + "  " + modelData.time + " ms"
+                            font.pixelSize: 13
+                            color: kitWindow.inkColor
+                        }
+                    }
+                }
+            }
+        }
+
+        // ---- The last datagrams, newest last.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 150
+            radius: 6
+            color: "#111820"
+            ListView {
+                id: log
+                objectName: "KitDatagrams"
+                anchors.fill: parent
+                anchors.margins: 6
+                clip: true
+                model: kit.recentDatagrams
+                onCountChanged: positionViewAtEnd()
+                delegate: Label {
+                    required property string modelData
+                    width: ListView.view.width
+                    text: modelData
+                    color: "#c8e6c9"
+                    font.family: "monospace"
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                }
+            }
+        }
+        Label {
+            objectName: "KitCounts"
+            text: kit.datagramCount + " datagramas · " + kit.badCount + " recusados (tamanho, soma de verificação)"
+            color: kit.badCount > 0 ? "#c0392b" : "#4a5766"
+            font.pixelSize: 12
+            Accessible.name: text
+        }
+    }
+}
