@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Shapes
 import QtQuick.Window
 
 // The virtual kit's window: what a kit would do with the datagrams it
@@ -101,26 +102,24 @@ Window {
                         model: Math.floor(kit.floorDepth * 2)
                         Rectangle { y: (index + 1) * floor.scale / 2; height: 1; width: floor.width; color: "#eef2f6" }
                     }
-                    Canvas {
+                    // The trail, in floor metres: y turned up, scaled to
+                    // the floor (a polyline the scene graph draws as geometry).
+                    Shape {
                         id: trail
-                        anchors.fill: parent
-                        onPaint: {
-                            const ctx = getContext("2d")
-                            ctx.reset()
-                            const points = kit.trail
-                            if (points.length < 2)
-                                return
-                            ctx.strokeStyle = "#8fc3f5"
-                            ctx.lineWidth = 3
-                            ctx.beginPath()
-                            ctx.moveTo(floor.sx(points[0].x), floor.sy(points[0].y))
-                            for (let i = 1; i < points.length; ++i)
-                                ctx.lineTo(floor.sx(points[i].x), floor.sy(points[i].y))
-                            ctx.stroke()
-                        }
-                        Connections {
-                            target: kit
-                            function onTrailChanged() { trail.requestPaint() }
+                        objectName: "KitTrail"
+                        width: kit.floorWidth
+                        height: kit.floorDepth
+                        transform: [
+                            Scale { xScale: floor.scale; yScale: -floor.scale },
+                            Translate { y: floor.height }
+                        ]
+                        ShapePath {
+                            strokeColor: "#8fc3f5"
+                            strokeWidth: 3 / floor.scale
+                            fillColor: "transparent"
+                            capStyle: ShapePath.RoundCap
+                            joinStyle: ShapePath.RoundJoin
+                            PathPolyline { path: kit.trail }
                         }
                     }
                     // The car: 24 cm long, its nose along its heading.
@@ -301,23 +300,22 @@ Window {
             Layout.preferredHeight: 150
             radius: 6
             color: "#111820"
-            ListView {
+            // One text for the lines: a new datagram lays out one block,
+            // not a list of rows again.
+            Label {
                 id: log
                 objectName: "KitDatagrams"
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                model: kit.recentDatagrams
-                onCountChanged: positionViewAtEnd()
-                delegate: Label {
-                    required property string modelData
-                    width: ListView.view.width
-                    text: modelData
-                    color: "#c8e6c9"
-                    font.family: "monospace"
-                    font.pixelSize: 11
-                    elide: Text.ElideRight
-                }
+                text: kit.recentDatagrams.slice(-10).join("\n")
+                verticalAlignment: Text.AlignBottom
+                color: "#c8e6c9"
+                font.family: "monospace"
+                font.pixelSize: 11
+                elide: Text.ElideRight
+                Accessible.name: "Últimos datagramas"
+                Accessible.description: text
             }
         }
         Label {
