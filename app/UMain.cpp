@@ -3,6 +3,8 @@
 
 #include "UMainPrivate.h"
 
+#include "ULinkWatcher.h"
+
 #include "UFDQuery.h"
 #include "UFormDatabase.h"
 #include "UVersionInfo.h"
@@ -36,6 +38,9 @@ TFMain::~TFMain()
 {
     if (FConnectivity)
         FConnectivity->SetOnConnectivityChangeCallback(nullptr);
+    // The service comes back to this thread before it is destroyed.
+    if (FLinkWatcher)
+        FLinkWatcher->Stop();
     ThESPCtlRun = false;
     CancelProgCar();
     FTasks->waitForDone();
@@ -147,6 +152,9 @@ void TFMain::FormCreate()
         FConnectivity = std::make_unique<TZenConnectivity>(std::move(FConnectivityService));
         FConnectivity->SetOnConnectivityChangeCallback(
             [this](bool isConnected) { ConnectivityChanged(isConnected); });
+        FLinkWatcher = new TLinkWatcher(this);
+        connect(FLinkWatcher, &TLinkWatcher::linkChecked, this, [this](bool kit) { IFaceEnable(kit); });
+        FLinkWatcher->Start(FConnectivity.get());
         FCreated = true;
     } catch (const std::exception &e) {
         ShowMessage(QString::fromUtf8(e.what()));
@@ -185,7 +193,7 @@ void TFMain::FormShow()
     ToolBarCmd->Show();
     ThESPCtlAction(false);
     BuildMenu();
-    IFaceEnable(FConnectivity && FConnectivity->IsZentrikConnection());
+    RequestLinkCheck();
     LbVersionInfo->SetText(ZTexts::VersaoPrefix + GetAppVersion());
 }
 
@@ -276,12 +284,14 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
             // stop would never go out.
             StopProgCar();
         }
+        if (FLinkWatcher)
+            FLinkWatcher->Forget(); // a check under way must not bring the link back
         IFaceEnable(false);
         break;
     }
     case aeBecameActive:
     case aeWillBecomeForeground:
-        IFaceEnable(FConnectivity && FConnectivity->IsZentrikConnection());
+        RequestLinkCheck();
         break;
     case aeOther:
         break;
@@ -304,8 +314,17 @@ void TFMain::IFaceEnable(bool enable)
 
 void TFMain::ConnectivityChanged(bool AIsConnected)
 {
-    Q_UNUSED(AIsConnected) // the network name is read again
-    RunOnUiQueued([this] { IFaceEnable(FConnectivity && FConnectivity->IsZentrikConnection()); });
+    Q_UNUSED(AIsConnected) // the network name is read again, here on the link thread
+    if (FLinkWatcher)
+        FLinkWatcher->CheckHere();
+}
+
+void TFMain::RequestLinkCheck()
+{
+    if (FConnectivity && FLinkWatcher)
+        FLinkWatcher->Check();
+    else
+        IFaceEnable(false);
 }
 
 // ---------------------------------------------------------------------------

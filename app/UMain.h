@@ -46,6 +46,7 @@ class TConnectivity;
 class TDMdatabase;
 class TFDQuery;
 class TZenConnectivity;
+class TLinkWatcher;
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp) // "zentrik.app"
 
@@ -186,6 +187,8 @@ public:
 
     // ---- Link state.
     void IFaceEnable(bool enable);
+    // Asks whether the PC is on a kit's network; the answer sets the link.
+    void RequestLinkCheck();
     void ConnectivityChanged(bool AIsConnected);
 
     // ---- Kit control thread.
@@ -531,6 +534,9 @@ private:
     TPackCar FpktCar;
     std::unique_ptr<TConnectivity> FConnectivityService;
     std::unique_ptr<TZenConnectivity> FConnectivity;
+    // Runs the connectivity service and the kit-network checks off the UI
+    // thread; its answers set the link (IFaceEnable).
+    TLinkWatcher *FLinkWatcher = nullptr;
     TDMdatabase *FDatabase = nullptr;
     std::unique_ptr<TFDQuery> FDQry;
     std::unique_ptr<TFDQuery> FDQryAux;

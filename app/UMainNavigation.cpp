@@ -44,7 +44,7 @@ void TFMain::BuildMenu()
 
 void TFMain::LVMenuItemClickEx(int row)
 {
-    IFaceEnable(FConnectivity && FConnectivity->IsZentrikConnection());
+    RequestLinkCheck();
     for (TControl *c : {LytTouch, LytCarGarra, LytInteliMode, LytSenseEnable, LytSenseMode,
                         LytSenseType, LytLabMotSentido})
         c->Hide();

@@ -100,6 +100,9 @@ TNMConnectivity::TNMConnectivity(QObject *parent)
 TNMConnectivity::TNMConnectivity(const QDBusConnection &bus, QObject *parent)
     : TConnectivity(parent), FBus(bus)
 {
+    // A child, so that it moves with the service when the service is run
+    // on a thread of its own (the application does so).
+    FSettle.setParent(this);
     FSettle.setSingleShot(true);
     FSettle.setInterval(CHANGE_SETTLE_MS);
     connect(&FSettle, &QTimer::timeout, this, &TNMConnectivity::Reread);

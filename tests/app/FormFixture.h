@@ -72,9 +72,21 @@ public:
         if (!Database)
             return false;
         Form->SetDatabase(Database.get());
-        if (show)
+        if (show) {
             Form->FormShow();
+            // The kit network is asked off the UI thread; its answer sets
+            // the link shortly after.
+            if (linkUp && !WaitForLink())
+                return false;
+        }
         return true;
+    }
+
+    // Waits for the link to be up (the status bar reads "Conectado").
+    bool WaitForLink()
+    {
+        return QTest::qWaitFor([this] { return Form->SendCmd && Form->LabelStatus->Text() == QLatin1String("Conectado"); },
+                               5000);
     }
 
     // Joins or leaves the kit's network and reports the change.

@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QWindow>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -51,6 +52,7 @@ private slots:
     void heldKeyRepeatingAsReleasePressPairsKeepsDriving();
     void arrowsDriveOnlyWhereThePadIsThePage_data();
     void arrowsDriveOnlyWhereThePadIsThePage();
+    void slowNetworkServiceNeverHoldsTheWindow();
 };
 
 void TstMainForm::startsOnMenuWithFoldersAndLink()
@@ -637,11 +639,11 @@ void TstMainForm::linkFollowsConnectivity()
     // A menu click reads the network again, even without a change event.
     f.Wifi->SetSSID(QStringLiteral("ztrik_minusculo"));
     f.Form->LVMenuItemClickEx(LAB_LED);
-    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
     // So does the application becoming active.
     f.Wifi->SetSSID(QString::fromLatin1(KIT_SSID));
     f.Form->AppEventHandler(TFMain::aeBecameActive);
-    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
 }
 
 void TstMainForm::pendingDriveWaitsForLink()
@@ -686,7 +688,7 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
 
     f.Form->GoBack();
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
-    QVERIFY(f.Form->SendCmd);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->SendCmd, 5000);
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
@@ -975,6 +977,67 @@ void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage()
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
         QCOMPARE(f.Form->KeyFilter().HandleKeyEvent(&release), consumed);
     }
+}
+
+namespace {
+// A network service whose name reads hang while armed, as a stalled system
+// network service does (each read bounded here so a fault cannot hang the
+// test run).
+class TStallingConnectivity : public TFixedConnectivity
+{
+public:
+    using TFixedConnectivity::TFixedConnectivity;
+    QString GetSSID() override
+    {
+        if (Armed) {
+            Stalled = true;
+            Release.tryAcquire(1, 20000);
+            Stalled = false;
+        }
+        return TFixedConnectivity::GetSSID();
+    }
+    std::atomic<bool> Armed{false};
+    std::atomic<bool> Stalled{false};
+    QSemaphore Release;
+};
+} // namespace
+
+// A network change, a menu click and the application becoming active each
+// ask for the network name; while that read hangs, the window goes on.
+void TstMainForm::slowNetworkServiceNeverHoldsTheWindow()
+{
+    TKitMonitor monitor;
+    QVERIFY(monitor.listen());
+    QTemporaryDir dir;
+    TFMain form;
+    form.SetKitSettings(monitor.endpointSettings());
+    auto service = std::make_unique<TStallingConnectivity>(QString::fromLatin1(KIT_SSID));
+    TStallingConnectivity *wifi = service.get();
+    form.SetConnectivityService(std::move(service));
+    form.FormCreate();
+    auto database = TDMdatabase::Create(dir.path());
+    QVERIFY(database);
+    form.SetDatabase(database.get());
+    form.FormShow();
+    QTRY_COMPARE_WITH_TIMEOUT(form.LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+
+    wifi->Armed = true;
+    wifi->SetSSID(QStringLiteral("Escola"));
+    wifi->RaiseChange();
+    QTRY_VERIFY_WITH_TIMEOUT(wifi->Stalled, 5000);
+    // The window's own work goes on meanwhile: clicks, activation, timers.
+    form.LVMenuItemClickEx(LAB_LED);
+    form.AppEventHandler(TFMain::aeBecameActive);
+    bool turned = false;
+    QTimer::singleShot(0, &form, [&] { turned = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
+    QVERIFY(wifi->Stalled); // the read still hangs
+    QCOMPARE(form.TabMain->ActiveTab(), int(TAB_LAB_FILES));
+
+    // When the read comes back, the link follows the network.
+    wifi->Armed = false;
+    wifi->Release.release(3);
+    QTRY_COMPARE_WITH_TIMEOUT(form.LabelStatus->Text(), QStringLiteral("Desconectado"), 10000);
 }
 
 QTEST_MAIN(TstMainForm)

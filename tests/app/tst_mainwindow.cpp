@@ -201,6 +201,7 @@ void TstMainWindow::init()
     QVERIFY(QTest::qWaitForWindowExposed(FWindow));
     // Activation hides the panels (application events): let it settle first.
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 5000);
+    QVERIFY(F->WaitForLink());
 }
 
 void TstMainWindow::cleanup()

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QThread>
 
 #include "NMConnectivity.h"
@@ -238,6 +239,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen.last().ssid.isEmpty(), WAIT_MS);
         QVERIFY(!seen.last().kit);
         QVERIFY(!monitor->IsWifiConnected());
+    }
+
+    // The application runs the service on a thread of its own: the change
+    // notifications, the re-reads and the callback all happen there.
+    void followsChangesOnItsOwnThread()
+    {
+        START_MOCK();
+        const QString dev = FMock.JoinWifi(QStringLiteral("wlan0"), QStringLiteral("ZTRIK_1234"));
+        MOCK(!dev.isEmpty());
+        const QString home = FMock.AddAccessPoint(dev, QStringLiteral("home"), QStringLiteral("HomeNet"));
+        MOCK(!home.isEmpty());
+        TNMConnectivity *service = nullptr;
+        auto monitor = NewMonitor(&service);
+        QThread link;
+        link.start();
+        service->moveToThread(&link);
+        QMutex lock;
+        QList<QPair<bool, QThread *>> seen;
+        monitor->SetOnConnectivityChangeCallback([&](bool) {
+            const bool kit = monitor->IsZentrikConnection();
+            QMutexLocker locker(&lock);
+            seen.append({kit, QThread::currentThread()});
+        });
+
+        MOCK(FMock.SetActiveAccessPoint(dev, home));
+        QTRY_VERIFY_WITH_TIMEOUT([&] { QMutexLocker locker(&lock); return !seen.isEmpty(); }(), WAIT_MS);
+        {
+            QMutexLocker locker(&lock);
+            QVERIFY(!seen.last().first);
+            QCOMPARE(seen.last().second, &link);
+        }
+        monitor->SetOnConnectivityChangeCallback(nullptr);
+        QMetaObject::invokeMethod(service, [service, home = thread()] { service->moveToThread(home); },
+                                  Qt::BlockingQueuedConnection);
+        link.quit();
+        link.wait();
     }
 
     void internetChangeRaisesEvent()

@@ -1,0 +1,81 @@
+#include "ULinkWatcher.h"
+
+#include "UZenConnectivity.h"
+
+#include <QThread>
+
+TLinkWatcher::TLinkWatcher(QObject *parent) : QObject(parent)
+{
+}
+
+TLinkWatcher::~TLinkWatcher()
+{
+    Stop();
+}
+
+void TLinkWatcher::Start(TZenConnectivity *connectivity)
+{
+    if (FThread || !connectivity || !connectivity->Connectivity())
+        return;
+    FConnectivity = connectivity;
+    FThread = new QThread(this);
+    FThread->setObjectName(QStringLiteral("link"));
+    FThread->start();
+    connectivity->Connectivity()->moveToThread(FThread);
+}
+
+bool TLinkWatcher::Running() const
+{
+    return FThread && FThread->isRunning();
+}
+
+void TLinkWatcher::Check()
+{
+    if (!FConnectivity)
+        return;
+    if (!Running()) {
+        CheckHere();
+        return;
+    }
+    if (FCheckQueued.exchange(true))
+        return; // the waiting ask will read the newest state
+    const int generation = FGeneration;
+    QMetaObject::invokeMethod(FConnectivity->Connectivity(), [this, generation] {
+        FCheckQueued = false;
+        Report(FConnectivity->IsZentrikConnection(), generation);
+    }, Qt::QueuedConnection);
+}
+
+void TLinkWatcher::CheckHere()
+{
+    if (FConnectivity) {
+        const int generation = FGeneration;
+        Report(FConnectivity->IsZentrikConnection(), generation);
+    }
+}
+
+void TLinkWatcher::Report(bool kitNetwork, int generation)
+{
+    // Delivered on the owner's thread; an answer overtaken by Forget is
+    // dropped there.
+    QMetaObject::invokeMethod(this, [this, kitNetwork, generation] {
+        if (generation == FGeneration)
+            emit linkChecked(kitNetwork);
+    }, Qt::QueuedConnection);
+}
+
+void TLinkWatcher::Stop()
+{
+    if (!FThread)
+        return;
+    if (FThread->isRunning() && FConnectivity && FConnectivity->Connectivity()) {
+        QObject *service = FConnectivity->Connectivity();
+        QThread *home = thread();
+        QMetaObject::invokeMethod(service, [service, home] { service->moveToThread(home); },
+                                  Qt::BlockingQueuedConnection);
+    }
+    FThread->quit();
+    FThread->wait();
+    delete FThread;
+    FThread = nullptr;
+}
