@@ -8,6 +8,7 @@
 #include "UTableHelpers.h"
 #include "UTableNames.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 
 namespace {
@@ -86,6 +87,7 @@ class TstLabPages : public QObject
     Q_OBJECT
 
 private slots:
+    void lockedDatabaseGivesMessageAndLosesNothing();
     void namesComeBackAsTyped_data();
     void namesComeBackAsTyped();
     void filesListedInTheirOwnLabInOrder();
@@ -574,6 +576,49 @@ void TstLabPages::leavingCallsProgrammedRunOff()
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 5000);
     QVERIFY(f.Form->ControlLoop().WaitIdle(std::chrono::seconds(5)));
     QCOMPARE(f.Arrived(), wire);
+}
+
+// Another program holds the database locked (a second copy of the
+// application, a backup tool): an edit that cannot be written says so and
+// loses nothing; once the lock is gone, editing goes on.
+void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    const int file = f.CreateFile("Trava");
+    QVERIFY(file > 0);
+    QVERIFY(f.OpenFile(0));
+    const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); });
+    QVERIFY(first > 0);
+
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys\n"
+                                 "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "c.execute('BEGIN EXCLUSIVE')\n"
+                                 "print('locked', flush=True)\n"
+                                 "sys.stdin.readline()\n"
+                                 "c.execute('COMMIT')\n"),
+                  f.Dir.filePath(QStringLiteral("Data/ZentrikData.s3db"))});
+    QVERIFY(holder.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT((holder.waitForReadyRead(100), holder.canReadLine()), 20000);
+    QCOMPARE(holder.readLine().trimmed(), QByteArrayLiteral("locked"));
+
+    QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
+    f.Form->BtEvtAddClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
+    QVERIFY2(messages.constFirst().at(0).toString().contains(QStringLiteral("locked"), Qt::CaseInsensitive),
+             qPrintable(messages.constFirst().at(0).toString()));
+    QCOMPARE(f.Form->LVEvents->Count(), 1);
+
+    holder.write("\n");
+    QVERIFY(holder.waitForFinished(10000));
+    f.Form->MessageAccepted();
+    QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 2000);
+    f.AddEvent();
+    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
 }
 
 QTEST_MAIN(TstLabPages)
