@@ -2,6 +2,7 @@
 // datagram arriving at a loopback kit, and the CPU the whole process uses
 // while the car stands and while the control thread has nothing to send.
 
+#include "../BenchResult.h"
 #include "Connectivity.h"
 #include "KitMonitor.h"
 #include "UFormDatabase.h"
@@ -105,6 +106,11 @@ int main(int argc, char *argv[])
     form.FormCreate();
     form.SetDatabase(database.get());
     form.FormShow();
+    // The link comes up once the connectivity check has answered.
+    if (!WaitUntil([&] { return bool(form.SendCmd); })) {
+        std::fprintf(stderr, "the link to the kit did not come up\n");
+        return 1;
+    }
 
     form.LVMenuItemClickEx(INTELIGENTE);
     WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; });
@@ -144,6 +150,8 @@ int main(int argc, char *argv[])
     std::printf("key press -> drive datagram, %d presses: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
                 presses, Percentile(latencies, 0.5), Percentile(latencies, 0.99),
                 *std::max_element(latencies.begin(), latencies.end()));
+    bench::Result("key press -> drive datagram, median", bench::Format("%.3f ms", Percentile(latencies, 0.5)));
+    bench::Result("key press -> drive datagram, p99", bench::Format("%.3f ms", Percentile(latencies, 0.99)));
 
     // The car on and standing: a stop datagram every 100 ms.
     Key(form, QEvent::KeyRelease, Qt::Key_Up);
@@ -151,6 +159,7 @@ int main(int argc, char *argv[])
     const double standing = MeasureCpu(10000);
     std::printf("CPU, car on and standing (%d stop datagrams in 10 s): %.2f %% of one core\n",
                 monitor.count(), standing);
+    bench::Result("CPU, car on and standing", bench::Format("%.2f %% of one core", standing));
 
     // The link down: the loop runs and has nothing to send.
     wifi->SetSSID(QStringLiteral("Escritorio"));
@@ -161,6 +170,7 @@ int main(int argc, char *argv[])
     const double idleLinkDown = MeasureCpu(10000);
     std::printf("CPU, control loop running with the link down (%d datagrams): %.2f %% of one core\n",
                 monitor.count(), idleLinkDown);
+    bench::Result("CPU, control loop with the link down", bench::Format("%.2f %% of one core", idleLinkDown));
 
     // Arm and gripper control with unchanged servos: nothing to send either.
     wifi->SetSSID(QStringLiteral("ZTRIK_BENCH"));
@@ -177,6 +187,7 @@ int main(int argc, char *argv[])
     const double idleGripper = MeasureCpu(10000);
     std::printf("CPU, gripper control with unchanged servos (%d datagrams): %.2f %% of one core\n",
                 monitor.count(), idleGripper);
+    bench::Result("CPU, gripper with unchanged servos", bench::Format("%.2f %% of one core", idleGripper));
 
     form.GoBack();
     return 0;

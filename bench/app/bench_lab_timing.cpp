@@ -32,6 +32,7 @@
 // Exits 0 whatever the figures; 1 only when the set-up or a run fails (the
 // form cannot be driven, datagrams are missing or not the expected ones).
 
+#include "../BenchResult.h"
 #include "Connectivity.h"
 #include "KitMonitor.h"
 #include "UFormDatabase.h"
@@ -414,6 +415,9 @@ void PrintErrors(const std::string &figure, const std::vector<double> &errors, d
         verdict += Fmt(" (ends early, by up to %.3f ms)", -*lo);
     PrintRow(figure + ", worst error" + n, Fmt("< %.0f ms", targetMs),
              Fmt("%.3f ms (range %+.3f .. %+.3f)", worst, *lo, *hi), verdict);
+    bench::Result(figure + ", median error", Fmt("%+.3f ms", Median(errors)));
+    bench::Result(figure + ", worst error", Fmt("< %.0f ms", targetMs), Fmt("%.3f ms", worst),
+                  bench::Verdict(worst < targetMs));
 }
 
 void PrintCpu(const std::string &figure, const TRunCpu &cpu)
@@ -421,6 +425,8 @@ void PrintCpu(const std::string &figure, const TRunCpu &cpu)
     PrintRow(figure, Fmt("< %.0f %%", CPU_TARGET_PERCENT),
              Fmt("%.2f %% (%.3f s CPU in %.2f s)", cpu.percent, cpu.cpuS, cpu.wallS),
              cpu.percent < CPU_TARGET_PERCENT ? "ok" : "OVER");
+    bench::Result(figure, Fmt("< %.0f %%", CPU_TARGET_PERCENT), Fmt("%.2f %%", cpu.percent),
+                  bench::Verdict(cpu.percent < CPU_TARGET_PERCENT));
 }
 
 } // namespace

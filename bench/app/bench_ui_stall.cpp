@@ -1,10 +1,13 @@
 // Main window: the longest stall of the UI thread while the user leaves a
-// running car (the back button) and while the application is deactivated
-// during a drive and activated again (Alt-Tab), on a loopback kit.
+// running car (the back button), while the application is deactivated
+// during a drive and activated again (Alt-Tab), while the user drives with
+// the arrow keys (held, repeating as X11 repeats them, and released), and
+// while a LED lab file plays, on a loopback kit.
 //
 // Two figures per step:
 // - the handler time: the wall time of the synchronous call on the UI thread
-//   (form.GoBack(), form.ApplicationStateChanged(...));
+//   (form.GoBack(), form.ApplicationStateChanged(...), the key events, the
+//   PLAY button);
 // - the UI stall: a 2 ms precise timer ticks on the UI thread all along; the
 //   largest gap between consecutive ticks from the moment the step starts
 //   until the control thread has ended and one more tick has come. That also
@@ -12,6 +15,7 @@
 // The waits between steps (opening the car, the car starting) are not
 // measured: the heartbeat is armed only around the steps.
 
+#include "../BenchResult.h"
 #include "Connectivity.h"
 #include "KitMonitor.h"
 #include "UFormDatabase.h"
@@ -21,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,6 +44,11 @@ constexpr int HEARTBEAT_MS = 2;
 constexpr double TARGET_MS = 20.0;
 constexpr int LOOP_END_TIMEOUT_MS = 5000;
 constexpr int SETTLE_MS = 50; // idle between rounds, not measured
+constexpr int KEY_HELD_MS = 300;       // an arrow key held this long after its drive has arrived
+constexpr int KEY_REPEAT_MS = 33;      // X11's auto-repeat rate while it is held
+constexpr int DATAGRAM_TIMEOUT_MS = 5000;
+constexpr int LAB_ROUNDS = 8;
+const int LED_TIMES_MS[] = {500, 500, 750}; // the lab file's events
 
 qint64 NowNs()
 {
@@ -209,6 +219,88 @@ void PrintScenario(const TScenario &s)
                    + " ms in " + std::to_string(s.loopNotEnded) + " rounds)";
     PrintRow(s.name, int(s.stallMs.size()), stall, Median(s.stallMs), Ms(Median(s.handlerMs)),
              Ms(Max(s.handlerMs)), verdict);
+    bench::Result(std::string(s.name) + ", longest UI stall", "< 20 ms", Ms(stall) + " ms",
+                  bench::Verdict(stall < TARGET_MS && !s.loopNotEnded));
+}
+
+void Key(TFMain &form, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false)
+{
+    QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+    QCoreApplication::sendEvent(&form, &event);
+}
+
+// A drive datagram with this command has arrived since the monitor was
+// cleared (CAR_DRIVE_PARADO: a stop).
+bool DriveArrived(const TKitMonitor &monitor, int command)
+{
+    for (const TKitDatagram &d : monitor.received())
+        if (d.commandName == QLatin1String("CAR_DRIVE") && d.fields.value("command").toInt() == command)
+            return true;
+    return false;
+}
+
+// One round of driving: an arrow key pressed until its drive arrives, held
+// (auto-repeat pairs every KEY_REPEAT_MS) and released until the stop
+// arrives. Answers false when a datagram did not come.
+bool DriveRound(TScenario &scenario, THeartbeat &heartbeat, TFMain &form, TKitMonitor &monitor,
+                int key, Qt::KeyboardModifiers modifiers, int expectedCommand)
+{
+    QTimer repeat;
+    repeat.setInterval(KEY_REPEAT_MS);
+    double handlerMs = 0;
+    const auto timed = [&](const std::function<void()> &handler) {
+        QElapsedTimer call;
+        call.start();
+        handler();
+        handlerMs = std::max(handlerMs, call.nsecsElapsed() / 1e6);
+    };
+    QObject::connect(&repeat, &QTimer::timeout, [&] {
+        timed([&] {
+            Key(form, QEvent::KeyRelease, key, modifiers, true);
+            Key(form, QEvent::KeyPress, key, modifiers, true);
+        });
+    });
+    monitor.clear();
+    heartbeat.Arm();
+    timed([&] { Key(form, QEvent::KeyPress, key, modifiers); });
+    repeat.start();
+    const bool drove = WaitUntil([&] { return DriveArrived(monitor, expectedCommand); }, DATAGRAM_TIMEOUT_MS);
+    RunEventLoop(KEY_HELD_MS);
+    repeat.stop();
+    monitor.clear();
+    timed([&] { Key(form, QEvent::KeyRelease, key, modifiers); });
+    const bool stopped = WaitUntil([&] { return DriveArrived(monitor, CAR_DRIVE_PARADO); }, DATAGRAM_TIMEOUT_MS);
+    scenario.handlerMs.push_back(handlerMs);
+    scenario.stallMs.push_back(heartbeat.Disarm());
+    return drove && stopped;
+}
+
+// Opens the LED lab, creates a file of LED_TIMES_MS events through the
+// form's handlers and opens it on the events page.
+bool NewLedFile(TFMain &form)
+{
+    form.LVMenuItemClickEx(LAB_LED);
+    if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_LAB_FILES; }, 5000))
+        return false;
+    form.BtAddLabFileClick();
+    form.EdLabFileName->SetText(QStringLiteral("Pisca"));
+    form.BtLabFileSaveClick();
+    const int row = form.LVLabFiles->Count() - 1;
+    if (row < 0)
+        return false;
+    form.LVLabFilesItemClickEx(row);
+    if (form.TabMain->ActiveTab() != TAB_LAB_EVENTS)
+        return false;
+    int color = 0;
+    for (int time : LED_TIMES_MS) {
+        form.BtEvtAddClick();
+        form.LVEventsItemClickEx(form.LVEvents->Count() - 1);
+        if (!WaitUntil([&] { return bool(form.UnlockChanges); }, 5000))
+            return false;
+        form.SBLedTime->SetValue(time);
+        form.CBLedColor->userSelect(color++ % 3);
+    }
+    return form.LVEvents->Count() == int(std::size(LED_TIMES_MS));
 }
 
 } // namespace
@@ -285,6 +377,64 @@ int main(int argc, char *argv[])
         RunEventLoop(SETTLE_MS);
     }
 
+    // Driving: each arrow key in turn, backwards with Shift now and then.
+    TScenario driving{"drive with the arrow keys", {}, {}};
+    if (!StartCar(form, monitor)) {
+        std::fprintf(stderr, "set-up failed: the car did not start for driving\n");
+        return 1;
+    }
+    struct TKeyDrive {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int command;
+    };
+    const TKeyDrive drives[] = {{Qt::Key_Up, Qt::NoModifier, CAR_DRIVE_FRENTE},
+                                {Qt::Key_Right, Qt::NoModifier, CAR_DRIVE_FRENTE_DIREITA},
+                                {Qt::Key_Down, Qt::NoModifier, CAR_DRIVE_TRAS},
+                                {Qt::Key_Left, Qt::NoModifier, CAR_DRIVE_FRENTE_ESQUERDA},
+                                {Qt::Key_Right, Qt::ShiftModifier, CAR_DRIVE_TRAS_DIREITA}};
+    for (int i = 0; i < ROUNDS; ++i) {
+        const TKeyDrive &d = drives[i % std::size(drives)];
+        if (!DriveRound(driving, heartbeat, form, monitor, d.key, d.modifiers, d.command)) {
+            std::fprintf(stderr, "a key's drive or its stop did not arrive (round %d)\n", i + 1);
+            return 1;
+        }
+        RunEventLoop(SETTLE_MS);
+    }
+    form.GoBack();
+    if (!WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
+        std::fprintf(stderr, "the control thread did not end after driving\n");
+        return 1;
+    }
+
+    // A LED lab file played from start to end (PLAY), measured until the
+    // control thread has ended.
+    TScenario ledRun{"play a LED lab file", {}, {}};
+    if (!NewLedFile(form)) {
+        std::fprintf(stderr, "set-up failed: the LED lab file was not created\n");
+        return 1;
+    }
+    int ledRunMs = 0;
+    for (int time : LED_TIMES_MS)
+        ledRunMs += time;
+    for (int i = 0; i < LAB_ROUNDS; ++i) {
+        RunEventLoop(SETTLE_MS);
+        if (!WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
+            std::fprintf(stderr, "the control thread did not come to rest (round %d)\n", i + 1);
+            return 1;
+        }
+        heartbeat.Arm();
+        QElapsedTimer call;
+        call.start();
+        form.RctLabPlayOnceClick();
+        ledRun.handlerMs.push_back(call.nsecsElapsed() / 1e6);
+        const bool started = WaitUntil([&] { return form.LoopRunning(); }, 1000);
+        if (!started || !WaitUntil([&] { return !form.LoopRunning(); }, ledRunMs + LOOP_END_TIMEOUT_MS))
+            ++ledRun.loopNotEnded;
+        ledRun.stallMs.push_back(heartbeat.Disarm());
+    }
+    form.GoBack();
+
     std::printf("UI-thread stall: largest gap of a %d ms heartbeat on the UI thread; handler: "
                 "wall time of the call\n",
                 HEARTBEAT_MS);
@@ -293,9 +443,12 @@ int main(int argc, char *argv[])
     const double floor = Max(idle.stallMs);
     PrintRow(idle.name, ROUNDS, floor, Median(idle.stallMs), "-", "-",
              floor < TARGET_MS ? "ok" : "OVER");
+    bench::Result("idle event loop (the floor), longest stall", Ms(floor) + " ms");
     PrintScenario(leave);
     PrintScenario(inactive);
     PrintScenario(active);
+    PrintScenario(driving);
+    PrintScenario(ledRun);
     // An idle event loop that already stalls this long means the machine
     // was busy: a single large stall elsewhere may be the scheduler's, a
     // median stall or a handler time that large is the program's.

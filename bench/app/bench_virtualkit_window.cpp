@@ -6,6 +6,7 @@
 //
 // Target: under 5 % of one core.
 
+#include "../BenchResult.h"
 #include "UCar.h"
 #include "UVirtualKitHost.h"
 #include "ZTrikLib.h"
@@ -102,5 +103,8 @@ int main(int argc, char *argv[])
                 "-");
     std::printf("%-46s %-10s %-36s %s\n", "  datagrams taken", "-",
                 qPrintable(QStringLiteral("%1, %2 refused").arg(kit.DatagramCount()).arg(kit.BadCount())), "-");
+    bench::Result("CPU, virtual kit with its window (10 s)", "< 5 %", bench::Format("%.2f %%", percent),
+                  bench::Verdict(percent < TARGET_PERCENT));
+    bench::Result("frames drawn per second", bench::Format("%.1f", (frames - framesStart) / seconds));
     return kit.DatagramCount() > 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // memory grew (current and peak, from /proc/self/status) next to the image
 // size: a download streamed to disk keeps that growth well below the size.
 
+#include "../BenchResult.h"
 #include "StandInHttpServer.h"
 #include "UFirmwareCatalog.h"
 #include "UFirmwareView.h"
@@ -21,9 +22,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,29 @@ bool SameAsServed(const QString &path, qint64 size)
     return offset == size;
 }
 
+// The runs of one kind, for the headline figures.
+struct TRuns
+{
+    std::vector<double> MiBPerS;
+    double WorstPeakGrowthMiB = 0;
+
+    void Add(qint64 bytes, qint64 ns, const TMemory &before, const TMemory &after)
+    {
+        MiBPerS.push_back(double(bytes) / (1024.0 * 1024.0) / (ns / 1e9));
+        WorstPeakGrowthMiB = std::max(WorstPeakGrowthMiB, double(after.PeakKiB - before.PeakKiB) / 1024.0);
+    }
+
+    void PrintResults(const std::string &what, qint64 imageBytes) const
+    {
+        std::vector<double> sorted = MiBPerS;
+        std::sort(sorted.begin(), sorted.end());
+        bench::Result(what + ", throughput (median)", bench::Format("%.1f MiB/s", sorted[sorted.size() / 2]));
+        const double imageMiB = double(imageBytes) / (1024.0 * 1024.0);
+        bench::Result(what + ", peak RSS growth (worst)", bench::Format("< %.2f MiB (the image)", imageMiB),
+                      bench::Format("%+.2f MiB", WorstPeakGrowthMiB), bench::Verdict(WorstPeakGrowthMiB < imageMiB));
+    }
+};
+
 void Report(const char *what, qint64 bytes, qint64 ns, const TMemory &before, const TMemory &after)
 {
     const double mib = double(bytes) / (1024.0 * 1024.0);
@@ -148,13 +174,17 @@ int main(int argc, char **argv)
 
     std::printf("image %lld bytes, %d runs each\n", static_cast<long long>(ImageSize), Runs);
     bool ok = view.Messages.isEmpty();
+    TRuns checks;
+    TRuns downloads;
     for (int i = 0; i < Runs; ++i) {
         const TMemory before = ReadMemory();
         QElapsedTimer timer;
         timer.start();
         OnWorker([&] { catalog.Run(); });
         const qint64 ns = timer.nsecsElapsed();
-        Report("catalogue check", ImageSize, ns, before, ReadMemory());
+        const TMemory after = ReadMemory();
+        Report("catalogue check", ImageSize, ns, before, after);
+        checks.Add(ImageSize, ns, before, after);
         ok = ok && view.Messages.isEmpty() && SameAsServed(imagePath, ImageSize);
     }
     for (int i = 0; i < Runs; ++i) {
@@ -171,10 +201,15 @@ int main(int argc, char **argv)
             }
         });
         const qint64 ns = timer.nsecsElapsed();
-        Report("download alone", ImageSize, ns, before, ReadMemory());
+        const TMemory after = ReadMemory();
+        Report("download alone", ImageSize, ns, before, after);
+        downloads.Add(ImageSize, ns, before, after);
         ok = ok && status == 200 && SameAsServed(imagePath, ImageSize);
     }
     std::printf("progress updates shown: %d; files match what was served: %s\n", view.ProgressCalls,
                 ok ? "yes" : "NO");
+    checks.PrintResults("catalogue check, 4 MiB image", ImageSize);
+    downloads.PrintResults("download alone, 4 MiB image", ImageSize);
+    bench::Result("files as served, no message", "yes", ok ? "yes" : "NO", bench::Verdict(ok));
     return ok ? 0 : 1;
 }

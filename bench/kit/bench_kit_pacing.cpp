@@ -11,6 +11,7 @@
 // every gap is >= 100 ms and p99 <= 102 ms. Exits non-zero when a datagram
 // is lost, malformed or arrives less than 100 ms after the one before.
 
+#include "../BenchResult.h"
 #include "KitDecoder.h"
 #include "ZTrikLib.h"
 
@@ -171,6 +172,10 @@ int main()
                 unsigned(settings.port));
     std::printf("received %zu (kernel timestamps %zu), malformed %d, failed sends %d\n",
                 wakeups.size(), arrivals.size(), bad.load(), failed);
+    const bool allIntact = int(arrivals.size()) == DATAGRAMS && bad == 0 && failed == 0;
+    bench::Result("datagrams arrived whole", bench::Format("%d of %d", DATAGRAMS, DATAGRAMS),
+                  bench::Format("%zu, %d malformed, %d failed sends", arrivals.size(), bad.load(), failed),
+                  bench::Verdict(allIntact));
     if (arrivals.size() < 2) {
         std::printf("RESULT: FAIL (too few datagrams arrived)\n");
         return 1;
@@ -194,6 +199,13 @@ int main()
     const bool p99Within102 = Percentile(sorted, 99) <= 102'000'000;
     std::printf("every gap >= 100 ms: %s\n", allAtLeast100 ? "yes" : "NO");
     std::printf("p99 gap <= 102 ms:   %s\n", p99Within102 ? "yes" : "NO");
+    bench::Result("gap between arrivals, min", ">= 100 ms", bench::Format("%.3f ms", Ms(sorted.front())),
+                  bench::Verdict(allAtLeast100));
+    bench::Result("gap between arrivals, p99", "<= 102 ms",
+                  bench::Format("%.3f ms", Ms(Percentile(sorted, 99))), bench::Verdict(p99Within102));
+    std::vector<std::int64_t> cpu = sendCpuNs;
+    std::sort(cpu.begin(), cpu.end());
+    bench::Result("CPU per send, median", bench::Format("%.1f us", Us(cpu[cpu.size() / 2])));
     // The pause guarantees the lower bound; the upper one depends on how
     // late the scheduler wakes the sleeping sender, so it is reported but
     // only the guarantees decide the exit code.

@@ -14,6 +14,7 @@
 // Exits non-zero when the listener misses datagrams, does not exit cleanly,
 // or uses 5 % of one core or more.
 
+#include "../BenchResult.h"
 #include "UVirtualKit.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ void BenchDecodeAndApply()
         const auto t1 = Clock::now();
         std::printf("decode + apply:   %8.0f ns per datagram (%d datagrams, %ld accepted)\n",
                     NsPer(t1 - t0, DATAGRAMS), DATAGRAMS, accepted);
+        bench::Result("decode + apply per datagram", bench::Format("%.0f ns", NsPer(t1 - t0, DATAGRAMS)));
     }
     {
         long ok = 0;
@@ -134,6 +136,7 @@ void BenchDecodeAndApply()
         const auto t1 = Clock::now();
         std::printf("simulation tick:  %8.0f ns per 33 ms tick (car driving, LED loop playing: %s)\n",
                     NsPer(t1 - t0, TICKS), kit.LabRunning() ? "yes" : "NO");
+        bench::Result("simulation tick (33 ms of kit time)", bench::Format("%.0f ns", NsPer(t1 - t0, TICKS)));
     }
 }
 
@@ -225,6 +228,12 @@ bool BenchListenerCpu()
                 cpu1 - cpu0, percent, CPU_LIMIT_PERCENT);
     std::printf("  CPU over its whole life, start-up included: %.3f s (getrusage)\n", lifetime);
     std::printf("  exit on SIGTERM: %s\n", clean ? "clean" : "NOT CLEAN");
+    bench::Result("zentrik-kitsim CPU, car drive at the kit's rate",
+                  bench::Format("< %.0f %%", CPU_LIMIT_PERCENT), bench::Format("%.2f %%", percent),
+                  bench::Verdict(cpu0 >= 0 && percent < CPU_LIMIT_PERCENT));
+    bench::Result("zentrik-kitsim datagrams shown, clean exit", bench::Format("%d, clean", sent),
+                  bench::Format("%d, %s", lines, clean ? "clean" : "not clean"),
+                  bench::Verdict(lines == sent && clean));
 
     return clean && lines == sent && cpu0 >= 0 && percent < CPU_LIMIT_PERCENT;
 }

@@ -2,6 +2,7 @@
 // and 10,000 events, one file with 100 events and one with 1,000.
 // Prints the median of each operation in milliseconds.
 
+#include "../BenchResult.h"
 #include "UFormDatabase.h"
 #include "UTableHelpers.h"
 #include "UTableNames.h"
@@ -118,6 +119,8 @@ int main(int argc, char **argv)
             q->Close();
         });
         std::printf("FindId, %d events of one file:              median %8.3f ms\n", SmallFileEvents, find);
+        bench::Result(bench::Format("FindId, %d events of one file, median", SmallFileEvents),
+                      bench::Format("%.3f ms", find));
 
         const double insert = MedianMs(200, [&] {
             InsertRow(*q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(3), false);
@@ -128,6 +131,8 @@ int main(int argc, char **argv)
             q->Close();
         });
         std::printf("InsertRow + Post of one event:                 median %8.3f ms\n", insert);
+        bench::Result("InsertRow + Post of one event, median",
+                      bench::Format("%.3f ms", insert));
 
         std::vector<int> ids;
         FindId(*q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(LargeFile));
@@ -143,6 +148,8 @@ int main(int argc, char **argv)
             start += LargeFileEvents;
         });
         std::printf("renumber %d events, Edit/Post, 1 transaction: median %8.3f ms\n", LargeFileEvents, byPost);
+        bench::Result(bench::Format("renumber %d events, Edit/Post, median", LargeFileEvents),
+                      bench::Format("%.3f ms", byPost));
 
         const double byUpdate = MedianMs(21, [&] {
             TFDTransaction transaction(*q);
@@ -151,9 +158,13 @@ int main(int argc, char **argv)
             start += LargeFileEvents;
         });
         std::printf("renumber %d events, UPDATE, 1 transaction:    median %8.3f ms\n", LargeFileEvents, byUpdate);
+        bench::Result(bench::Format("renumber %d events, UPDATE, median", LargeFileEvents),
+                      bench::Format("%.3f ms", byUpdate));
 
         const double noTransaction = OnceMs([&] { RenumberByUpdate(*q, ids, start); });
         std::printf("renumber %d events, UPDATE, no transaction:   once   %8.3f ms\n", LargeFileEvents, noTransaction);
+        bench::Result(bench::Format("renumber %d events, UPDATE, no transaction", LargeFileEvents),
+                      bench::Format("%.3f ms", noTransaction));
     } catch (const EDatabaseError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;

@@ -1,0 +1,251 @@
+// Start-up of the main window against the floor of any Qt Quick Controls
+// window: the time from the process's start to its first frame swapped, and
+// the process's peak resident memory (VmHWM) at that frame.
+//
+// Each measurement is a fresh process: the bench runs itself as a child with
+// --case main (the main window's form class and Main.qml wired as the
+// program entry wires them, on a loopback kit, a fixed Wi-Fi link and a
+// temporary work folder) or --case floor (an empty ApplicationWindow loaded
+// from a QML string), RUNS times each, in turn. The child writes the
+// steady-clock time of its first frameSwapped and its VmHWM; the start is the
+// parent's steady-clock time just before it starts the child, so the time
+// includes the dynamic loader and Qt's own start. Both cases are the same
+// executable: the libraries it links are loaded in both, so the floor
+// already holds their cost and the ratio is the window's own.
+//
+// Target: the main window's median within 1.5 x the floor's, for the time
+// and for the memory.
+
+#include "../BenchResult.h"
+#include "Connectivity.h"
+#include "KitMonitor.h"
+#include "UFormDatabase.h"
+#include "UMain.h"
+#include "UStartup.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int RUNS = 5;
+constexpr double TARGET_RATIO = 1.5;
+constexpr int CHILD_TIMEOUT_MS = 60000;
+constexpr const char *CASE_MAIN = "main";
+constexpr const char *CASE_FLOOR = "floor";
+
+// The smallest window of the same kind: Qt Quick Controls, the same style,
+// the main window's size.
+const QByteArray FLOOR_QML = R"(import QtQuick
+import QtQuick.Controls
+ApplicationWindow {
+    width: 358
+    height: 600
+    visible: true
+    title: "floor"
+}
+)";
+
+qint64 NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// VmHWM of this process in KiB, 0 when /proc cannot tell.
+qint64 PeakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The child: loads its window, and at the first frame swapped prints
+// "FIRST_FRAME <steady ns> <VmHWM KiB>" and quits.
+int RunCase(int argc, char *argv[], const char *which)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zentrik.*.debug=false"));
+    ApplyQuickStyle(QString::fromLatin1(DEFAULT_UI_STYLE));
+
+    QTemporaryDir dir;
+    TKitMonitor monitor;
+    std::unique_ptr<TDMdatabase> database;
+    std::unique_ptr<TFMain> form;
+    QQmlApplicationEngine engine;
+    if (std::strcmp(which, CASE_MAIN) == 0) {
+        if (!dir.isValid() || !monitor.listen()) {
+            std::fprintf(stderr, "set-up failed: no work folder or no kit monitor\n");
+            return 1;
+        }
+        form = std::make_unique<TFMain>();
+        form->SetKitSettings(monitor.endpointSettings());
+        form->SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_BENCH")));
+        form->FormCreate();
+        database = TDMdatabase::Create(dir.path());
+        if (!database) {
+            std::fprintf(stderr, "set-up failed: no database\n");
+            return 1;
+        }
+        form->SetDatabase(database.get());
+        engine.rootContext()->setContextProperty(QStringLiteral("form"), form.get());
+        engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    } else {
+        engine.loadData(FLOOR_QML);
+    }
+    if (engine.rootObjects().isEmpty()) {
+        std::fprintf(stderr, "the window did not load\n");
+        return 1;
+    }
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window) {
+        std::fprintf(stderr, "the root object is not a window\n");
+        return 1;
+    }
+    if (form)
+        form->AttachWindow(window);
+    // frameSwapped may come from the render thread: the time is taken there,
+    // the quit goes to the UI thread.
+    std::atomic<bool> swapped{false};
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (swapped.exchange(true))
+            return;
+        const qint64 at = NowNs();
+        std::printf("FIRST_FRAME %lld %lld\n", static_cast<long long>(at),
+                    static_cast<long long>(PeakRssKiB()));
+        std::fflush(stdout);
+        QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+    QTimer::singleShot(CHILD_TIMEOUT_MS, &app, [] {
+        std::fprintf(stderr, "no frame was swapped\n");
+        QCoreApplication::exit(1);
+    });
+    const int code = app.exec();
+    if (form)
+        form->FinishForExit();
+    return code;
+}
+
+struct TSample {
+    double startMs = 0;
+    double peakMiB = 0;
+};
+
+// One child run; false when it failed (its output goes to stderr).
+bool RunChild(const QString &self, const char *which, TSample &sample)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const qint64 start = NowNs();
+    child.start(self, {QStringLiteral("--case"), QString::fromLatin1(which)});
+    if (!child.waitForFinished(CHILD_TIMEOUT_MS + 10000)) {
+        child.kill();
+        child.waitForFinished();
+        std::fprintf(stderr, "the %s case did not finish\n", which);
+        return false;
+    }
+    const QByteArray out = child.readAllStandardOutput();
+    const QList<QByteArray> fields = out.mid(out.indexOf("FIRST_FRAME")).trimmed().split(' ');
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 3
+        || fields[0] != "FIRST_FRAME") {
+        std::fprintf(stderr, "the %s case failed (exit %d): %s%s\n", which, child.exitCode(),
+                     out.constData(), child.readAllStandardError().constData());
+        return false;
+    }
+    sample.startMs = (fields[1].toLongLong() - start) / 1e6;
+    sample.peakMiB = fields[2].toLongLong() / 1024.0;
+    return true;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string Join(const std::vector<double> &values)
+{
+    std::string text;
+    for (double v : values)
+    {
+        if (!text.empty())
+            text += ' ';
+        text += bench::Format("%.1f", v);
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--case") == 0)
+        return RunCase(argc, argv, argv[2]);
+
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> mainMs, mainMiB, floorMs, floorMiB;
+    // In turn, so a slow stretch of the machine weighs on both cases alike.
+    for (int run = 0; run < RUNS; ++run) {
+        for (const char *which : {CASE_FLOOR, CASE_MAIN}) {
+            TSample sample;
+            if (!RunChild(self, which, sample))
+                return 1;
+            const bool isMain = std::strcmp(which, CASE_MAIN) == 0;
+            (isMain ? mainMs : floorMs).push_back(sample.startMs);
+            (isMain ? mainMiB : floorMiB).push_back(sample.peakMiB);
+        }
+    }
+
+    const double timeRatio = Median(mainMs) / Median(floorMs);
+    const double memoryRatio = Median(mainMiB) / Median(floorMiB);
+    const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("offscreen")
+                                                                                : qgetenv("QT_QPA_PLATFORM");
+    std::printf("bench_startup: process start to first frame swapped, and VmHWM then; %d fresh processes "
+                "per case, platform %s\n",
+                RUNS, platform.constData());
+    std::printf("%-40s %10s %10s  %s\n", "case", "median", "ratio", "runs");
+    std::printf("%-40s %7.1f ms %10s  %s\n", "empty ApplicationWindow (floor), time", Median(floorMs), "1.00",
+                Join(floorMs).c_str());
+    std::printf("%-40s %7.1f ms %10.2f  %s\n", "main window, time", Median(mainMs), timeRatio,
+                Join(mainMs).c_str());
+    std::printf("%-40s %6.1f MiB %10s  %s\n", "empty ApplicationWindow (floor), VmHWM", Median(floorMiB), "1.00",
+                Join(floorMiB).c_str());
+    std::printf("%-40s %6.1f MiB %10.2f  %s\n", "main window, VmHWM", Median(mainMiB), memoryRatio,
+                Join(mainMiB).c_str());
+
+    const std::string target = bench::Format("< %.1f x floor", TARGET_RATIO);
+    bench::Result("start to first frame, empty window (floor)", bench::Format("%.1f ms", Median(floorMs)));
+    bench::Result("start to first frame, main window", target,
+                  bench::Format("%.1f ms (%.2f x)", Median(mainMs), timeRatio),
+                  bench::Verdict(timeRatio < TARGET_RATIO));
+    bench::Result("peak memory (VmHWM), empty window (floor)", bench::Format("%.1f MiB", Median(floorMiB)));
+    bench::Result("peak memory (VmHWM), main window", target,
+                  bench::Format("%.1f MiB (%.2f x)", Median(mainMiB), memoryRatio),
+                  bench::Verdict(memoryRatio < TARGET_RATIO));
+    return 0;
+}
