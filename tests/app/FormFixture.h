@@ -62,7 +62,10 @@ public:
         if (!Dir.isValid() || !Monitor.listen())
             return false;
         Form = std::make_unique<TFMain>();
-        Form->SetKitSettings(Monitor.endpointSettings());
+        TKitSettings kit = Monitor.endpointSettings();
+        if (KitPortOverride >= 0)
+            kit.port = quint16(KitPortOverride);
+        Form->SetKitSettings(kit);
         auto service = std::make_unique<TFixedConnectivity>(
             QString::fromLatin1(linkUp ? KIT_SSID : OTHER_SSID));
         Wifi = service.get();
@@ -166,5 +169,8 @@ public:
     TKitMonitor Monitor;
     TFixedConnectivity *Wifi = nullptr; // owned by the form's monitor
     std::unique_ptr<TDMdatabase> Database;
+    // Set before SetUp to send to another port of 127.0.0.1 (0: every send
+    // is refused by the system).
+    int KitPortOverride = -1;
     std::unique_ptr<TFMain> Form; // destroyed before the database
 };

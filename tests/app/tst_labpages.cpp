@@ -87,6 +87,7 @@ class TstLabPages : public QObject
     Q_OBJECT
 
 private slots:
+    void unusableKitAddressNeverHoldsTheWindow();
     void lockedDatabaseGivesMessageAndLosesNothing();
     void namesComeBackAsTyped_data();
     void namesComeBackAsTyped();
@@ -619,6 +620,39 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
     QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 2000);
     f.AddEvent();
     QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+}
+
+// The kit's address cannot be used (a port the system refuses): a clear
+// message, then driving and a lab run go through their steps and end as
+// usual with nothing sent; nothing waits, nothing crashes.
+void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
+{
+    TLabFixture f;
+    f.KitPortOverride = 0;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.Form->MessageText().contains(QStringLiteral("porta do kit inválida: 0")));
+    f.Form->MessageAccepted();
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LoopRunning(), 5000);
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    auto passes = f.Form->PassCount();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->PassCount() >= passes + 3, 5000);
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
+    f.Form->SwCarStart->SetChecked(false);
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Mudo") > 0);
+    QVERIFY(f.OpenFile(0));
+    f.AddEvent();
+    f.Form->RctLabPlayOnceClick();
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Text(), ZTexts::Stop, 5000);
+    // The run's time passes and it ends by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Text(), ZTexts::Play, 10000);
+    QCOMPARE(f.Monitor.count(), 0); // nothing reached anyone
 }
 
 QTEST_MAIN(TstLabPages)
