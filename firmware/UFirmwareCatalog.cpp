@@ -27,6 +27,9 @@ namespace {
 
 // How often a download under way looks at its cancel flag.
 constexpr int CANCEL_POLL_MS = 50;
+// The kit's module holds 1 MiB of flash; an image beyond this is no image
+// of ours.
+constexpr qint64 MAX_IMAGE_BYTES = 16 * 1024 * 1024;
 
 const QString FIRMWARES_MEMBER = QStringLiteral("firmwares");
 const QString FILTERS_MEMBER = QStringLiteral("filters");
@@ -240,6 +243,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
 
     bool refused = false;       // an answer other than 200: its body is not wanted
+    bool tooBig = false;        // no length, or more than an image can be
     bool writeFailed = false;
     bool connectTimedOut = false;
     int shownPercent = -2;
@@ -264,10 +268,20 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, connected);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connected);
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (refused || writeFailed)
+        if (refused || writeFailed || tooBig)
             return;
         if (status() != 200) {
             refused = true;
+            reply->abort();
+            return;
+        }
+        // An image larger than any the module can hold, or one without a
+        // length (never accepted anyway), is not streamed to the end: a
+        // server sending without end would fill the disk.
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!announced.isValid() || announced.toLongLong() > MAX_IMAGE_BYTES
+            || file.size() + reply->bytesAvailable() > MAX_IMAGE_BYTES) {
+            tooBig = true;
             reply->abort();
             return;
         }
@@ -319,6 +333,11 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     const QString shownUrl = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     if (writeFailed)
         throw ECatalogError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
+    if (tooBig) {
+        qCWarning(lcCatalog).noquote() << "image" << shownUrl << "refused: no length or larger than"
+                                       << MAX_IMAGE_BYTES << "bytes";
+        throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, QStringLiteral("tamanho inválido")));
+    }
     if (refused || (error != QNetworkReply::NoError && code != 0 && code != 200 && IsAnswerError(error))) {
         qCInfo(lcCatalog).noquote() << "image" << shownUrl << "answered" << code << "- kept the stored file";
         return code;

@@ -20,6 +20,8 @@ namespace {
 
 // How often a request under way looks at its cancel flag.
 constexpr int CANCEL_POLL_MS = 50;
+// The largest answer taken (the catalogue's list is a few kilobytes).
+constexpr qint64 MAX_ANSWER_BYTES = 4 * 1024 * 1024;
 
 const QString APIKEY_MEMBER = QStringLiteral("apikey");
 const QString APPKEY_MEMBER = QStringLiteral("appkey");
@@ -278,6 +280,15 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
     QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, connected);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connected);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // An answer is a small JSON text; a server that sends without end is
+    // cut off before it fills the memory.
+    bool tooBig = false;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (!tooBig && (received > MAX_ANSWER_BYTES || total > MAX_ANSWER_BYTES)) {
+            tooBig = true;
+            reply->abort();
+        }
+    });
     bool cancelled = false;
     QTimer cancelPoll;
     QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
@@ -297,7 +308,8 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
     const QNetworkReply::NetworkError error = reply->error();
     // Our own abort ends the connection phase; Qt's transfer time-out
     // aborts the same way once data has stopped moving.
-    QString cause = cancelled ? QStringLiteral("cancelado")
+    QString cause = tooBig ? QStringLiteral("resposta grande demais")
+        : cancelled ? QStringLiteral("cancelado")
         : connectTimedOut ? QStringLiteral("tempo de conexão esgotado")
         : error == QNetworkReply::OperationCanceledError ? QStringLiteral("tempo de transferência esgotado")
                                                           : reply->errorString();
@@ -312,7 +324,7 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
         && answer.Body.size() != length.toLongLong();
     if (shortBody)
         cause = QStringLiteral("resposta incompleta");
-    if (!status.isValid() || !IsAnswerError(error) || shortBody) {
+    if (!status.isValid() || !IsAnswerError(error) || shortBody || tooBig || cancelled) {
         qCWarning(lcZentrikNet).noquote() << verb << target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
                                           << "failed:" << cause;
         throw ERestError(QStringLiteral("Falha de comunicação com %1: %2")

@@ -333,6 +333,13 @@ private slots:
         route.Chunked = false;
         route.StallAfter = 200000;
         QTest::newRow("transfer stalls") << route;
+        // Far more than any image: refused before the disk fills.
+        TStandInRoute huge;
+        huge.ContentType = "application/octet-stream";
+        huge.GeneratedSize = qint64(1) << 34;
+        QTest::newRow("image announced at 16 GiB") << huge;
+        huge.Chunked = true;
+        QTest::newRow("endless chunked image") << huge;
     }
 
     // A failed transfer ends the check with the message; the stored image,

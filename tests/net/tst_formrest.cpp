@@ -131,6 +131,10 @@ private slots:
         QTest::newRow("html error page") << 404 << QByteArray("<html><body>Not Found</body></html>") << false;
         QTest::newRow("json array") << 200 << QByteArray("[\"" + SERVICE_KEY.toLatin1() + "\"]") << false;
         QTest::newRow("truncated json") << 200 << Answer(right).chopped(3) << false;
+        // Nested deeper than any parser should follow, the key at the top.
+        const QByteArray deep = "{\"appkey\":\"" + SERVICE_KEY.toLatin1() + "\",\"x\":" + QByteArray(100000, '[')
+            + QByteArray(100000, ']') + "}";
+        QTest::newRow("deeply nested json") << 200 << deep << false;
     }
 
     void answersReachTheCallbackOnlyWithTheServiceKey()
@@ -174,6 +178,13 @@ private slots:
         route.StallAfter = 0;
         route.Chunked = true;
         QTest::newRow("chunked answer stalls") << route;
+        // A server that sends without end is cut off, memory bounded.
+        TStandInRoute endless;
+        endless.GeneratedSize = qint64(1) << 34;
+        endless.Chunked = true;
+        QTest::newRow("endless chunked answer") << endless;
+        endless.Chunked = false;
+        QTest::newRow("answer announced at 16 GiB") << endless;
     }
 
     void failuresRaiseWithoutCallback()
