@@ -105,7 +105,10 @@ int RunCase(int argc, char *argv[], const char *which)
         form->SetKitSettings(monitor.endpointSettings());
         form->SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_BENCH")));
         form->FormCreate();
-        database = TDMdatabase::Create(dir.path());
+        // The parent's work folder, whose database a first run has made: a
+        // start as the user has it every day after the first.
+        const QString work = qEnvironmentVariable("ZENTRIK_BENCH_WORKDIR");
+        database = TDMdatabase::Create(work.isEmpty() ? dir.path() : work);
         if (!database) {
             std::fprintf(stderr, "set-up failed: no database\n");
             return 1;
@@ -209,6 +212,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> mainMs, mainMiB, floorMs, floorMiB;
+    // One work folder for every main run; the first, not counted, makes its
+    // database.
+    QTemporaryDir work;
+    qputenv("ZENTRIK_BENCH_WORKDIR", work.path().toLocal8Bit());
+    TSample first;
+    if (!work.isValid() || !RunChild(self, CASE_MAIN, first))
+        return 1;
+    std::printf("first start (database made): %.1f ms, %.1f MiB\n", first.startMs, first.peakMiB);
     // In turn, so a slow stretch of the machine weighs on both cases alike.
     for (int run = 0; run < RUNS; ++run) {
         for (const char *which : {CASE_FLOOR, CASE_MAIN}) {
