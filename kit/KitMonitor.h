@@ -64,3 +64,7 @@ private:
     QUdpSocket *FSocket = nullptr;
     QList<TKitDatagram> FReceived;
 };
+
+// Parses the --listen text of the kit tools: "ADDR:PORT", "[IPv6]:PORT" or a
+// bare port (every IPv4 address). False with *error for a malformed text.
+bool ParseListenAddress(const QString &text, QHostAddress *address, quint16 *port, QString *error);

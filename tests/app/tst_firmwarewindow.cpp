@@ -6,6 +6,7 @@
 
 #include "FlasherTestUtil.h"
 #include "FormFixture.h"
+#include "QuickItems.h"
 #include "StandInHttpServer.h"
 
 #include "UFirmwareWindowHost.h"
@@ -26,18 +27,6 @@ namespace {
 
 const QString CLIENT_KEY = QStringLiteral("0b8f2c1e-1111-4a5b-9c3d-000000000001");
 const QString SERVICE_KEY = QStringLiteral("7d3e9a20-2222-4f6e-8a1b-000000000002");
-
-QQuickItem *FindItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = FindItem(child, name))
-            return found;
-    return nullptr;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // reacting.
 
 #include "FormFixture.h"
+#include "QuickItems.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -14,22 +15,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QWheelEvent>
-
-namespace {
-
-QQuickItem *FindItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = FindItem(child, name))
-            return found;
-    return nullptr;
-}
-
-} // namespace
 
 class TstMainWindow : public QObject
 {

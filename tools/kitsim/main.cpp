@@ -9,6 +9,7 @@
 // the first datagram, so a script can pass port 0 and read the port back.
 // SIGINT and SIGTERM end it cleanly (exit code 0).
 
+#include "KitMonitor.h"
 #include "UVirtualKitListener.h"
 
 #include <QCommandLineParser>
@@ -26,31 +27,6 @@
 #endif
 
 namespace {
-
-bool ParseListen(const QString &text, QHostAddress *address, quint16 *port, QString *error)
-{
-    QString host = QStringLiteral("0.0.0.0");
-    QString portText = text;
-    const int colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0) {
-        host = text.left(colon);
-        portText = text.mid(colon + 1);
-        if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-            host = host.mid(1, host.size() - 2);
-    }
-    bool ok = false;
-    const uint value = portText.toUInt(&ok);
-    if (!ok || value > 65535) {
-        *error = QStringLiteral("invalid port in --listen: %1").arg(text);
-        return false;
-    }
-    if (!address->setAddress(host)) {
-        *error = QStringLiteral("invalid address in --listen: %1").arg(text);
-        return false;
-    }
-    *port = static_cast<quint16>(value);
-    return true;
-}
 
 void PrintLine(const QByteArray &line)
 {
@@ -127,7 +103,7 @@ int main(int argc, char *argv[])
     QHostAddress address;
     quint16 port = 0;
     QString error;
-    if (!ParseListen(parser.value(listenOption), &address, &port, &error)) {
+    if (!ParseListenAddress(parser.value(listenOption), &address, &port, &error)) {
         err << "zentrik-kitsim: " << error << Qt::endl;
         return 2;
     }
