@@ -55,7 +55,7 @@ TSAN_FLAGS := -fsanitize=thread -fno-omit-frame-pointer
 # The tests whose threads meet in the project's own locks, atomics and hand-offs.
 TSAN_TESTS := tst_car tst_labs tst_kitcontrolloop tst_mainform tst_labpages \
   tst_formdatabase tst_tablehelpers tst_fdquery tst_zenconnectivity tst_nmconnectivity \
-  tst_commportdriver tst_formfirmware tst_flasher
+  tst_commportdriver tst_formfirmware tst_flasher tst_linkwatcher
 empty :=
 space := $(empty) $(empty)
 FUZZ_SECONDS ?= 60

@@ -37,11 +37,14 @@ void TLinkWatcher::Check()
         CheckHere();
         return;
     }
+    // The waiting ask answers for the newest ask merged into it: one made
+    // after a Forget must still be answered.
+    FAskGeneration = FGeneration.load();
     if (FCheckQueued.exchange(true))
         return; // the waiting ask will read the newest state
-    const int generation = FGeneration;
-    QMetaObject::invokeMethod(FConnectivity->Connectivity(), [this, generation] {
+    QMetaObject::invokeMethod(FConnectivity->Connectivity(), [this] {
         FCheckQueued = false;
+        const int generation = FAskGeneration;
         Report(FConnectivity->IsZentrikConnection(), generation);
     }, Qt::QueuedConnection);
 }

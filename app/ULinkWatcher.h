@@ -49,4 +49,5 @@ private:
     TZenConnectivity *FConnectivity = nullptr;
     std::atomic<bool> FCheckQueued{false};
     std::atomic<int> FGeneration{0};
+    std::atomic<int> FAskGeneration{0}; // the generation of the newest ask
 };

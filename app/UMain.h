@@ -318,6 +318,9 @@ public:
     bool LoopRunning() const { return FLoop->Running(); } // the latest run is queued or running
     TPackCar DrivePayload() const { return FpktCar; }
     std::uint64_t PassCount() const { return FLoop->PassCount(); } // passes of the control loop so far
+    // Waits, at most limitMs, until the sends asked for so far have gone out
+    // (while no run is under way; hand-offs are served meanwhile).
+    bool WaitSendsDone(int limitMs);
     TKitControlLoop &ControlLoop() const { return *FLoop; }
     TKeyFilter &KeyFilter() const { return *FKeys; }
     // Runs on the control loop's thread inside the manual-drive step, between

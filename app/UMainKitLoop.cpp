@@ -182,3 +182,8 @@ void TFMain::SendLabMode(TLabTaskMode mode)
         lab->SetMode(mode);
     FUpdateLabMode = false;
 }
+
+bool TFMain::WaitSendsDone(int limitMs)
+{
+    return FLoop->WaitIdle(std::chrono::milliseconds(limitMs), [this] { ServiceHandoffs(); });
+}

@@ -136,6 +136,11 @@ public:
     TMessageCallback MessageCallback() const;
     void SetMessageCallback(const TMessageCallback &callback);
 
+    // The answer's JSON when its "appkey" is the service key, else
+    // undefined. Public so that the answer check can be tested on any bytes
+    // without a server.
+    static QJsonValue AcceptedJson(const QByteArray &body, const QString &serviceKey);
+
 private:
     struct TAnswer
     {
@@ -144,8 +149,6 @@ private:
     };
 
     TAnswer Execute(const QByteArray &verb, const QString &url, const QByteArray *body) const;
-    // The answer's JSON when its "appkey" is the service key, else undefined.
-    static QJsonValue AcceptedJson(const QByteArray &body, const QString &serviceKey);
 
     TJSONCallback FJSONCallBack;
     TBytesCallback FBytesCallBack;

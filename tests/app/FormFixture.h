@@ -131,6 +131,10 @@ public:
     // marker sent now arrives last).
     bool Drain()
     {
+        // Sends still queued on the sending thread (a leave's stop, paced
+        // 100 ms behind the one before) go out first.
+        if (!Form->LoopRunning())
+            (void)Form->WaitSendsDone(5000);
         const bool arrived = SendMarker() >= 0;
         Monitor.clear();
         return arrived;

@@ -66,9 +66,11 @@ struct TFirmwareFixture
     std::unique_ptr<TZenConnectivity> Link;
     TFixedConnectivity *Wifi = nullptr;
     TFrmREST Rest;
-    std::unique_ptr<TFrmFirmware> Form;
-    QMutex PortsLock; // the list is read on the port monitor's thread
+    // The list is read on the port monitor's thread, which runs until Form
+    // is gone: both are declared before Form so that they outlive it.
+    QMutex PortsLock;
     QStringList Ports;
+    std::unique_ptr<TFrmFirmware> Form;
 
     bool SetUp(const QString &ssid = HOME_SSID, bool internet = true)
     {
