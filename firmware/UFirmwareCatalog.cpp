@@ -1,5 +1,7 @@
 #include "UFirmwareCatalog.h"
 
+#include "UReplyWatch.h"
+
 #include "UFDQuery.h"
 #include "UFirmwareView.h"
 #include "UFormDatabase.h"
@@ -7,7 +9,6 @@
 #include "UTableNames.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -25,8 +25,6 @@ Q_LOGGING_CATEGORY(lcCatalog, "zentrik.firmware.catalog")
 
 namespace {
 
-// How often a download under way looks at its cancel flag.
-constexpr int CANCEL_POLL_MS = 50;
 // The kit's module holds 1 MiB of flash; an image beyond this is no image
 // of ours.
 constexpr qint64 MAX_IMAGE_BYTES = 16 * 1024 * 1024;
@@ -245,7 +243,6 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     bool refused = false;       // an answer other than 200: its body is not wanted
     bool tooBig = false;        // no length, or more than an image can be
     bool writeFailed = false;
-    bool connectTimedOut = false;
     int shownPercent = -2;
     bool progressShown = false;
 
@@ -257,17 +254,8 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
         }
     };
 
-    QEventLoop loop;
-    QTimer connectTimer;
-    connectTimer.setSingleShot(true);
-    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        connectTimedOut = true;
-        reply->abort();
-    });
-    const auto connected = [&connectTimer] { connectTimer.stop(); };
-    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    TReplyWatch watch(reply, FTimeouts.ConnectMs, FCancel);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         if (refused || writeFailed || tooBig)
             return;
         if (status() != 200) {
@@ -289,7 +277,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
         if (writeFailed)
             reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
         if (refused || writeFailed || status() != 200)
             return;
         const int percent = total > 0 ? int(std::clamp<qint64>(received * 100 / total, 0, 100)) : -1;
@@ -299,32 +287,14 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
             FView.ShowProgress(percent, label);
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool cancelled = false;
-    QTimer cancelPoll;
-    QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
-        if (FCancel && FCancel->load() && !cancelled) {
-            cancelled = true;
-            reply->abort();
-        }
-    });
-    if (FCancel)
-        cancelPoll.start(CANCEL_POLL_MS);
-    connectTimer.start(FTimeouts.ConnectMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watch.Wait();
 
     if (progressShown)
         FView.ClearProgress();
 
     const int code = status();
     const QNetworkReply::NetworkError error = reply->error();
-    // Our own abort ends the connection phase; Qt's transfer time-out
-    // aborts the same way once data has stopped moving.
-    const QString cause = cancelled ? QStringLiteral("cancelado")
-        : connectTimedOut ? QStringLiteral("tempo de conexão esgotado")
-        : error == QNetworkReply::OperationCanceledError ? QStringLiteral("tempo de transferência esgotado")
-                                                          : reply->errorString();
+    const QString cause = watch.Cause();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (!refused && error == QNetworkReply::NoError && code == 200)
         drain();

@@ -117,10 +117,12 @@ void TFrmFirmware::FormDestroy()
         QDeadlineTimer limit(WORKER_EXIT_LIMIT_MS);
         while (!FWorker->wait(10) && !limit.hasExpired())
             QCoreApplication::sendPostedEvents();
-        if (!FWorker->isFinished())
+        if (!FWorker->isFinished()) {
             qCWarning(lcFirmwareWindow) << "a firmware worker did not end in time";
-        else
+        } else {
             delete FWorker;
+            SetBusy(false);
+        }
         FWorker = nullptr;
     }
     delete FCPDrv; // closes the port

@@ -19,17 +19,9 @@ TKitMonitor::~TKitMonitor() = default;
 bool TKitMonitor::listen(const QHostAddress &address, quint16 port, QString *error)
 {
     close();
-    FSocket = new QUdpSocket(this);
-    // A stand-in for a device on the local network: never through a proxy
-    // (and no system proxy look-up at bind).
-    FSocket->setProxy(QNetworkProxy::NoProxy);
-    if (!FSocket->bind(address, port)) {
-        if (error)
-            *error = FSocket->errorString();
-        delete FSocket;
-        FSocket = nullptr;
+    FSocket = BindKitSocket(this, address, port, error);
+    if (!FSocket)
         return false;
-    }
     connect(FSocket, &QUdpSocket::readyRead, this, &TKitMonitor::readPending);
     return true;
 }
@@ -97,13 +89,7 @@ bool TKitMonitor::waitForCount(int n, int timeoutMs)
 void TKitMonitor::readPending()
 {
     while (FSocket && FSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = FSocket->receiveDatagram();
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        TKitDatagram decoded = TKitDatagram::decode(datagram.data());
-        decoded.arrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        decoded.arrivalTime = QDateTime::currentDateTime();
-        decoded.sender = datagram.senderAddress();
-        decoded.senderPort = static_cast<quint16>(datagram.senderPort());
+        const TKitDatagram decoded = DecodeArrived(FSocket->receiveDatagram());
         FReceived.append(decoded);
         emit datagramReceived(decoded);
     }
@@ -132,4 +118,30 @@ bool ParseListenAddress(const QString &text, QHostAddress *address, quint16 *por
     }
     *port = static_cast<quint16>(value);
     return true;
+}
+
+QUdpSocket *BindKitSocket(QObject *owner, const QHostAddress &address, quint16 port, QString *error)
+{
+    auto *socket = new QUdpSocket(owner);
+    // A stand-in for a device on the local network: never through a proxy
+    // (and no system proxy look-up at bind).
+    socket->setProxy(QNetworkProxy::NoProxy);
+    if (!socket->bind(address, port)) {
+        if (error)
+            *error = socket->errorString();
+        delete socket;
+        return nullptr;
+    }
+    return socket;
+}
+
+TKitDatagram DecodeArrived(const QNetworkDatagram &datagram)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    TKitDatagram decoded = TKitDatagram::decode(datagram.data());
+    decoded.arrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    decoded.arrivalTime = QDateTime::currentDateTime();
+    decoded.sender = datagram.senderAddress();
+    decoded.senderPort = static_cast<quint16>(datagram.senderPort());
+    return decoded;
 }

@@ -1,11 +1,10 @@
 #include "UVirtualKitListener.h"
 
-#include <QDateTime>
+#include "KitMonitor.h"
+
 #include <QNetworkDatagram>
-#include <QNetworkProxy>
 #include <QUdpSocket>
 
-#include <chrono>
 
 TVirtualKitListener::TVirtualKitListener(TVirtualKit &kit, QObject *parent)
     : QObject(parent), FKit(kit)
@@ -19,16 +18,9 @@ TVirtualKitListener::~TVirtualKitListener() = default;
 bool TVirtualKitListener::listen(const QHostAddress &address, quint16 port, QString *error)
 {
     close();
-    FSocket = new QUdpSocket(this);
-    // A stand-in for a device on the local network: never through a proxy.
-    FSocket->setProxy(QNetworkProxy::NoProxy);
-    if (!FSocket->bind(address, port)) {
-        if (error)
-            *error = FSocket->errorString();
-        delete FSocket;
-        FSocket = nullptr;
+    FSocket = BindKitSocket(this, address, port, error);
+    if (!FSocket)
         return false;
-    }
     connect(FSocket, &QUdpSocket::readyRead, this, &TVirtualKitListener::readPending);
     updateClock();
     return true;
@@ -66,13 +58,7 @@ void TVirtualKitListener::readPending()
         // Bring the kit up to the moment of arrival before it acts.
         if (FTimer.isActive())
             tick();
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        TKitDatagram decoded = TKitDatagram::decode(datagram.data());
-        decoded.arrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        decoded.arrivalTime = QDateTime::currentDateTime();
-        decoded.sender = datagram.senderAddress();
-        decoded.senderPort = static_cast<quint16>(datagram.senderPort());
-        FKit.Apply(decoded);
+        FKit.Apply(DecodeArrived(datagram));
     }
     updateClock();
 }

@@ -1,8 +1,9 @@
 #include "UFormREST.h"
 
+#include "UReplyWatch.h"
+
 #include "NetLog.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,13 +14,10 @@
 #include <QNetworkRequest>
 #include <QSemaphoreReleaser>
 #include <QSettings>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
 
-// How often a request under way looks at its cancel flag.
-constexpr int CANCEL_POLL_MS = 50;
 // The largest answer taken (the catalogue's list is a few kilobytes).
 constexpr qint64 MAX_ANSWER_BYTES = 4 * 1024 * 1024;
 
@@ -268,51 +266,23 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
     QNetworkReply *reply = body ? manager.sendCustomRequest(request, verb, *body)
                                 : manager.sendCustomRequest(request, verb);
 
-    QEventLoop loop;
-    QTimer connectTimer;
-    connectTimer.setSingleShot(true);
-    bool connectTimedOut = false;
-    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&] {
-        connectTimedOut = true;
-        reply->abort();
-    });
-    const auto connected = [&connectTimer] { connectTimer.stop(); };
-    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &connectTimer, connected);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    TReplyWatch watch(reply, connectMs, cancel);
     // An answer is a small JSON text; a server that sends without end is
     // cut off before it fills the memory.
     bool tooBig = false;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
         if (!tooBig && (received > MAX_ANSWER_BYTES || total > MAX_ANSWER_BYTES)) {
             tooBig = true;
-            reply->abort();
+            watch.Abort();
         }
     });
-    bool cancelled = false;
-    QTimer cancelPoll;
-    QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
-        if (cancel && cancel->load() && !cancelled) {
-            cancelled = true;
-            reply->abort();
-        }
-    });
-    if (cancel)
-        cancelPoll.start(CANCEL_POLL_MS);
-    connectTimer.start(connectMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watch.Wait();
 
     TAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    // Our own abort ends the connection phase; Qt's transfer time-out
-    // aborts the same way once data has stopped moving.
-    QString cause = tooBig ? QStringLiteral("resposta grande demais")
-        : cancelled ? QStringLiteral("cancelado")
-        : connectTimedOut ? QStringLiteral("tempo de conexão esgotado")
-        : error == QNetworkReply::OperationCanceledError ? QStringLiteral("tempo de transferência esgotado")
-                                                          : reply->errorString();
+    QString cause = tooBig ? QStringLiteral("resposta grande demais") : watch.Cause();
+    const bool cancelled = watch.Cancelled();
     if (reply->isOpen())
         answer.Body = reply->readAll();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

@@ -24,6 +24,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -453,7 +454,9 @@ void TstFormFirmware::closingEndsTheWorker()
     }
     QVERIFY(f.Form->Busy());
     f.Form->FormDestroy();
-    QVERIFY(!f.Form->Busy() || f.Form->PortDriver() == nullptr);
+    QVERIFY(!f.Form->Busy()); // the worker has ended
+    if (flashing) // and the tool with it
+        QCOMPARE(::kill(pid_t(f.Work.Calls().last().Pid), 0), -1);
 }
 
 QTEST_GUILESS_MAIN(TstFormFirmware)

@@ -275,7 +275,7 @@ private slots:
 
     // The second Post may only go out once the first, callback included, is
     // over: the first callback holds on until the second caller has started
-    // and then gives it time to slip through if it could.
+    // and then watches the server for the second request.
     void concurrentPostsRunOneAtATime()
     {
         FServer->SetAnswer("/svc", 200, Answer({{"appkey", SERVICE_KEY}}));
@@ -290,7 +290,9 @@ private slots:
             FRest->Post(FServer->Url("/svc"), body, [&](const QJsonValue &, int) {
                 firstInCallback.release();
                 secondStarted = secondStarting.tryAcquire(1, THREAD_WAIT_MS);
-                QThread::msleep(300);
+                // Room for the second request to slip through if it could:
+                // a server that sees it now shows the fault at once.
+                (void)FServer->WaitForRequests(2, 300);
                 firstCallbackEnd = std::chrono::steady_clock::now();
             });
         }));
