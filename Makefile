@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench bench-report soak clean check-asan check-tsan fuzz
+.PHONY: all deps configure build run test bench bench-report soak clean check-asan check-tsan fuzz package install
 
 all: build
 
@@ -40,6 +40,15 @@ bench-report: build
 SOAK_MINUTES ?= 10
 soak: build
 	@tools/soak.sh $(BUILD_DIR) $(SOAK_MINUTES)
+
+# A Debian package of the program, its menu entry and icon, in $(BUILD_DIR).
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
+
+# Installs under PREFIX (default /usr/local); DESTDIR works as usual.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -5,17 +5,20 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QPainter>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
 
 const QString OPT_WORKDIR = QStringLiteral("workdir");
+const QString OPT_USER_DATA = QStringLiteral("user-data");
 const QString OPT_KIT_HOST = QStringLiteral("kit-host");
 const QString OPT_KIT_PORT = QStringLiteral("kit-port");
 const QString OPT_LOCAL_PORT = QStringLiteral("local-port");
@@ -65,6 +68,7 @@ void AddAppOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOptions({
         {OPT_WORKDIR, QStringLiteral("Pasta de trabalho (padrão: a pasta atual)."), QStringLiteral("pasta")},
+        {OPT_USER_DATA, QStringLiteral("Usa como pasta de trabalho a pasta de dados do usuário (como o menu do sistema abre o programa).")},
         {OPT_KIT_HOST, QStringLiteral("Endereço do kit (padrão 192.168.4.1)."), QStringLiteral("endereço")},
         {OPT_KIT_PORT, QStringLiteral("Porta UDP do kit (padrão 1025)."), QStringLiteral("porta")},
         {OPT_LOCAL_PORT, QStringLiteral("Porta UDP local (padrão 1025; 0 = qualquer)."), QStringLiteral("porta")},
@@ -98,7 +102,16 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
                   QStringLiteral("a porta local"), true, &o.kit.localPort, error))
         return false;
 
-    o.workDir = parser.isSet(OPT_WORKDIR) ? parser.value(OPT_WORKDIR) : TDMdatabase::DefaultWorkDir();
+    if (parser.isSet(OPT_WORKDIR)) {
+        o.workDir = parser.value(OPT_WORKDIR);
+    } else if (parser.isSet(OPT_USER_DATA)) {
+        // Started from the desktop menu, the current folder is the home
+        // folder: the labs and images go to the user's data folder instead.
+        o.workDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(o.workDir); // a failure shows as the database's folder error
+    } else {
+        o.workDir = TDMdatabase::DefaultWorkDir();
+    }
     o.style = Pick(parser, OPT_STYLE, env, "ZENTRIK_STYLE");
     if (o.style.isEmpty())
         o.style = settings.value(QString::fromLatin1(SETTING_UI_STYLE), QString::fromLatin1(DEFAULT_UI_STYLE))

@@ -37,7 +37,7 @@ struct TAppOptions {
     bool virtualKit = false; // drive the virtual kit in a window beside the main one
 };
 
-// Declares the options on parser: --workdir, --kit-host, --kit-port,
+// Declares the options on parser: --workdir, --user-data, --kit-host, --kit-port,
 // --local-port, --style, --check-network, --screenshot, --open-row,
 // --start-car (the last two also as --screenshot-row, --screenshot-start),
 // --open-file, --select-event, --play, --virtual-kit,

@@ -14,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -45,6 +46,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Zentrik"));
     QCoreApplication::setApplicationVersion(GetAppVersion());
     QSettings::setDefaultFormat(QSettings::IniFormat);
+    if (!windowless) {
+        // The desktop entry's name ties the window to its menu entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("zentrik"));
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/zentrik.svg")));
+    }
 
     QCommandLineParser parser;
     AddAppOptions(parser);

@@ -124,6 +124,12 @@ void TFirmwareCatalog::Run()
             throw ECatalogError(QStringLiteral("Sem consulta ao banco de dados."));
         FRest.Post(FSettings.CatalogueUrl, body,
                    [this](const QJsonValue &value, int code) { GetFirmwaresCallback(value, code); });
+    } catch (const ECatalogFileError &e) {
+        // The box says the check failed; the log says why (a full disk is
+        // not a communication problem).
+        qCWarning(lcCatalog).noquote() << "catalogue check failed:" << e.Message();
+        FView.UpdateMemo(e.Message());
+        FView.ShowMessageFmw(ZCatalogTexts::CommError);
     } catch (const std::exception &e) {
         qCWarning(lcCatalog) << "catalogue check failed:" << e.what();
         FView.ShowMessageFmw(ZCatalogTexts::CommError);
@@ -224,7 +230,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     // by commit(), and the destructor throws the temporary away otherwise.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ECatalogError(ZCatalogTexts::FileNotCreated.arg(QDir::toNativeSeparators(path)));
+        throw ECatalogFileError(ZCatalogTexts::FileNotCreated.arg(QDir::toNativeSeparators(path)));
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", DOWNLOAD_ACCEPT);
@@ -302,7 +308,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
 
     const QString shownUrl = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     if (writeFailed)
-        throw ECatalogError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
+        throw ECatalogFileError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
     if (tooBig) {
         qCWarning(lcCatalog).noquote() << "image" << shownUrl << "refused: no length or larger than"
                                        << MAX_IMAGE_BYTES << "bytes";
@@ -329,7 +335,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
         throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, QStringLiteral("transferência incompleta")));
     }
     if (!file.commit())
-        throw ECatalogError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
+        throw ECatalogFileError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
     return code;
 }
 

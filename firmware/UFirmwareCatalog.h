@@ -53,6 +53,14 @@ private:
     QString FMessage;
 };
 
+// An image that could not be stored (folder not writable, disk full): the
+// check fails as any other, and the log names the file.
+class ECatalogFileError : public ECatalogError
+{
+public:
+    using ECatalogError::ECatalogError;
+};
+
 // Bounds of one image download. The connection time-out runs from the start
 // until the request has gone out (a GET has no body, so this covers sending
 // too); the transfer time-out is the longest pause with no data arriving.

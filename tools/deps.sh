@@ -12,6 +12,9 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
   xvfb xauth python3-dbusmock dbus socat
+  # make package: CPack asks dpkg-shlibdeps for the library dependencies;
+  # the tests check the menu entry with desktop-file-validate
+  dpkg-dev file desktop-file-utils
   # make fuzz: libFuzzer comes with clang's runtime libraries
   clang libclang-rt-14-dev
 )

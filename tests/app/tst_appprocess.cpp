@@ -39,6 +39,7 @@ private:
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.insert("XDG_CONFIG_HOME", folder + "/config");
+        env.insert("XDG_DATA_HOME", folder + "/data");
         env.insert("ZENTRIK_CONNECTIVITY", "fixed");
         env.insert("ZENTRIK_FIXED_SSID", ssid);
         env.remove("ZENTRIK_WORKDIR");
@@ -87,6 +88,12 @@ void TstAppProcess::startsInEmptyFolderAndDrawsWindow()
     QTemporaryDir other;
     QCOMPARE(Run(dir.path(), {"--workdir", other.path(), "--screenshot", shot}), 0);
     QVERIFY(QFileInfo::exists(other.filePath("Data/ZentrikData.s3db")));
+
+    // --user-data (the desktop menu's way): the user's data folder, made if missing.
+    QTemporaryDir home;
+    QCOMPARE(Run(home.path(), {"--user-data", "--screenshot", shot}), 0);
+    QVERIFY(QFileInfo::exists(home.filePath("data/Zentrik/Zentrik/Data/ZentrikData.s3db")));
+    QVERIFY(!QFileInfo::exists(home.filePath("Data")));
 }
 
 void TstAppProcess::databaseErrorShownWindowStaysUp_data()

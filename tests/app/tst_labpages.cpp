@@ -2,6 +2,7 @@
 // a loopback kit: lab files, the events editor, LED and buzzer runs, single
 // events and the programmed car.
 
+#include "DiskFull.h"
 #include "FormFixture.h"
 
 #include "UFDQuery.h"
@@ -10,6 +11,10 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +94,8 @@ class TstLabPages : public QObject
 private slots:
     void unusableKitAddressNeverHoldsTheWindow();
     void lockedDatabaseGivesMessageAndLosesNothing();
+    void unwritableWorkFolderGivesMessageAndLosesNothing_data();
+    void unwritableWorkFolderGivesMessageAndLosesNothing();
     void namesComeBackAsTyped_data();
     void namesComeBackAsTyped();
     void filesListedInTheirOwnLabInOrder();
@@ -618,6 +625,89 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
     QVERIFY(holder.waitForFinished(10000));
     f.Form->MessageAccepted();
     QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 2000);
+    f.AddEvent();
+    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+}
+
+// The work folder stops taking writes while the window is open: the disk is
+// full, or the folder became read-only. Adding a file or an event says so
+// and loses nothing; once the folder takes writes again, editing goes on.
+namespace {
+
+// Read-only folder: the data folder and the database lose their write
+// permission. Root passes permission checks, so as root this thread's file
+// accesses are made as "nobody" meanwhile (a filesystem user id other than
+// 0 drops root's override for this thread only).
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString &folder) : FFolder(folder)
+    {
+        for (const QString &f : Files())
+            ::chmod(QFile::encodeName(f).constData(), f == FFolder ? 0555 : 0444);
+        if (::geteuid() == 0)
+            ::setfsuid(NOBODY);
+    }
+    ~TReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+        for (const QString &f : Files())
+            ::chmod(QFile::encodeName(f).constData(), f == FFolder ? 0755 : 0644);
+    }
+
+private:
+    static constexpr uid_t NOBODY = 65534;
+    QStringList Files() const
+    {
+        QStringList files{FFolder};
+        for (const QFileInfo &i : QDir(FFolder).entryInfoList(QDir::Files))
+            files << i.absoluteFilePath();
+        return files;
+    }
+    QString FFolder;
+};
+
+} // namespace
+
+void TstLabPages::unwritableWorkFolderGivesMessageAndLosesNothing_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("disk full") << true;
+    QTest::newRow("read-only folder") << false;
+}
+
+void TstLabPages::unwritableWorkFolderGivesMessageAndLosesNothing()
+{
+    QFETCH(bool, diskFull);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile("Guardado") > 0);
+    QVERIFY(f.OpenFile(0));
+    const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(1500); });
+    QVERIFY(first > 0);
+    QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
+    {
+        std::unique_ptr<TDiskFull> full;
+        std::unique_ptr<TReadOnlyFolder> readOnly;
+        if (diskFull)
+            full = std::make_unique<TDiskFull>(); // not a byte more
+        else
+            readOnly = std::make_unique<TReadOnlyFolder>(f.Dir.filePath(QStringLiteral("Data")));
+        f.Form->BtEvtAddClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
+        QCOMPARE(f.Form->LVEvents->Count(), 1);
+    }
+    const QString text = messages.constFirst().at(0).toString();
+    const QStringList causes = diskFull ? QStringList{"full", "I/O error"} : QStringList{"readonly"};
+    QVERIFY2(std::any_of(causes.begin(), causes.end(),
+                         [&](const QString &c) { return text.contains(c, Qt::CaseInsensitive); }),
+             qPrintable(text));
+    f.Form->MessageAccepted();
+
+    // What was stored is still there, the file is sound, and editing goes on.
+    QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 1500);
     f.AddEvent();
     QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
 }

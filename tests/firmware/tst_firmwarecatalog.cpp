@@ -2,6 +2,7 @@
 // database in a temporary work folder and a view that records what the
 // firmware window would show.
 
+#include "DiskFull.h"
 #include "StandInHttpServer.h"
 #include "StorageTestUtil.h"
 #include "UFirmwareCatalog.h"
@@ -368,6 +369,35 @@ private slots:
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
         QCOMPARE(FServer->RequestsTo("/img/esp5.bin").size(), 1);  // only the first check's
         QCOMPARE(FView.ProgressCleared(), 1);
+    }
+
+    // The disk fills up during a download: the check ends with its message,
+    // the memo names the file that could not be written, and the stored
+    // image, its row and the folder stay as they were.
+    void fullDiskKeepsTheStoredImage()
+    {
+        SetImage("/img/esp3.bin", "three v1");
+        SetCatalogue({Entry(3, 1, "/img/esp3.bin", "d1")});
+        QVERIFY(RunCheck());
+        const QList<QVariantList> before = FirmwareRows();
+
+        TStandInRoute image;
+        image.GeneratedSize = 600000;
+        image.ContentType = "application/octet-stream";
+        FServer->SetRoute("/img/esp3.bin", image);
+        SetCatalogue({Entry(3, 2, "/img/esp3.bin", "d2")});
+        FView.Reset();
+        {
+            const TDiskFull full(200000); // room for a third of the image
+            QVERIFY(RunCheck());
+        }
+
+        QCOMPARE(FView.Messages(), QStringList({ZCatalogTexts::CommError}));
+        const QString notWritten = ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(Firmware("esp3.bin")));
+        QVERIFY2(FView.Memo().contains(notWritten), qPrintable(FView.Memo().join('\n')));
+        QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v1"));
+        QCOMPARE(FirmwareRows(), before);
+        QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin"}));
     }
 
     void hostileNamesStayInTheFirmwareFolder_data()

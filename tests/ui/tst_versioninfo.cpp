@@ -46,6 +46,26 @@ private slots:
     {
         QCOMPARE(GetAppVersion(), QStringLiteral(EXPECTED_VERSION));
     }
+
+    // The Windows program file carries the version in its resource; the
+    // generated resource must say what the program reports here.
+    void windowsResourceCarriesTheSameVersion()
+    {
+        QFile rc(QStringLiteral(VERSION_RC));
+        QVERIFY2(rc.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(rc.fileName()));
+        const QString text = QString::fromUtf8(rc.readAll());
+        for (const char *key : {"FILEVERSION", "PRODUCTVERSION"}) {
+            const QRegularExpression line(QStringLiteral("^%1\\s+(\\d+),(\\d+),(\\d+),(\\d+)\\s*$")
+                                              .arg(QLatin1String(key)),
+                                          QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch m = line.match(text);
+            QVERIFY2(m.hasMatch(), key);
+            const QString dotted = QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4)}.join('.');
+            QCOMPARE(NormalizeVersionText(dotted), GetAppVersion());
+        }
+        const QString shown = QRegularExpression::escape(QStringLiteral(EXPECTED_VERSION));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral(R"("FileVersion",\s*"%1\\0")").arg(shown))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstVersionInfo)
