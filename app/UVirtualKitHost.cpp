@@ -12,7 +12,13 @@ const QUrl VIRTUAL_KIT_QML(QStringLiteral("qrc:/qml/VirtualKitWindow.qml"));
 constexpr int WINDOW_GAP = 16;
 } // namespace
 
-TVirtualKitHost::TVirtualKitHost(QObject *parent) : QObject(parent), FListener(FKit)
+TVirtualKitHost::TVirtualKitHost(QObject *parent)
+    : TVirtualKitHost(std::make_unique<TSystemAudioOutput>(), parent)
+{
+}
+
+TVirtualKitHost::TVirtualKitHost(std::unique_ptr<TAudioOutput> audio, QObject *parent)
+    : QObject(parent), FListener(FKit), FSound(FKit, std::move(audio))
 {
 }
 
@@ -32,6 +38,7 @@ bool TVirtualKitHost::ShowWindow(QQmlEngine &engine, QQuickWindow *mainWindow)
     if (!FWindow) {
         FContext = new QQmlContext(engine.rootContext(), this);
         FContext->setContextProperty(QStringLiteral("kit"), &FKit);
+        FContext->setContextProperty(QStringLiteral("kitSound"), &FSound);
         QQmlComponent component(&engine, VIRTUAL_KIT_QML);
         QObject *object = component.create(FContext);
         FWindow = qobject_cast<QQuickWindow *>(object);

@@ -270,6 +270,26 @@ Window {
                     color: kitWindow.inkColor
                     Accessible.name: text
                 }
+                // The buzzer heard on the PC (TVirtualKitSound, "kitSound").
+                Switch {
+                    objectName: "KitSound"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: kit.activity === 5
+                    text: kitSound.available ? "Som" : "Som · " + kitSound.hint
+                    checked: kitSound.on
+                    enabled: kitSound.available
+                    // Mouse, keys and the accessible Toggle action all land
+                    // here; the switch then shows the model's state again.
+                    onCheckedChanged: {
+                        if (checked === kitSound.on)
+                            return
+                        if (enabled)
+                            kitSound.on = checked
+                        checked = Qt.binding(() => kitSound.on)
+                    }
+                    Accessible.name: "Som"
+                    Accessible.description: kitSound.hint
+                }
                 ListView {
                     objectName: "KitLabEvents"
                     Layout.fillWidth: true
