@@ -76,7 +76,14 @@ TKitControlLoop::TPassResult TFMain::ThESPCtlPass(std::uint32_t generation, bool
     // A timed lab run needs its timer looked at often.
     const auto lab = Lab();
     const bool timedRun = IsLabActivity(active) && lab && lab->Mode() != ZLAB_MODE_STOP;
-    result.idleWait = timedRun ? LOOP_LAB_TIMER_WAIT : LOOP_IDLE_WAIT;
+    result.idleWait = LOOP_IDLE_WAIT;
+    if (timedRun) {
+        // Woken when the run's end is due, not up to a timer step later
+        // (at least 1 ms, so a due end never spins the thread).
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            std::min<TLabClock::duration>(lab->TimeToRunEnd(TLabClock::now()), LOOP_LAB_TIMER_WAIT));
+        result.idleWait = std::max(left, std::chrono::milliseconds(1));
+    }
     return result;
 }
 

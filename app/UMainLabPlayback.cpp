@@ -220,10 +220,14 @@ bool TFMain::PlayProgCarMove(const TPackCar &move, std::uint8_t moveTime, std::u
     FpktCar.setSpeed(move.speed());
     FpktCar.setCurve(move.curve());
     ProgCarTime = moveTime;
+    const auto beforeSend = std::chrono::steady_clock::now();
+    const std::uint64_t sentBefore = UDPSrv->Sent.load();
     SendCarSettingsFor(ZTRIK_LABPROG);
-    // Counted from the end of the drive command's send; the thread sleeps
-    // until then (or until the run is called off).
-    const auto start = std::chrono::steady_clock::now();
+    // Counted from the end of the drive command's send pause, as the pause
+    // was meant to end: a pause that overslept must not lengthen the move.
+    // The thread sleeps until then (or until the run is called off).
+    const bool sent = UDPSrv->Sent.load() != sentBefore;
+    const auto start = sent ? beforeSend + KIT_SEND_PAUSE : std::chrono::steady_clock::now();
     const auto end = start + PROG_CAR_UNIT * moveTime;
     {
         std::unique_lock lock(FProgCarLock);

@@ -141,6 +141,14 @@ bool TLabs::TimeoutCheck(TLabClock::time_point tIni, std::uint32_t timeoutMs,
     return elapsed.count() >= static_cast<std::int64_t>(timeoutMs);
 }
 
+TLabClock::duration TLabs::TimeToRunEnd(TLabClock::time_point now) const
+{
+    if (lastLabMode.load() == ZLAB_MODE_STOP || FlagLoop.load())
+        return TLabClock::duration::max();
+    const TLabClock::time_point end = tIni + std::chrono::milliseconds(timeoutEvt.load());
+    return now >= end ? TLabClock::duration::zero() : end - now;
+}
+
 std::uint8_t TLabs::LedSelect(std::uint8_t idx)
 {
     switch (idx) {

@@ -69,6 +69,10 @@ public:
     static bool TimeoutCheck(TLabClock::time_point tIni, std::uint32_t timeoutMs);
     static bool TimeoutCheck(TLabClock::time_point tIni, std::uint32_t timeoutMs,
                              TLabClock::time_point now);
+    // How long until the running single run's end is due (kit control
+    // thread): zero once it is due; TLabClock::duration::max() while no
+    // single run is timed (stopped or looping).
+    TLabClock::duration TimeToRunEnd(TLabClock::time_point now) const;
     // LED colour index (0 red, 1 green, 2 yellow) to device code: 1 -> 5,
     // 2 -> 4, anything else -> 3.
     static std::uint8_t LedSelect(std::uint8_t idx);

@@ -370,7 +370,8 @@ int main(int argc, char *argv[])
         RunEventLoop(SETTLE_MS);
         MeasureStep(active, heartbeat, form, false,
                     [&] { form.ApplicationStateChanged(Qt::ApplicationActive); });
-        if (!form.SendCmd) {
+        // The link is checked again on the link thread: wait for its answer.
+        if (!WaitUntil([&] { return bool(form.SendCmd); }, DATAGRAM_TIMEOUT_MS)) {
             std::fprintf(stderr, "the link did not come back on activation (round %d)\n", i + 1);
             return 1;
         }

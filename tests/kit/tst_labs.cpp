@@ -111,6 +111,7 @@ private slots:
     void timeoutRepeatsUntilRunEnds();
     void singleRunEndsWhenTimeIsUp();
     void loopRunNeverTimesOut();
+    void timeToRunEnd();
     void playLoopLeavesModeAlone();
     void setLabModeAndExit();
     void playEventSendsTwoDatagrams();
@@ -356,6 +357,35 @@ void TestLabs::loopRunNeverTimesOut()
     QCOMPARE(h.lab.Mode(), ZLAB_MODE_PLAY_LOOP);
     QCOMPARE(TKitWire::raw(wire->drain()),
              QList<QByteArray>{KitPacket(KIT_CH_LAB, KIT_CMD_LAB_MODE, ZLAB_MODE_PLAY_LOOP)});
+}
+
+// The control loop sleeps until a single run's end is due: the time left
+// counts down from the run's length, is zero once due, and there is none to
+// wait for while stopped or looping.
+void TestLabs::timeToRunEnd()
+{
+    using namespace std::chrono_literals;
+    const auto none = TLabClock::duration::max();
+    TLabHarness h(wire->endpoint);
+    h.file = {Event(1, LAB_DEV_LED_RED, 5000, 2)};
+    QCOMPARE(h.lab.TimeToRunEnd(TLabClock::now()), none);
+
+    const auto before = TLabClock::now();
+    h.lab.PlayOnce();
+    h.lab.Update();
+    const auto after = TLabClock::now();
+    const auto left = h.lab.TimeToRunEnd(after);
+    QVERIFY(left <= 5000ms);
+    QVERIFY(left >= 5000ms - (after - before));
+    QCOMPARE(h.lab.TimeToRunEnd(after + 5000ms), TLabClock::duration::zero());
+    QCOMPARE(h.lab.TimeToRunEnd(after + 1h), TLabClock::duration::zero());
+
+    h.lab.PlayLoop();
+    QCOMPARE(h.lab.TimeToRunEnd(after), none);
+    h.lab.PlayLoop();
+    h.lab.PlayOnce(); // stop
+    h.lab.Update();
+    QCOMPARE(h.lab.TimeToRunEnd(TLabClock::now()), none);
 }
 
 void TestLabs::playLoopLeavesModeAlone()
