@@ -13,7 +13,6 @@
 #include <QString>
 
 class QQmlEngine;
-class QQmlContext;
 
 class TVirtualKitHost : public QObject
 {
@@ -37,6 +36,5 @@ public:
 private:
     TVirtualKit FKit;
     TVirtualKitListener FListener;
-    QQmlContext *FContext = nullptr;
     QPointer<QQuickWindow> FWindow;
 };

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // A slider with its caption above it, bound to a TTrackBarCtl. Optionally
 // the value beside the caption, and a tick on the track at one value.
 ColumnLayout {
     id: captionSlider
-    property var model
+    required property TTrackBarCtl model
     property string caption
     property int captionSize: 15
     property string captionName

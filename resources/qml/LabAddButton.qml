@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Zentrik
 
 // The add button under a lab list: a large "+" and its caption, bound to a
 // TButtonCtl.
 Button {
     id: addButton
-    property var model       // TButtonCtl
+    required property TButtonCtl model
     property string purpose  // accessible name: what it adds
     property color fillColor: "#1e90ff"
 

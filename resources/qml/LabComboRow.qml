@@ -1,14 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // One row of a lab event's settings: the caption, a selector bound to a
 // TComboCtl and, when there is one, the value the choice stands for.
 RowLayout {
     id: comboRow
     property string caption
-    property var combo             // TComboCtl
-    property var valueLabel: null  // TLabelCtl, or none
+    required property TComboCtl combo
+    property TLabelCtl valueLabel: null // none: the row shows no value
     property string purpose        // accessible name of the selector
     property int captionWidth: 86
     property color textColor: "#1e2a38"

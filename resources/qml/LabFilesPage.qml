@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // The first page of the buzzer, LED and programmed-car labs: naming a new
 // file above, the open lab's files below (open one with a click, delete one
 // with its bin) and the button that starts a new one.
 Item {
     id: labFilesPage
+    required property TFMain form
     property color textColor: "#1e2a38"
     property color accentColor: "#1e90ff"
     property color lineColor: "#dde3ea"
@@ -20,7 +22,7 @@ Item {
         Rectangle {
             id: layoutLabFile
             objectName: "LayoutLabFile"
-            visible: form.ui.layoutLabFile.visible
+            visible: labFilesPage.form.layoutLabFile.visible
             Layout.fillWidth: true
             implicitHeight: fileEditor.implicitHeight + 20
             radius: 8
@@ -48,32 +50,32 @@ Item {
                         id: edLabFileName
                         objectName: "EdLabFileName"
                         Layout.fillWidth: true
-                        text: form.ui.edLabFileName.text
-                        placeholderText: form.ui.edLabFileName.prompt
-                        enabled: form.ui.edLabFileName.enabled
+                        text: labFilesPage.form.edLabFileName.text
+                        placeholderText: labFilesPage.form.edLabFileName.prompt
+                        enabled: labFilesPage.form.edLabFileName.enabled
                         font.pixelSize: 16
                         // Typing, pasting and input methods alike; a text
                         // the model pushed does not go back.
-                        onTextChanged: if (text !== form.ui.edLabFileName.text) form.ui.edLabFileName.text = text
+                        onTextChanged: if (text !== labFilesPage.form.edLabFileName.text) labFilesPage.form.edLabFileName.text = text
                         // Return leaves the box for "Salvar"; only the
                         // button saves.
                         Keys.onReturnPressed: btLabFileSave.forceActiveFocus()
                         Keys.onEnterPressed: btLabFileSave.forceActiveFocus()
-                        Accessible.name: form.ui.edLabFileName.prompt
+                        Accessible.name: labFilesPage.form.edLabFileName.prompt
                     }
                     Button {
                         id: btLabFileSave
                         objectName: "BtLabFileSave"
-                        text: form.ui.btLabFileSave.text
-                        visible: form.ui.btLabFileSave.visible
-                        enabled: form.ui.btLabFileSave.enabled
+                        text: labFilesPage.form.btLabFileSave.text
+                        visible: labFilesPage.form.btLabFileSave.visible
+                        enabled: labFilesPage.form.btLabFileSave.enabled
                         font.pixelSize: 16
                         font.bold: true
-                        onClicked: form.ui.btLabFileSave.click()
-                        Keys.onReturnPressed: form.ui.btLabFileSave.click()
-                        Keys.onEnterPressed: form.ui.btLabFileSave.click()
+                        onClicked: labFilesPage.form.btLabFileSave.click()
+                        Keys.onReturnPressed: labFilesPage.form.btLabFileSave.click()
+                        Keys.onEnterPressed: labFilesPage.form.btLabFileSave.click()
                         Accessible.name: text
-                        Accessible.onPressAction: if (enabled) form.ui.btLabFileSave.click()
+                        Accessible.onPressAction: if (enabled) labFilesPage.form.btLabFileSave.click()
                     }
                 }
             }
@@ -83,8 +85,8 @@ Item {
         ColumnLayout {
             id: layoutLabFilesNav
             objectName: "LayoutLabFilesNav"
-            enabled: form.ui.layoutLabFilesNav.enabled
-            visible: form.ui.layoutLabFilesNav.visible
+            enabled: labFilesPage.form.layoutLabFilesNav.enabled
+            visible: labFilesPage.form.layoutLabFilesNav.visible
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 10
@@ -96,11 +98,11 @@ Item {
                     id: lvLabFiles
                     objectName: "LVLabFiles"
                     anchors.fill: parent
-                    visible: form.ui.lvLabFiles.visible
-                    enabled: form.ui.lvLabFiles.enabled
+                    visible: labFilesPage.form.lvLabFiles.visible
+                    enabled: labFilesPage.form.lvLabFiles.enabled
                     opacity: enabled ? 1.0 : 0.5
                     clip: true
-                    model: form.ui.lvLabFiles
+                    model: labFilesPage.form.lvLabFiles
                     ScrollBar.vertical: ScrollBar {
                         objectName: "LVLabFilesScrollBar"
                         policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
@@ -115,9 +117,9 @@ Item {
                         text: model.text
                         leftPadding: 6
                         rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
-                        onClicked: form.ui.lvLabFiles.itemClick(index)
+                        onClicked: labFilesPage.form.lvLabFiles.itemClick(index)
                         Accessible.name: text
-                        Accessible.onPressAction: if (enabled) form.ui.lvLabFiles.itemClick(index)
+                        Accessible.onPressAction: if (enabled) labFilesPage.form.lvLabFiles.itemClick(index)
                         contentItem: RowLayout {
                             spacing: 10
                             Image {
@@ -146,7 +148,7 @@ Item {
                             LabDeleteButton {
                                 objectName: "LVLabFilesDelete" + fileItem.index
                                 Accessible.description: fileItem.text
-                                onTriggered: form.ui.lvLabFiles.itemDelete(fileItem.index)
+                                onTriggered: labFilesPage.form.lvLabFiles.itemDelete(fileItem.index)
                             }
                         }
                         Rectangle {
@@ -161,7 +163,7 @@ Item {
                 Label {
                     objectName: "LVLabFilesEmpty"
                     anchors.centerIn: parent
-                    visible: form.ui.lvLabFiles.count === 0
+                    visible: labFilesPage.form.lvLabFiles.count === 0
                     text: "Nenhum arquivo"
                     color: "#7a8694"
                     font.pixelSize: 16
@@ -169,7 +171,7 @@ Item {
             }
 
             LabAddButton {
-                model: form.ui.btAddLabFile
+                model: labFilesPage.form.btAddLabFile
                 purpose: "Adicionar arquivo"
                 fillColor: labFilesPage.accentColor
                 Layout.fillWidth: true

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // A settings panel of the lab events page, bound to a TControl: a light card
 // with an optional title over its rows.
 Rectangle {
     id: labPanel
-    property var model         // TControl
+    required property TControl model
     property string title
     property color textColor: "#1e2a38"
     default property alias rows: panelRows.data

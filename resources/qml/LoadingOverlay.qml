@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zentrik
 
 // The loading overlay over a whole window, drawn from a TLoadingOverlay: a
 // black veil fading to 0.7 and, above it, a busy indicator with the message
@@ -7,7 +8,7 @@ import QtQuick.Controls
 // click and key, so nothing under it can be used.
 Item {
     id: overlay
-    property var model // TLoadingOverlay
+    required property TLoadingOverlay model
 
     objectName: "Loading"
     anchors.fill: parent

@@ -3,9 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import QtQuick.Window
+import Zentrik
 
 // The virtual kit's window: what a kit would do with the datagrams it
-// receives, drawn from a TVirtualKit (context property "kit"). The car on a
+// receives, drawn from a TVirtualKit (the required property "kit"). The car on a
 // floor seen from above with its trail (and the arm and gripper at their
 // servo angles), the motor lab's wheel, the lab board's LEDs and buzzer, and
 // the last datagrams decoded.
@@ -19,6 +20,7 @@ Window {
     title: "Kit virtual"
     color: "#f3f6fa"
 
+    required property TVirtualKit kit
     readonly property color inkColor: "#1e2a38"
     readonly property color accentColor: "#1e90ff"
     // What the kit runs, by the activity select's value.
@@ -26,7 +28,7 @@ Window {
         "Lab motor", "Lab buzzer", "Lab LED", "Lab prog car"]
     readonly property var labModeTitles: ["Em espera", "Parado", "Tocando uma vez", "Tocando em loop",
         "Terminando o loop"]
-    readonly property bool onLabBoard: kit.activity === 5 || kit.activity === 6
+    readonly property bool onLabBoard: kitWindow.kit.activity === 5 || kitWindow.kit.activity === 6
 
     ColumnLayout {
         anchors.fill: parent
@@ -46,7 +48,7 @@ Window {
                 spacing: 2
                 Label {
                     objectName: "KitActivity"
-                    text: kitWindow.activityTitles[kit.activity] ?? kit.activityName
+                    text: kitWindow.activityTitles[kitWindow.kit.activity] ?? kitWindow.kit.activityName
                     color: "white"
                     font.pixelSize: 20
                     font.bold: true
@@ -56,11 +58,11 @@ Window {
                     objectName: "KitState"
                     Layout.fillWidth: true
                     text: kitWindow.onLabBoard
-                          ? (kitWindow.labModeTitles[kit.labMode] ?? kit.labModeName) + " · " + kit.labEvents.length + " eventos"
-                          : (kit.carOn ? "Carro ligado" : "Carro desligado")
-                            + (kit.carModeName !== "" ? " · " + kit.carModeName : "")
-                            + (kit.driveCommandName !== "" ? " · " + kit.driveCommandName
-                               + " (vel. " + kit.driveSpeed + ", curva " + kit.driveCurve + ")" : "")
+                          ? (kitWindow.labModeTitles[kitWindow.kit.labMode] ?? kitWindow.kit.labModeName) + " · " + kitWindow.kit.labEvents.length + " eventos"
+                          : (kitWindow.kit.carOn ? "Carro ligado" : "Carro desligado")
+                            + (kitWindow.kit.carModeName !== "" ? " · " + kitWindow.kit.carModeName : "")
+                            + (kitWindow.kit.driveCommandName !== "" ? " · " + kitWindow.kit.driveCommandName
+                               + " (vel. " + kitWindow.kit.driveSpeed + ", curva " + kitWindow.kit.driveCurve + ")" : "")
                     color: "#c9d6e3"
                     font.pixelSize: 13
                     elide: Text.ElideRight
@@ -74,7 +76,7 @@ Window {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // 4: motor lab; 5, 6: buzzer and LED labs; the rest: the floor.
-            currentIndex: kit.activity === 4 ? 1 : kitWindow.onLabBoard ? 2 : 0
+            currentIndex: kitWindow.kit.activity === 4 ? 1 : kitWindow.onLabBoard ? 2 : 0
 
             // Floor, seen from above.
             Item {
@@ -82,9 +84,9 @@ Window {
                 Rectangle {
                     id: floor
                     objectName: "KitFloor"
-                    readonly property real scale: Math.min(parent.width / kit.floorWidth, parent.height / kit.floorDepth)
-                    width: kit.floorWidth * scale
-                    height: kit.floorDepth * scale
+                    readonly property real scale: Math.min(parent.width / kitWindow.kit.floorWidth, parent.height / kitWindow.kit.floorDepth)
+                    width: kitWindow.kit.floorWidth * scale
+                    height: kitWindow.kit.floorDepth * scale
                     anchors.centerIn: parent
                     color: "white"
                     border.color: "#b8c4d0"
@@ -95,11 +97,11 @@ Window {
 
                     // Half-metre grid.
                     Repeater {
-                        model: Math.floor(kit.floorWidth * 2)
+                        model: Math.floor(kitWindow.kit.floorWidth * 2)
                         Rectangle { x: (index + 1) * floor.scale / 2; width: 1; height: floor.height; color: "#eef2f6" }
                     }
                     Repeater {
-                        model: Math.floor(kit.floorDepth * 2)
+                        model: Math.floor(kitWindow.kit.floorDepth * 2)
                         Rectangle { y: (index + 1) * floor.scale / 2; height: 1; width: floor.width; color: "#eef2f6" }
                     }
                     // The trail, in floor metres: y turned up, scaled to
@@ -107,8 +109,8 @@ Window {
                     Shape {
                         id: trail
                         objectName: "KitTrail"
-                        width: kit.floorWidth
-                        height: kit.floorDepth
+                        width: kitWindow.kit.floorWidth
+                        height: kitWindow.kit.floorDepth
                         transform: [
                             Scale { xScale: floor.scale; yScale: -floor.scale },
                             Translate { y: floor.height }
@@ -119,7 +121,7 @@ Window {
                             fillColor: "transparent"
                             capStyle: ShapePath.RoundCap
                             joinStyle: ShapePath.RoundJoin
-                            PathPolyline { path: kit.trail }
+                            PathPolyline { path: kitWindow.kit.trail }
                         }
                     }
                     // The car: 24 cm long, its nose along its heading.
@@ -128,13 +130,13 @@ Window {
                         objectName: "KitCar"
                         width: 0.18 * floor.scale
                         height: 0.24 * floor.scale
-                        x: floor.sx(kit.carX) - width / 2
-                        y: floor.sy(kit.carY) - height / 2
-                        rotation: 90 - kit.heading
+                        x: floor.sx(kitWindow.kit.carX) - width / 2
+                        y: floor.sy(kitWindow.kit.carY) - height / 2
+                        rotation: 90 - kitWindow.kit.heading
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 5
-                            color: kit.carMoving ? kitWindow.accentColor : "#3d5a80"
+                            color: kitWindow.kit.carMoving ? kitWindow.accentColor : "#3d5a80"
                             border.color: kitWindow.inkColor
                             border.width: 2
                         }
@@ -153,7 +155,7 @@ Window {
                 // Arm and gripper at their angles (explorer).
                 Rectangle {
                     objectName: "KitArm"
-                    visible: kit.activity === 1
+                    visible: kitWindow.kit.activity === 1
                     anchors.right: parent.right
                     anchors.top: parent.top
                     width: 120
@@ -161,35 +163,35 @@ Window {
                     radius: 8
                     color: "#ffffffdd"
                     border.color: "#b8c4d0"
-                    Accessible.name: "Braço " + kit.armAngle + "°, garra " + kit.gripperAngle + "°"
+                    Accessible.name: "Braço " + kitWindow.kit.armAngle + "°, garra " + kitWindow.kit.gripperAngle + "°"
                     Rectangle {
                         id: armBar
                         x: 20; y: 90
                         width: 70; height: 8; radius: 4
                         color: kitWindow.inkColor
                         transformOrigin: Item.Left
-                        rotation: -kit.armAngle / 2
+                        rotation: -kitWindow.kit.armAngle / 2
                         Rectangle {
                             // The gripper's two fingers open with its angle.
                             anchors.left: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 20; height: 4; color: "#e76f51"
                             transformOrigin: Item.Left
-                            rotation: -kit.gripperAngle / 6
+                            rotation: -kitWindow.kit.gripperAngle / 6
                         }
                         Rectangle {
                             anchors.left: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 20; height: 4; color: "#e76f51"
                             transformOrigin: Item.Left
-                            rotation: kit.gripperAngle / 6
+                            rotation: kitWindow.kit.gripperAngle / 6
                         }
                     }
                     Label {
                         anchors.bottom: parent.bottom
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottomMargin: 4
-                        text: "braço " + kit.armAngle + "° · garra " + kit.gripperAngle + "°"
+                        text: "braço " + kitWindow.kit.armAngle + "° · garra " + kitWindow.kit.gripperAngle + "°"
                         font.pixelSize: 10
                         color: kitWindow.inkColor
                     }
@@ -204,12 +206,12 @@ Window {
                     width: Math.min(parent.width, parent.height) * 0.7
                     height: width
                     anchors.centerIn: parent
-                    rotation: kit.wheelAngle
+                    rotation: kitWindow.kit.wheelAngle
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
                         color: "#2b2d42"
-                        border.color: kit.motorRunning ? kitWindow.accentColor : "#8d99ae"
+                        border.color: kitWindow.kit.motorRunning ? kitWindow.accentColor : "#8d99ae"
                         border.width: 8
                     }
                     Repeater {
@@ -229,7 +231,7 @@ Window {
                     anchors.top: wheel.bottom
                     anchors.topMargin: 8
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: kit.motorRunning ? (kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kit.motorSpeed
+                    text: kitWindow.kit.motorRunning ? (kitWindow.kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kitWindow.kit.motorSpeed
                                            : "Motor parado"
                     font.pixelSize: 15
                     color: kitWindow.inkColor
@@ -245,9 +247,9 @@ Window {
                     spacing: 24
                     Repeater {
                         model: [
-                            { name: "Vermelho", lit: kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
-                            { name: "Amarelo", lit: kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
-                            { name: "Verde", lit: kit.ledGreen, on: "#34c759", off: "#174d24" }
+                            { name: "Vermelho", lit: kitWindow.kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
+                            { name: "Amarelo", lit: kitWindow.kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
+                            { name: "Verde", lit: kitWindow.kit.ledGreen, on: "#34c759", off: "#174d24" }
                         ]
                         Rectangle {
                             required property var modelData
@@ -264,9 +266,9 @@ Window {
                 Label {
                     objectName: "KitBuzzer"
                     Layout.alignment: Qt.AlignHCenter
-                    text: kit.buzzerFrequency > 0 ? "♪ " + kit.buzzerNote + "  " + kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
+                    text: kitWindow.kit.buzzerFrequency > 0 ? "♪ " + kitWindow.kit.buzzerNote + "  " + kitWindow.kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
                     font.pixelSize: 17
-                    font.bold: kit.buzzerFrequency > 0
+                    font.bold: kitWindow.kit.buzzerFrequency > 0
                     color: kitWindow.inkColor
                     Accessible.name: text
                 }
@@ -275,13 +277,13 @@ Window {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    model: kit.labEvents
+                    model: kitWindow.kit.labEvents
                     delegate: Rectangle {
                         required property var modelData
                         required property int index
                         width: ListView.view.width
                         height: 28
-                        color: index === kit.labStep ? "#dcebfd" : "transparent"
+                        color: index === kitWindow.kit.labStep ? "#dcebfd" : "transparent"
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 8
@@ -308,7 +310,7 @@ Window {
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                text: kit.recentDatagrams.slice(-10).join("\n")
+                text: kitWindow.kit.recentDatagrams.slice(-10).join("\n")
                 verticalAlignment: Text.AlignBottom
                 color: "#c8e6c9"
                 font.family: "monospace"
@@ -320,8 +322,8 @@ Window {
         }
         Label {
             objectName: "KitCounts"
-            text: kit.datagramCount + " datagramas · " + kit.badCount + " recusados (tamanho, soma de verificação)"
-            color: kit.badCount > 0 ? "#c0392b" : "#4a5766"
+            text: kitWindow.kit.datagramCount + " datagramas · " + kitWindow.kit.badCount + " recusados (tamanho, soma de verificação)"
+            color: kitWindow.kit.badCount > 0 ? "#c0392b" : "#4a5766"
             font.pixelSize: 12
             Accessible.name: text
         }
