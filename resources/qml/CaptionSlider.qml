@@ -14,32 +14,39 @@ ColumnLayout {
     property color captionColor: palette.windowText
     property bool showValue: false
     property real markValue: NaN // the value marked on the track; NaN for none
-    property color valueColor: "#1e90ff"
-    property color markColor: "#1e2a38"
+    property color valueColor: Theme.accentColor
+    property color markColor: Theme.inkColor
 
     spacing: 2
     visible: model.visible
     enabled: model.enabled
 
-    Row {
-        Layout.alignment: Qt.AlignHCenter
-        spacing: 6
-        Label {
-            objectName: captionSlider.captionName
-            text: captionSlider.caption
-            font.pixelSize: captionSlider.captionSize
-            font.bold: true
-            color: captionSlider.captionColor
-            Accessible.ignored: true // the slider carries the caption
-        }
-        Label {
-            objectName: captionSlider.captionName + "Value"
-            visible: captionSlider.showValue
-            text: Math.round(captionSlider.model.value).toString()
-            font.pixelSize: captionSlider.captionSize
-            font.bold: true
-            color: captionSlider.valueColor
-            Accessible.ignored: true // the slider's value
+    Item {
+        // The caption (and the value) centred above the slider.
+        Layout.fillWidth: true
+        implicitWidth: captionRow.implicitWidth
+        implicitHeight: captionRow.implicitHeight
+        Row {
+            id: captionRow
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            Label {
+                objectName: captionSlider.captionName
+                text: captionSlider.caption
+                font.pixelSize: captionSlider.captionSize
+                font.bold: true
+                color: captionSlider.captionColor
+                Accessible.ignored: true // the slider carries the caption
+            }
+            Label {
+                objectName: captionSlider.captionName + "Value"
+                visible: captionSlider.showValue
+                text: Math.round(captionSlider.model.value).toString()
+                font.pixelSize: captionSlider.captionSize
+                font.bold: true
+                color: captionSlider.valueColor
+                Accessible.ignored: true // the slider's value
+            }
         }
     }
     Slider {

@@ -16,13 +16,13 @@ Window {
     minimumWidth: 404
     minimumHeight: 544
     title: frmFirmware.form.caption
-    modality: Qt.ApplicationModal
-    flags: Qt.Dialog
+    // A modal dialog. These enums' types come with the QtQml module's
+    // description (see CMakeLists.txt): qmllint cannot check the two lines.
+    modality: Qt.ApplicationModal // qmllint disable type
+    flags: Qt.Dialog // qmllint disable type
     color: "#f3f6fa"
 
     required property TFrmFirmware form
-    readonly property color textColor: "#1e2a38"
-    readonly property color accentColor: "#1e90ff"
 
     onClosing: frmFirmware.form.FormClose()
 
@@ -44,7 +44,7 @@ Window {
             anchors.topMargin: 10
             radius: 6
             color: "white"
-            border.color: "#dde3ea"
+            border.color: Theme.lineColor
             ScrollView {
                 id: memoScroll
                 anchors.fill: parent
@@ -57,7 +57,7 @@ Window {
                     wrapMode: TextEdit.Wrap
                     text: frmFirmware.form.memo.text
                     font.pixelSize: 13
-                    color: frmFirmware.textColor
+                    color: Theme.inkColor
                     selectByMouse: true
                     background: null
                     // The newest line stays in sight.
@@ -151,7 +151,6 @@ Window {
                     contentItem: Item {
                         // Play while the port is closed, stop while it is open.
                         Canvas {
-                            id: uartIcon
                             anchors.centerIn: parent
                             width: 22
                             height: 22

@@ -12,8 +12,8 @@ RowLayout {
     property TLabelCtl valueLabel: null // none: the row shows no value
     property string purpose        // accessible name of the selector
     property int captionWidth: 86
-    property color textColor: "#1e2a38"
-    property color valueColor: "#1e90ff"
+    property color textColor: Theme.inkColor
+    property color valueColor: Theme.accentColor
 
     spacing: 8
     visible: combo.visible

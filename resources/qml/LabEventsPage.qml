@@ -9,9 +9,6 @@ import Zentrik
 Item {
     id: labEventsPage
     required property TFMain form
-    property color textColor: "#1e2a38"
-    property color accentColor: "#1e90ff"
-    property color lineColor: "#dde3ea"
 
     ColumnLayout {
         anchors.fill: parent
@@ -41,12 +38,12 @@ Item {
                 spacing: 4
                 CaptionSlider {
                     model: labEventsPage.form.trackBarLabProgCarCurve; caption: "Curva"; captionName: "LabelLabProgCarCurve"
-                    captionColor: labEventsPage.textColor; showValue: true; markValue: 100
+                    captionColor: Theme.inkColor; showValue: true; markValue: 100
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
                 CaptionSlider {
                     model: labEventsPage.form.trackBarLabProgCarVel; caption: "Velocidade"; captionName: "LabelLabProgCarVel"
-                    captionColor: labEventsPage.textColor; showValue: true
+                    captionColor: Theme.inkColor; showValue: true
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
             }
@@ -80,7 +77,8 @@ Item {
                 id: eventItem
                 required property int index
                 required property var model
-                readonly property bool selected: index === labEventsPage.form.lvEvents.selected
+                required property TListViewModel list
+                readonly property bool selected: index === list.selected
                 objectName: "LVEventsItem" + index
                 width: ListView.view.width
                 height: 58
@@ -89,9 +87,9 @@ Item {
                                    ? ListView.view.ScrollBar.vertical.width : 0)
                 topPadding: 2
                 bottomPadding: 2
-                onClicked: labEventsPage.form.lvEvents.itemClick(index)
+                onClicked: list.itemClick(index)
                 Accessible.name: model.text + " " + model.detail
-                Accessible.onPressAction: if (enabled) labEventsPage.form.lvEvents.itemClick(index)
+                Accessible.onPressAction: if (enabled) list.itemClick(index)
                 background: Rectangle {
                     color: eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white")
                     Rectangle {
@@ -101,14 +99,14 @@ Item {
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
                         width: 4
-                        color: labEventsPage.accentColor
+                        color: Theme.accentColor
                     }
                     Rectangle {
                         anchors.bottom: parent.bottom
                         anchors.left: parent.left
                         anchors.right: parent.right
                         height: 1
-                        color: labEventsPage.lineColor
+                        color: Theme.lineColor
                     }
                 }
                 contentItem: RowLayout {
@@ -121,7 +119,7 @@ Item {
                             text: eventItem.model.text
                             font.pixelSize: 22
                             font.bold: true
-                            color: eventItem.selected ? labEventsPage.accentColor : labEventsPage.textColor
+                            color: eventItem.selected ? Theme.accentColor : Theme.inkColor
                             Accessible.ignored: true // the row carries it
                         }
                         Label {
@@ -134,36 +132,16 @@ Item {
                             Accessible.ignored: true // the row carries it
                         }
                     }
-                    Button {
-                        id: playButton
+                    LabPlayButton {
                         objectName: "LVEventsPlay" + eventItem.index
-                        text: "Play"
-                        font.pixelSize: 14
-                        font.bold: true
-                        implicitHeight: 36
-                        onClicked: labEventsPage.form.lvEvents.itemButton(eventItem.index)
-                        Accessible.name: text
+                        onClicked: eventItem.list.itemButton(eventItem.index)
                         Accessible.description: eventItem.model.detail
-                        Accessible.onPressAction: if (enabled) labEventsPage.form.lvEvents.itemButton(eventItem.index)
-                        contentItem: Label {
-                            text: "\u25B6 " + playButton.text
-                            font: playButton.font
-                            color: "white"
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        background: Rectangle {
-                            implicitWidth: 72
-                            radius: 8
-                            color: playButton.down ? "#237a2c" : "#2e9d3a"
-                            border.color: playButton.visualFocus ? labEventsPage.textColor : "transparent"
-                            border.width: 2
-                        }
+                        Accessible.onPressAction: if (enabled) eventItem.list.itemButton(eventItem.index)
                     }
                     LabDeleteButton {
                         objectName: "LVEventsDelete" + eventItem.index
                         Accessible.description: eventItem.model.text + " " + eventItem.model.detail
-                        onTriggered: labEventsPage.form.lvEvents.itemDelete(eventItem.index)
+                        onTriggered: eventItem.list.itemDelete(eventItem.index)
                     }
                 }
             }
@@ -172,7 +150,7 @@ Item {
         LabAddButton {
             model: labEventsPage.form.btEvtAdd
             purpose: "Adicionar evento"
-            fillColor: labEventsPage.accentColor
+            fillColor: Theme.accentColor
             Layout.fillWidth: true
         }
     }

@@ -9,9 +9,6 @@ import Zentrik
 Item {
     id: labFilesPage
     required property TFMain form
-    property color textColor: "#1e2a38"
-    property color accentColor: "#1e90ff"
-    property color lineColor: "#dde3ea"
 
     ColumnLayout {
         anchors.fill: parent
@@ -27,7 +24,7 @@ Item {
             implicitHeight: fileEditor.implicitHeight + 20
             radius: 8
             color: "#f3f6fa"
-            border.color: labFilesPage.lineColor
+            border.color: Theme.lineColor
             // The name box takes the keys as the editor opens.
             onVisibleChanged: if (visible) edLabFileName.forceActiveFocus()
 
@@ -37,11 +34,12 @@ Item {
                 anchors.margins: 10
                 spacing: 8
                 Label {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: "ARQUIVOS"
                     font.pixelSize: 18
                     font.bold: true
-                    color: labFilesPage.textColor
+                    color: Theme.inkColor
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -111,44 +109,35 @@ Item {
                         id: fileItem
                         required property int index
                         required property var model
+                        required property TListViewModel list
                         objectName: "LVLabFilesItem" + index
                         width: ListView.view.width
                         height: 64
                         text: model.text
                         leftPadding: 6
                         rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
-                        onClicked: labFilesPage.form.lvLabFiles.itemClick(index)
+                        onClicked: list.itemClick(index)
                         Accessible.name: text
-                        Accessible.onPressAction: if (enabled) labFilesPage.form.lvLabFiles.itemClick(index)
+                        Accessible.onPressAction: if (enabled) list.itemClick(index)
                         contentItem: RowLayout {
                             spacing: 10
-                            Image {
-                                id: fileImage
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
-                                sourceSize: Qt.size(96, 96)
+                            RowPicture {
+                                size: 48
                                 source: fileItem.model.image
-                                Rectangle {
-                                    // Placeholder while a picture is missing.
-                                    anchors.fill: parent
-                                    visible: fileImage.status !== Image.Ready
-                                    radius: 24
-                                    color: labFilesPage.textColor
-                                }
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: fileItem.text
                                 font.pixelSize: 17
                                 font.bold: true
-                                color: labFilesPage.textColor
+                                color: Theme.inkColor
                                 elide: Text.ElideRight
                                 Accessible.ignored: true // the entry carries its name
                             }
                             LabDeleteButton {
                                 objectName: "LVLabFilesDelete" + fileItem.index
                                 Accessible.description: fileItem.text
-                                onTriggered: labFilesPage.form.lvLabFiles.itemDelete(fileItem.index)
+                                onTriggered: fileItem.list.itemDelete(fileItem.index)
                             }
                         }
                         Rectangle {
@@ -156,7 +145,7 @@ Item {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             height: 1
-                            color: labFilesPage.lineColor
+                            color: Theme.lineColor
                         }
                     }
                 }
@@ -173,7 +162,7 @@ Item {
             LabAddButton {
                 model: labFilesPage.form.btAddLabFile
                 purpose: "Adicionar arquivo"
-                fillColor: labFilesPage.accentColor
+                fillColor: Theme.accentColor
                 Layout.fillWidth: true
             }
         }

@@ -9,7 +9,7 @@ Rectangle {
     id: labPanel
     required property TControl model
     property string title
-    property color textColor: "#1e2a38"
+    property color textColor: Theme.inkColor
     default property alias rows: panelRows.data
 
     objectName: model.name
@@ -19,7 +19,7 @@ Rectangle {
     implicitHeight: panelRows.implicitHeight + 12
     radius: 8
     color: "#f3f6fa"
-    border.color: "#dde3ea"
+    border.color: Theme.lineColor
 
     ColumnLayout {
         id: panelRows
@@ -29,7 +29,8 @@ Rectangle {
         spacing: 2
         Label {
             visible: labPanel.title !== ""
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: labPanel.title
             font.pixelSize: 16
             font.bold: true

@@ -12,8 +12,8 @@ RowLayout {
     required property TLabelCtl valueLabel
     property string purpose    // accessible name of the spin box
     property int captionWidth: 86
-    property color textColor: "#1e2a38"
-    property color valueColor: "#1e90ff"
+    property color textColor: Theme.inkColor
+    property color valueColor: Theme.accentColor
 
     spacing: 8
     visible: spin.visible

@@ -21,7 +21,7 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: overlay.model.shown ? 0.7 : 0
-        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0; easing.type: Easing.Linear } }
+        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0 } }
     }
     MouseArea {
         // Clicks and wheel turns stop here.
@@ -35,7 +35,7 @@ Item {
         objectName: "LoadingHolder"
         anchors.fill: parent
         opacity: overlay.model.shown ? 1.0 : 0
-        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0; easing.type: Easing.Linear } }
+        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0 } }
 
         BusyIndicator {
             objectName: "LoadingIndicator"

@@ -19,8 +19,6 @@ ApplicationWindow {
     title: "Zentrik"
 
     required property TFMain form
-    readonly property color headerColor: "#1e2a38"
-    readonly property color accentColor: "#1e90ff"
 
     RowLayout {
         id: layoutRoot
@@ -43,7 +41,7 @@ ApplicationWindow {
                 Layout.preferredHeight: 73
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "#26374b" }
-                    GradientStop { position: 1.0; color: fMain.headerColor }
+                    GradientStop { position: 1.0; color: Theme.inkColor }
                 }
 
                 ToolButton {
@@ -68,7 +66,10 @@ ApplicationWindow {
                     anchors.verticalCenter: labelHorizontal.verticalCenter
                     width: 28
                     height: 28
-                    sourceSize: Qt.size(56, 56)
+                    // Twice its size, sharp on high-density screens. QSize
+                    // comes with the QtQml module's type description (see
+                    // CMakeLists.txt): qmllint cannot check this line.
+                    sourceSize: Qt.size(56, 56) // qmllint disable type
                     source: "qrc:/images/zentrik.svg"
                 }
                 Label {
@@ -149,7 +150,7 @@ ApplicationWindow {
                         text: fMain.form.labelStatus.text
                         font.pixelSize: 18
                         font.bold: true
-                        color: "#1e2a38"
+                        color: Theme.inkColor
                         Accessible.name: text
                     }
                 }
@@ -281,11 +282,12 @@ ApplicationWindow {
                 Label {
                     id: labelVelMotor
                     objectName: "LabelVelMotor"
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: fMain.form.labelVelMotor.text
                     font.pixelSize: 28
                     font.bold: true
-                    color: fMain.accentColor
+                    color: Theme.accentColor
                 }
             }
 
@@ -297,10 +299,11 @@ ApplicationWindow {
                 Layout.fillHeight: true
                 currentIndex: fMain.form.tabMain.activeTab
 
-                // Menu.
-                Item {
+                // Menu. A Control, so its rows inherit the menu's font.
+                Control {
                     id: tabMenu
                     objectName: "TabMenu"
+                    font.family: fMain.form.menuFontFamily
                     ListView {
                         id: lvMenu
                         objectName: "LVMenu"
@@ -324,14 +327,14 @@ ApplicationWindow {
                         highlight: Rectangle {
                             z: 2
                             color: "#301e90ff"
-                            border.color: "#1e90ff"
+                            border.color: Theme.accentColor
                             border.width: 1
                             Rectangle {
                                 anchors.left: parent.left
                                 anchors.top: parent.top
                                 anchors.bottom: parent.bottom
                                 width: 4
-                                color: "#1e90ff" // the accent colour
+                                color: Theme.accentColor
                             }
                         }
                         ScrollBar.vertical: ScrollBar {
@@ -342,55 +345,37 @@ ApplicationWindow {
                             id: menuItem
                             required property int index
                             required property var model
+                            required property TListViewModel list
                             objectName: "LVMenuItem" + index
                             text: model.text
                             width: ListView.view.width
                             height: 85
-                            // The list keeps the focus (its keys).
-                            focusPolicy: Qt.NoFocus
+                            // The list keeps the focus (its keys). The enum's
+                            // type comes with the QtQml module's description
+                            // (see CMakeLists.txt): qmllint cannot check it.
+                            focusPolicy: Qt.NoFocus // qmllint disable type
                             // The same side margins in every style, in line
                             // with the row separators; the scroll bar keeps
                             // its own strip.
                             leftPadding: 12
                             rightPadding: 12 + ListView.view.ScrollBar.vertical.width
-                            onClicked: fMain.form.lvMenu.itemClick(index)
+                            onClicked: list.itemClick(index)
                             Accessible.name: text
-                            Accessible.onPressAction: fMain.form.lvMenu.itemClick(index)
-                            contentItem: Item {
-                                Image {
-                                    id: menuImage
-                                    anchors.left: parent.left
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 70
-                                    height: 70
-                                    sourceSize: Qt.size(140, 140)
+                            Accessible.onPressAction: list.itemClick(index)
+                            contentItem: RowLayout {
+                                spacing: 8
+                                RowPicture {
+                                    size: 70
                                     source: menuItem.model.image
-                                }
-                                Rectangle {
-                                    // Placeholder while a picture is missing.
-                                    anchors.fill: menuImage
-                                    visible: menuImage.status !== Image.Ready
-                                    radius: 35
-                                    color: fMain.headerColor
-                                    Label {
-                                        anchors.centerIn: parent
-                                        text: menuItem.text.charAt(0)
-                                        color: "white"
-                                        font.pixelSize: 30
-                                        font.bold: true
-                                    }
+                                    letter: menuItem.text.charAt(0)
                                 }
                                 Label {
-                                    anchors.left: menuImage.right
-                                    anchors.leftMargin: 8
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignRight
                                     text: menuItem.text
-                                    font.family: fMain.form.menuFontFamily
                                     font.pixelSize: 18
                                     font.bold: true
-                                    color: fMain.headerColor
+                                    color: Theme.inkColor
                                     elide: Text.ElideLeft
                                     Accessible.ignored: true // the row carries its text
                                 }
@@ -402,7 +387,7 @@ ApplicationWindow {
                                 anchors.leftMargin: 12
                                 anchors.rightMargin: 12
                                 height: 1
-                                color: "#dde3ea"
+                                color: Theme.lineColor
                             }
                         }
                     }
@@ -439,8 +424,6 @@ ApplicationWindow {
                     id: tabLabFiles
                     objectName: "TabLabFiles"
                     form: fMain.form
-                    textColor: fMain.headerColor
-                    accentColor: fMain.accentColor
                 }
 
                 // Lab events.
@@ -448,8 +431,6 @@ ApplicationWindow {
                     id: tabLabEvents
                     objectName: "TabLabEvents"
                     form: fMain.form
-                    textColor: fMain.headerColor
-                    accentColor: fMain.accentColor
                 }
             }
         }
@@ -464,7 +445,7 @@ ApplicationWindow {
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0.0; color: "#26374b" }
-                GradientStop { position: 1.0; color: fMain.headerColor }
+                GradientStop { position: 1.0; color: Theme.inkColor }
             }
             ToolButton {
                 id: btBack2

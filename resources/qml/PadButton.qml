@@ -16,7 +16,9 @@ Button {
     text: model.text
     visible: model.visible
     enabled: model.enabled
-    focusPolicy: Qt.NoFocus
+    // Qt.FocusPolicy comes with the QtQml module's type description (see
+    // CMakeLists.txt): qmllint cannot check this line.
+    focusPolicy: Qt.NoFocus // qmllint disable type
     font.pixelSize: 22
     font.bold: true
     onPressedChanged: model.down = pressed

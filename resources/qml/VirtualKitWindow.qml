@@ -6,10 +6,10 @@ import QtQuick.Window
 import Zentrik
 
 // The virtual kit's window: what a kit would do with the datagrams it
-// receives, drawn from a TVirtualKit (the required property "kit"). The car on a
-// floor seen from above with its trail (and the arm and gripper at their
-// servo angles), the motor lab's wheel, the lab board's LEDs and buzzer, and
-// the last datagrams decoded.
+// receives, drawn from a TVirtualKit (the required property "kit"). The car
+// on a floor seen from above with its trail (and the arm and gripper at
+// their servo angles), the motor lab's wheel, the lab board's LEDs and
+// buzzer, and the last datagrams decoded.
 Window {
     id: kitWindow
     objectName: "VirtualKitWindow"
@@ -21,8 +21,6 @@ Window {
     color: "#f3f6fa"
 
     required property TVirtualKit kit
-    readonly property color inkColor: "#1e2a38"
-    readonly property color accentColor: "#1e90ff"
     // What the kit runs, by the activity select's value.
     readonly property var activityTitles: ["Menu", "Explorador", "Inteligente", "Seguidor",
         "Lab motor", "Lab buzzer", "Lab LED", "Lab prog car"]
@@ -40,7 +38,7 @@ Window {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 16
             radius: 8
-            color: kitWindow.inkColor
+            color: Theme.inkColor
             ColumnLayout {
                 id: header
                 anchors.fill: parent
@@ -84,25 +82,36 @@ Window {
                 Rectangle {
                     id: floor
                     objectName: "KitFloor"
-                    readonly property real scale: Math.min(parent.width / kitWindow.kit.floorWidth, parent.height / kitWindow.kit.floorDepth)
-                    width: kitWindow.kit.floorWidth * scale
-                    height: kitWindow.kit.floorDepth * scale
+                    // Pixels per metre.
+                    readonly property real metre: Math.min(parent.width / kitWindow.kit.floorWidth, parent.height / kitWindow.kit.floorDepth)
+                    width: kitWindow.kit.floorWidth * metre
+                    height: kitWindow.kit.floorDepth * metre
                     anchors.centerIn: parent
                     color: "white"
                     border.color: "#b8c4d0"
                     radius: 4
                     clip: true
-                    function sx(x) { return x * scale }
-                    function sy(y) { return height - y * scale }
+                    function sx(x) { return x * metre }
+                    function sy(y) { return height - y * metre }
 
-                    // Half-metre grid.
-                    Repeater {
-                        model: Math.floor(kitWindow.kit.floorWidth * 2)
-                        Rectangle { x: (index + 1) * floor.scale / 2; width: 1; height: floor.height; color: "#eef2f6" }
+                    // Half-metre grid: lines 1 px wide, half a metre apart.
+                    Row {
+                        x: floor.metre / 2
+                        height: floor.height
+                        spacing: floor.metre / 2 - 1
+                        Repeater {
+                            model: Math.floor(kitWindow.kit.floorWidth * 2)
+                            Rectangle { width: 1; height: parent.height; color: "#eef2f6" }
+                        }
                     }
-                    Repeater {
-                        model: Math.floor(kitWindow.kit.floorDepth * 2)
-                        Rectangle { y: (index + 1) * floor.scale / 2; height: 1; width: floor.width; color: "#eef2f6" }
+                    Column {
+                        y: floor.metre / 2
+                        width: floor.width
+                        spacing: floor.metre / 2 - 1
+                        Repeater {
+                            model: Math.floor(kitWindow.kit.floorDepth * 2)
+                            Rectangle { height: 1; width: parent.width; color: "#eef2f6" }
+                        }
                     }
                     // The trail, in floor metres: y turned up, scaled to
                     // the floor (a polyline the scene graph draws as geometry).
@@ -112,12 +121,12 @@ Window {
                         width: kitWindow.kit.floorWidth
                         height: kitWindow.kit.floorDepth
                         transform: [
-                            Scale { xScale: floor.scale; yScale: -floor.scale },
+                            Scale { xScale: floor.metre; yScale: -floor.metre },
                             Translate { y: floor.height }
                         ]
                         ShapePath {
                             strokeColor: "#8fc3f5"
-                            strokeWidth: 3 / floor.scale
+                            strokeWidth: 3 / floor.metre
                             fillColor: "transparent"
                             capStyle: ShapePath.RoundCap
                             joinStyle: ShapePath.RoundJoin
@@ -128,16 +137,16 @@ Window {
                     Item {
                         id: car
                         objectName: "KitCar"
-                        width: 0.18 * floor.scale
-                        height: 0.24 * floor.scale
+                        width: 0.18 * floor.metre
+                        height: 0.24 * floor.metre
                         x: floor.sx(kitWindow.kit.carX) - width / 2
                         y: floor.sy(kitWindow.kit.carY) - height / 2
                         rotation: 90 - kitWindow.kit.heading
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 5
-                            color: kitWindow.kit.carMoving ? kitWindow.accentColor : "#3d5a80"
-                            border.color: kitWindow.inkColor
+                            color: kitWindow.kit.carMoving ? Theme.accentColor : "#3d5a80"
+                            border.color: Theme.inkColor
                             border.width: 2
                         }
                         Rectangle {
@@ -168,7 +177,7 @@ Window {
                         id: armBar
                         x: 20; y: 90
                         width: 70; height: 8; radius: 4
-                        color: kitWindow.inkColor
+                        color: Theme.inkColor
                         transformOrigin: Item.Left
                         rotation: -kitWindow.kit.armAngle / 2
                         Rectangle {
@@ -193,7 +202,7 @@ Window {
                         anchors.bottomMargin: 4
                         text: "braço " + kitWindow.kit.armAngle + "° · garra " + kitWindow.kit.gripperAngle + "°"
                         font.pixelSize: 10
-                        color: kitWindow.inkColor
+                        color: Theme.inkColor
                     }
                 }
             }
@@ -211,15 +220,16 @@ Window {
                         anchors.fill: parent
                         radius: width / 2
                         color: "#2b2d42"
-                        border.color: kitWindow.kit.motorRunning ? kitWindow.accentColor : "#8d99ae"
+                        border.color: kitWindow.kit.motorRunning ? Theme.accentColor : "#8d99ae"
                         border.width: 8
                     }
                     Repeater {
                         model: 6
                         Rectangle {
+                            required property int index
                             width: 6
-                            height: wheel.height / 2 - 12
-                            x: wheel.width / 2 - 3
+                            height: parent.height / 2 - 12
+                            x: parent.width / 2 - 3
                             y: 12
                             color: "#8d99ae"
                             transformOrigin: Item.Bottom
@@ -234,7 +244,7 @@ Window {
                     text: kitWindow.kit.motorRunning ? (kitWindow.kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kitWindow.kit.motorSpeed
                                            : "Motor parado"
                     font.pixelSize: 15
-                    color: kitWindow.inkColor
+                    color: Theme.inkColor
                     Accessible.name: text
                 }
             }
@@ -242,34 +252,41 @@ Window {
             // Buzzer and LED labs: the board.
             ColumnLayout {
                 spacing: 10
-                RowLayout {
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: 24
-                    Repeater {
-                        model: [
-                            { name: "Vermelho", lit: kitWindow.kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
-                            { name: "Amarelo", lit: kitWindow.kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
-                            { name: "Verde", lit: kitWindow.kit.ledGreen, on: "#34c759", off: "#174d24" }
-                        ]
-                        Rectangle {
-                            required property var modelData
-                            objectName: "KitLed" + modelData.name
-                            width: 56; height: 56; radius: 28
-                            color: modelData.lit ? modelData.on : modelData.off
-                            border.color: kitWindow.inkColor
-                            border.width: 2
-                            Accessible.role: Accessible.Indicator
-                            Accessible.name: "LED " + modelData.name + (modelData.lit ? " aceso" : " apagado")
+                Item {
+                    Layout.fillWidth: true
+                    implicitWidth: leds.implicitWidth
+                    implicitHeight: leds.implicitHeight
+                    Row {
+                        id: leds
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 24
+                        Repeater {
+                            model: [
+                                { name: "Vermelho", lit: kitWindow.kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
+                                { name: "Amarelo", lit: kitWindow.kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
+                                { name: "Verde", lit: kitWindow.kit.ledGreen, on: "#34c759", off: "#174d24" }
+                            ]
+                            Rectangle {
+                                required property var modelData
+                                objectName: "KitLed" + modelData.name
+                                width: 56; height: 56; radius: 28
+                                color: modelData.lit ? modelData.on : modelData.off
+                                border.color: Theme.inkColor
+                                border.width: 2
+                                Accessible.role: Accessible.Indicator
+                                Accessible.name: "LED " + modelData.name + (modelData.lit ? " aceso" : " apagado")
+                            }
                         }
                     }
                 }
                 Label {
                     objectName: "KitBuzzer"
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: kitWindow.kit.buzzerFrequency > 0 ? "♪ " + kitWindow.kit.buzzerNote + "  " + kitWindow.kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
                     font.pixelSize: 17
                     font.bold: kitWindow.kit.buzzerFrequency > 0
-                    color: kitWindow.inkColor
+                    color: Theme.inkColor
                     Accessible.name: text
                 }
                 ListView {
@@ -278,18 +295,21 @@ Window {
                     Layout.fillHeight: true
                     clip: true
                     model: kitWindow.kit.labEvents
+                    // The event playing now.
+                    currentIndex: kitWindow.kit.labStep
                     delegate: Rectangle {
+                        id: labEvent
                         required property var modelData
-                        required property int index
                         width: ListView.view.width
                         height: 28
-                        color: index === kitWindow.kit.labStep ? "#dcebfd" : "transparent"
+                        color: ListView.isCurrentItem ? "#dcebfd" : "transparent"
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 8
-                            text: "#" + modelData.id + "  " + (modelData.deviceName || "") + "  " + modelData.time + " ms"
+                            text: "#" + labEvent.modelData.id + "  " + (labEvent.modelData.deviceName || "") + "  "
+                                  + labEvent.modelData.time + " ms"
                             font.pixelSize: 13
-                            color: kitWindow.inkColor
+                            color: Theme.inkColor
                         }
                     }
                 }
@@ -310,7 +330,7 @@ Window {
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                text: kitWindow.kit.recentDatagrams.slice(-10).join("\n")
+                text: kitWindow.kit.recentDatagramsText
                 verticalAlignment: Text.AlignBottom
                 color: "#c8e6c9"
                 font.family: "monospace"
