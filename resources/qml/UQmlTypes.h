@@ -1,12 +1,13 @@
 #pragma once
 
 // The C++ types that the form descriptions use, made known to the QML module
-// Zentrik under their own names. They live in the folder libraries, which
-// know nothing of QML (kit/ and ui/ not even of Qt Quick), so each one is
-// registered here as a foreign type. None is made from QML: the program
-// entry, the window hosts and the tests create the form classes and hand
-// each window its own as a required property (several windows, engines and
-// forms may live in one process); the control models come from their form.
+// Zentrik under their own names. They live in the folder libraries (app/,
+// firmware/, ui/, kit/); registering each here as a foreign type keeps QML
+// registration out of them (kit/ and ui/ do not even link Qt Quick). None is
+// made from QML: the program entry, the window hosts and the tests create
+// the form classes and hand each window its own as a required property
+// (several windows, engines and forms may live in one process); the control
+// models come from their form.
 
 #include "UControls.h"
 #include "UFormFirmware.h"
@@ -15,7 +16,6 @@
 #include "UVirtualKit.h"
 
 #include <QtQml/qqml.h>
-
 
 // The form classes, handed to their window.
 struct TFMainForeign
