@@ -1,17 +1,9 @@
 #include "UFirmwareWindowHost.h"
 
+#include "UFormWindows.h"
 #include "UMain.h"
 
-#include <QLoggingCategory>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickWindow>
-
-namespace {
-Q_LOGGING_CATEGORY(lcFirmwareHost, "zentrik.app.firmware")
-const QUrl FIRMWARE_WINDOW_QML(QStringLiteral("qrc:/qml/FirmwareWindow.qml"));
-} // namespace
 
 TFirmwareWindowHost::TFirmwareWindowHost(QQmlEngine &engine, TFMain &mainForm, QObject *parent)
     : QObject(parent), FEngine(engine), FMainForm(mainForm)
@@ -52,16 +44,10 @@ bool TFirmwareWindowHost::Create()
         FForm->SetServices(std::move(services));
         FForm->FormCreate();
     }
-    FContext = new QQmlContext(FEngine.rootContext(), this);
-    FContext->setContextProperty(QStringLiteral("form"), FForm.get());
-    QQmlComponent component(&FEngine, FIRMWARE_WINDOW_QML);
-    QObject *object = component.create(FContext);
-    FWindow = qobject_cast<QQuickWindow *>(object);
-    if (!FWindow) {
-        qCWarning(lcFirmwareHost) << "cannot create the firmware window:" << component.errorString();
-        delete object;
+    FWindow = CreateFormWindow(FEngine, FIRMWARE_WINDOW_QML,
+                               {{QStringLiteral("form"), QVariant::fromValue(FForm.get())}});
+    if (!FWindow)
         return false;
-    }
     if (FMainWindow)
         FWindow->setTransientParent(FMainWindow);
     connect(FForm.get(), &TFrmFirmware::hideRequested, FWindow, [this] {

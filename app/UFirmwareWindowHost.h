@@ -15,7 +15,6 @@
 
 #include <memory>
 
-class QQmlContext;
 class QQmlEngine;
 
 class TDMdatabase;
@@ -52,6 +51,5 @@ private:
 
     std::unique_ptr<TFrmREST> FRest;
     std::unique_ptr<TFrmFirmware> FForm;
-    QQmlContext *FContext = nullptr;
     QPointer<QQuickWindow> FWindow;
 };

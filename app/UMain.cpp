@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlPropertyMap>
 #include <QThreadPool>
 #include <QThread>
 #include <QWindow>
@@ -24,11 +23,9 @@ Q_LOGGING_CATEGORY(lcApp, "zentrik.app")
 // Construction
 
 TFMain::TFMain(QObject *parent)
-    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>()), FHandoff(new QObject(this)),
-      FUi(new QQmlPropertyMap(this))
+    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>()), FHandoff(new QObject(this))
 {
     CreateControls();
-    PublishControls();
     CreateControlLoop();
     CreateKeyFilter();
     FTasks = new QThreadPool(this);

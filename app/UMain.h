@@ -26,7 +26,6 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
-#include <QQmlPropertyMap>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -144,8 +143,95 @@ class TFMain : public QObject
     Q_OBJECT
 
     // Every control model, by the lower-camel form of its name
-    // (form.ui.swCarStart for SwCarStart).
-    Q_PROPERTY(QQmlPropertyMap *ui READ Ui CONSTANT)
+    // (form.swCarStart for SwCarStart), typed, so the form description's
+    // bindings are checked and compiled ahead of time.
+    Q_PROPERTY(TControl *panelHorizontal MEMBER PanelHorizontal CONSTANT)
+    Q_PROPERTY(TButtonCtl *btBack MEMBER BtBack CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelHorizontal MEMBER LabelHorizontal CONSTANT)
+    Q_PROPERTY(TButtonCtl *btReload MEMBER BtReload CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbVersionInfo MEMBER LbVersionInfo CONSTANT)
+    Q_PROPERTY(TControl *toolBarCmd MEMBER ToolBarCmd CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelStatus MEMBER LabelStatus CONSTANT)
+    Q_PROPERTY(TTabCtl *tabMain MEMBER TabMain CONSTANT)
+    Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
+    Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
+    Q_PROPERTY(TControl *layoutLabFile MEMBER LayoutLabFile CONSTANT)
+    Q_PROPERTY(TControl *panelVertical MEMBER PanelVertical CONSTANT)
+    Q_PROPERTY(TButtonCtl *btBack2 MEMBER BtBack2 CONSTANT)
+    Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
+    Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
+    Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
+    Q_PROPERTY(TShapeCtl *circleCentro MEMBER CircleCentro CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieFrente MEMBER PieFrente CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieTras MEMBER PieTras CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieEsquerda MEMBER PieEsquerda CONSTANT)
+    Q_PROPERTY(TShapeCtl *pieDireita MEMBER PieDireita CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFreEsq MEMBER BtFreEsq CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFrente MEMBER BtFrente CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFreDir MEMBER BtFreDir CONSTANT)
+    Q_PROPERTY(TButtonCtl *btTrasEsq MEMBER BtTrasEsq CONSTANT)
+    Q_PROPERTY(TButtonCtl *btTras MEMBER BtTras CONSTANT)
+    Q_PROPERTY(TButtonCtl *btTrasDir MEMBER BtTrasDir CONSTANT)
+    Q_PROPERTY(TControl *rectSpeed MEMBER RectSpeed CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarCurve MEMBER TrackBarCurve CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarSpeed MEMBER TrackBarSpeed CONSTANT)
+    Q_PROPERTY(TControl *lytCarExp MEMBER LytCarExp CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarSD MEMBER TrackBarSD CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarAF MEMBER TrackBarAF CONSTANT)
+    Q_PROPERTY(TControl *lytLabMotorVel MEMBER LytLabMotorVel CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarVel MEMBER TrackBarVel CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelVelMotor MEMBER LabelVelMotor CONSTANT)
+    Q_PROPERTY(TLayoutCtl *lytMenuSwitch MEMBER LytMenuSwitch CONSTANT)
+    Q_PROPERTY(TControl *lytCarStart MEMBER LytCarStart CONSTANT)
+    Q_PROPERTY(TControl *lytTouch MEMBER LytTouch CONSTANT)
+    Q_PROPERTY(TControl *lytCarGarra MEMBER LytCarGarra CONSTANT)
+    Q_PROPERTY(TControl *lytInteliMode MEMBER LytInteliMode CONSTANT)
+    Q_PROPERTY(TControl *lytSenseEnable MEMBER LytSenseEnable CONSTANT)
+    Q_PROPERTY(TControl *lytSenseMode MEMBER LytSenseMode CONSTANT)
+    Q_PROPERTY(TControl *lytSenseType MEMBER LytSenseType CONSTANT)
+    Q_PROPERTY(TControl *lytLabMotSentido MEMBER LytLabMotSentido CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbCarStart MEMBER LbCarStart CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbTouch MEMBER LbTouch CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbCarGarra MEMBER LbCarGarra CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbInteliMode MEMBER LbInteliMode CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbSenseEnable MEMBER LbSenseEnable CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbSenseMode MEMBER LbSenseMode CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbSenseType MEMBER LbSenseType CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbLabMotSentido MEMBER LbLabMotSentido CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swCarStart MEMBER SwCarStart CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swTouch MEMBER SwTouch CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swCarGarra MEMBER SwCarGarra CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swInteliMode MEMBER SwInteliMode CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swSenseEnable MEMBER SwSenseEnable CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swSenseMode MEMBER SwSenseMode CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swSenseType MEMBER SwSenseType CONSTANT)
+    Q_PROPERTY(TSwitchCtl *swLabMotSentido MEMBER SwLabMotSentido CONSTANT)
+    Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
+    Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
+    Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
+    Q_PROPERTY(TEditCtl *edLabFileName MEMBER EdLabFileName CONSTANT)
+    Q_PROPERTY(TButtonCtl *btLabFileSave MEMBER BtLabFileSave CONSTANT)
+    Q_PROPERTY(TControl *layoutLabFilesNav MEMBER LayoutLabFilesNav CONSTANT)
+    Q_PROPERTY(TButtonCtl *btAddLabFile MEMBER BtAddLabFile CONSTANT)
+    Q_PROPERTY(TControl *lytEvtBuzSettings MEMBER LytEvtBuzSettings CONSTANT)
+    Q_PROPERTY(TControl *lytEvtLedSettings MEMBER LytEvtLedSettings CONSTANT)
+    Q_PROPERTY(TControl *lytEvtProGCarSettings MEMBER LytEvtProGCarSettings CONSTANT)
+    Q_PROPERTY(TComboCtl *cbLedColor MEMBER CBLedColor CONSTANT)
+    Q_PROPERTY(TSpinCtl *sbLedTime MEMBER SBLedTime CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbLedTimeVal MEMBER LbLedTimeVal CONSTANT)
+    Q_PROPERTY(TSpinCtl *sbLedFreq MEMBER SBLedFreq CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbLedFreqVal MEMBER LbLedFreqVal CONSTANT)
+    Q_PROPERTY(TSpinCtl *sbBuzTime MEMBER SBBuzTime CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbBuzTimeVal MEMBER LbBuzTimeVal CONSTANT)
+    Q_PROPERTY(TComboCtl *cbBuzFreq MEMBER CBBuzFreq CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbBuzFreqVal MEMBER LbBuzFreqVal CONSTANT)
+    Q_PROPERTY(TComboCtl *comboBoxPgCarMovimento MEMBER ComboBoxPgCarMovimento CONSTANT)
+    Q_PROPERTY(TSpinCtl *spinBoxPgCarTempo MEMBER SpinBoxPgCarTempo CONSTANT)
+    Q_PROPERTY(TLabelCtl *labelPgCarTempo MEMBER LabelPgCarTempo CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarCurve MEMBER TrackBarLabProgCarCurve CONSTANT)
+    Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarVel MEMBER TrackBarLabProgCarVel CONSTANT)
+    Q_PROPERTY(TListViewModel *lvEvents MEMBER LVEvents CONSTANT)
+    Q_PROPERTY(TButtonCtl *btEvtAdd MEMBER BtEvtAdd CONSTANT)
     // The message box: the text shown now, empty when none.
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
     // The confirmation box: its question, empty when none is asked.
@@ -304,7 +390,6 @@ public:
     QString ConfirmText() const { return FConfirmText; }
     Q_INVOKABLE void ConfirmAnswered(bool yes);
     QString MenuFontFamily() const;
-    QQmlPropertyMap *Ui() const { return FUi; }
 
     // ---- Read-only views for the window, the lab pages and tests.
     TCar *Car() const { return FCar.get(); }
@@ -470,7 +555,6 @@ protected:
 
 private:
     void CreateControls();
-    void PublishControls();
     void CreateControlLoop();
     void CreateKeyFilter();
     void InitDatabase();
@@ -545,7 +629,6 @@ private:
     std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;
     QObject *FHandoff; // receiver of the synchronous hand-offs
-    QQmlPropertyMap *FUi; // the control models as the form description sees them
     QStringList FMessages;
     bool FCreated = false;
     bool FShown = false;

@@ -1,13 +1,9 @@
 // TFMain, controls: the control models of the window and their handlers,
-// bound by name as the form description binds them, and the map that
-// publishes them to the form description.
+// bound by name as the form description binds them.
 
 #include "UMainPrivate.h"
 
 #include <QFontDatabase>
-#include <QQmlPropertyMap>
-
-#include <algorithm>
 
 void TFMain::CreateControls()
 {
@@ -193,25 +189,6 @@ void TFMain::CreateControls()
     connect(SpinBoxPgCarTempo, &TSpinCtl::exited, this, &TFMain::SpinBoxPgCarTempoExit);
     connect(TrackBarLabProgCarCurve, &TTrackBarCtl::clicked, this, &TFMain::TrackBarLabProgCarCurveClick);
     connect(TrackBarLabProgCarVel, &TTrackBarCtl::clicked, this, &TFMain::TrackBarLabProgCarVelClick);
-}
-
-// "SwCarStart" -> "swCarStart", "LVMenu" -> "lvMenu", "GPLAcel" -> "gplAcel".
-static QString LowerCamel(const QString &name)
-{
-    int upper = 0;
-    while (upper < name.size() && name.at(upper).isUpper())
-        ++upper;
-    if (upper > 1 && upper < name.size())
-        --upper; // the last capital begins the next word
-    return name.left(std::max(upper, 1)).toLower() + name.mid(std::max(upper, 1));
-}
-
-void TFMain::PublishControls()
-{
-    for (QObject *child : children()) {
-        if (qobject_cast<TControl *>(child) || qobject_cast<TListViewModel *>(child))
-            FUi->insert(LowerCamel(child->objectName()), QVariant::fromValue(child));
-    }
 }
 
 QString TFMain::MenuFontFamily() const

@@ -1,14 +1,10 @@
 #include "UVirtualKitHost.h"
 
+#include "UFormWindows.h"
+
 #include <QHostAddress>
-#include <QLoggingCategory>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 
 namespace {
-Q_LOGGING_CATEGORY(lcVirtualKitHost, "zentrik.app.virtualkit")
-const QUrl VIRTUAL_KIT_QML(QStringLiteral("qrc:/qml/VirtualKitWindow.qml"));
 constexpr int WINDOW_GAP = 16;
 } // namespace
 
@@ -36,17 +32,11 @@ bool TVirtualKitHost::Start(QString *error)
 bool TVirtualKitHost::ShowWindow(QQmlEngine &engine, QQuickWindow *mainWindow)
 {
     if (!FWindow) {
-        FContext = new QQmlContext(engine.rootContext(), this);
-        FContext->setContextProperty(QStringLiteral("kit"), &FKit);
-        FContext->setContextProperty(QStringLiteral("kitSound"), &FSound);
-        QQmlComponent component(&engine, VIRTUAL_KIT_QML);
-        QObject *object = component.create(FContext);
-        FWindow = qobject_cast<QQuickWindow *>(object);
-        if (!FWindow) {
-            qCWarning(lcVirtualKitHost) << "cannot create the virtual kit's window:" << component.errorString();
-            delete object;
+        FWindow = CreateFormWindow(engine, VIRTUAL_KIT_WINDOW_QML,
+                                   {{QStringLiteral("kit"), QVariant::fromValue(&FKit)},
+                                    {QStringLiteral("sound"), QVariant::fromValue(&FSound)}});
+        if (!FWindow)
             return false;
-        }
     }
     if (mainWindow) {
         const QRect main = mainWindow->frameGeometry();

@@ -15,7 +15,6 @@
 #include <QString>
 
 class QQmlEngine;
-class QQmlContext;
 
 class TVirtualKitHost : public QObject
 {
@@ -44,6 +43,5 @@ private:
     TVirtualKit FKit;
     TVirtualKitListener FListener;
     TVirtualKitSound FSound;
-    QQmlContext *FContext = nullptr;
     QPointer<QQuickWindow> FWindow;
 };

@@ -5,6 +5,7 @@
 #include "NetworkReport.h"
 #include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
+#include "UFormWindows.h"
 #include "UMain.h"
 #include "UQuitSignals.h"
 #include "UStartup.h"
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 #include <QSettings>
 
@@ -100,11 +100,9 @@ int main(int argc, char *argv[])
     form.SetDatabase(database.get());
 
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("form"), &form);
-    engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = LoadMainWindow(engine, form);
+    if (!window)
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     form.AttachWindow(window);
     if (virtualKit)
         virtualKit->ShowWindow(engine, window);

@@ -54,16 +54,6 @@ void TFrmFirmware::CreateControls()
     PbTransfer = new TProgressCtl(QStringLiteral("PbTransfer"), this, false);
     LbTransfer = new TLabelCtl(QStringLiteral("LbTransfer"), QString(), this);
 
-    for (QObject *control : std::initializer_list<QObject *>{
-             LytTools, GPLButtons, BtCheckUpdate, CbUART, BtRecord, BtUART, BtFlashErase, Memo, LytWait,
-             Text1, PbTransfer, LbTransfer}) {
-        QString key = control->objectName();
-        key[0] = key[0].toLower();
-        if (key.startsWith(QLatin1String("gPL")))
-            key = QStringLiteral("gplButtons");
-        FUi.insert(key, QVariant::fromValue(control));
-    }
-
     connect(BtCheckUpdate, &TButtonCtl::clicked, this, &TFrmFirmware::BtCheckUpdateClick);
     connect(BtRecord, &TButtonCtl::clicked, this, &TFrmFirmware::BtRecordClick);
     connect(BtFlashErase, &TButtonCtl::clicked, this, &TFrmFirmware::BtFlashEraseClick);
@@ -75,7 +65,7 @@ void TFrmFirmware::SetServices(TServices services)
     FServices = std::move(services);
 }
 
-QObject *TFrmFirmware::Loading() const
+TLoadingOverlay *TFrmFirmware::Loading() const
 {
     return TLoading::OverlayOf(const_cast<TFrmFirmware *>(this));
 }

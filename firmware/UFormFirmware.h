@@ -17,12 +17,12 @@
 #include "UControls.h"
 #include "UFirmwareView.h"
 #include "UFormREST.h"
+#include "ULoading.h"
 
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QQmlPropertyMap>
 #include <QSemaphore>
 #include <QString>
 
@@ -34,7 +34,6 @@ class QThread;
 class TDMdatabase;
 class TFDQuery;
 class TFlasher;
-class TLoadingOverlay;
 class TZenConnectivity;
 
 // What the serial port was last used for.
@@ -60,8 +59,21 @@ inline const QString STYLE_STOP_TOOL_BUTTON = QStringLiteral("stoptoolbutton");
 class TFrmFirmware : public QObject, public IFirmwareView
 {
     Q_OBJECT
-    Q_PROPERTY(QObject *ui READ Ui CONSTANT)
-    Q_PROPERTY(QObject *loading READ Loading CONSTANT)
+    // The control models, by the lower-camel form of their names, typed so
+    // the form description's bindings are checked and compiled.
+    Q_PROPERTY(TLayoutCtl *lytTools MEMBER LytTools CONSTANT)
+    Q_PROPERTY(TLayoutCtl *gplButtons MEMBER GPLButtons CONSTANT)
+    Q_PROPERTY(TButtonCtl *btCheckUpdate MEMBER BtCheckUpdate CONSTANT)
+    Q_PROPERTY(TComboCtl *cbUART MEMBER CbUART CONSTANT)
+    Q_PROPERTY(TButtonCtl *btRecord MEMBER BtRecord CONSTANT)
+    Q_PROPERTY(TButtonCtl *btUART MEMBER BtUART CONSTANT)
+    Q_PROPERTY(TButtonCtl *btFlashErase MEMBER BtFlashErase CONSTANT)
+    Q_PROPERTY(TMemoCtl *memo MEMBER Memo CONSTANT)
+    Q_PROPERTY(TLayoutCtl *lytWait MEMBER LytWait CONSTANT)
+    Q_PROPERTY(TLabelCtl *text1 MEMBER Text1 CONSTANT)
+    Q_PROPERTY(TProgressCtl *pbTransfer MEMBER PbTransfer CONSTANT)
+    Q_PROPERTY(TLabelCtl *lbTransfer MEMBER LbTransfer CONSTANT)
+    Q_PROPERTY(TLoadingOverlay *loading READ Loading CONSTANT)
     Q_PROPERTY(QString caption READ Caption CONSTANT)
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
     Q_PROPERTY(QString uartStyle READ UartStyle NOTIFY uartStyleChanged)
@@ -116,8 +128,7 @@ public:
     // it away.
     void ShowWait(bool vis);
 
-    QObject *Ui() { return &FUi; }
-    QObject *Loading() const;
+    TLoadingOverlay *Loading() const;
     QString Caption() const { return ZFirmwareTexts::Caption; }
     QString MessageText() const;
     QString UartStyle() const { return FUartStyle; }
@@ -172,7 +183,6 @@ private:
     void PortFailed(const QString &port, const QString &message);
     void PortLost(const QString &port, const QString &message);
 
-    QQmlPropertyMap FUi;
     TServices FServices;
     std::unique_ptr<TFDQuery> Fqry;
     TCommPortDriver *FCPDrv = nullptr;

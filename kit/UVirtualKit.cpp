@@ -558,6 +558,12 @@ QStringList TVirtualKit::RecentDatagrams() const
     return texts;
 }
 
+QString TVirtualKit::RecentDatagramsText() const
+{
+    const QStringList recent = RecentDatagrams();
+    return recent.mid(std::max<qsizetype>(0, recent.size() - VKIT_SHOWN_DATAGRAMS)).join(QLatin1Char('\n'));
+}
+
 QString TVirtualKit::LastDatagram() const
 {
     return FRecent.isEmpty() ? QString() : FRecent.last().toText();

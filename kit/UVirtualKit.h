@@ -68,8 +68,10 @@ inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
 // The trail keeps a point every few centimetres, and only the newest ones.
 inline constexpr double VKIT_TRAIL_SPACING_M = 0.02;
 inline constexpr int VKIT_TRAIL_MAX_POINTS = 600;
-// How many received datagrams recentDatagrams shows.
+// How many received datagrams recentDatagrams shows, and how many of the
+// newest of them recentDatagramsText (the window's log) holds.
 inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
+inline constexpr int VKIT_SHOWN_DATAGRAMS = 10;
 
 class TVirtualKit : public QObject {
     Q_OBJECT
@@ -114,6 +116,7 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(QString buzzerNote READ BuzzerNote NOTIFY buzzerChanged)      // "(2)DÓ", or empty
 
     Q_PROPERTY(QStringList recentDatagrams READ RecentDatagrams NOTIFY datagramsChanged) // oldest first, time of day and text
+    Q_PROPERTY(QString recentDatagramsText READ RecentDatagramsText NOTIFY datagramsChanged) // the newest ones, one a line
     Q_PROPERTY(QString lastDatagram READ LastDatagram NOTIFY datagramsChanged)
     Q_PROPERTY(int datagramCount READ DatagramCount NOTIFY datagramsChanged)
     Q_PROPERTY(int badCount READ BadCount NOTIFY datagramsChanged)
@@ -189,6 +192,7 @@ public:
     QString BuzzerNote() const;
 
     QStringList RecentDatagrams() const;
+    QString RecentDatagramsText() const;
     QString LastDatagram() const;
     int DatagramCount() const { return FDatagramCount; }
     int BadCount() const { return FBadCount; }

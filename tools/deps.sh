@@ -11,7 +11,7 @@ packages=(
   libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs
-  qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
   xvfb xauth python3-dbusmock dbus socat
   # make package: CPack asks dpkg-shlibdeps for the library dependencies;
   # the tests check the menu entry with desktop-file-validate

@@ -362,6 +362,8 @@ QVariant TListViewModel::data(const QModelIndex &index, int role) const
         return item.tag;
     case DetailRole:
         return item.detail;
+    case ListRole:
+        return QVariant::fromValue(const_cast<TListViewModel *>(this));
     default:
         return {};
     }
@@ -369,7 +371,7 @@ QVariant TListViewModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TListViewModel::roleNames() const
 {
-    return {{TextRole, "text"}, {ImageRole, "image"}, {TagRole, "tag"}, {DetailRole, "detail"}};
+    return {{TextRole, "text"}, {ImageRole, "image"}, {TagRole, "tag"}, {DetailRole, "detail"}, {ListRole, "list"}};
 }
 
 void TListViewModel::BeginUpdate()

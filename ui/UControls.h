@@ -377,6 +377,8 @@ private:
 // A list view of image-and-text rows (the menu, the lab files, the lab
 // events). A row may carry a detail line; the list may mark one row as
 // selected. Rows offer a click, a delete gesture and a button of their own.
+// Every row also carries the list itself (role "list"): a row's delegate sees
+// nothing of the page around it, and forwards its gestures to that.
 class TListViewModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -392,7 +394,7 @@ public:
         int tag = 0;
         QString detail;
     };
-    enum Roles { TextRole = Qt::UserRole + 1, ImageRole, TagRole, DetailRole };
+    enum Roles { TextRole = Qt::UserRole + 1, ImageRole, TagRole, DetailRole, ListRole };
 
     explicit TListViewModel(const QString &name, QObject *parent = nullptr);
 

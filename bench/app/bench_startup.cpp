@@ -20,6 +20,7 @@
 #include "Connectivity.h"
 #include "KitMonitor.h"
 #include "UFormDatabase.h"
+#include "UFormWindows.h"
 #include "UMain.h"
 #include "UStartup.h"
 
@@ -28,7 +29,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -114,8 +114,7 @@ int RunCase(int argc, char *argv[], const char *which)
             return 1;
         }
         form->SetDatabase(database.get());
-        engine.rootContext()->setContextProperty(QStringLiteral("form"), form.get());
-        engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+        LoadMainWindow(engine, *form);
     } else {
         engine.loadData(FLOOR_QML);
     }

@@ -1,44 +1,52 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // A slider with its caption above it, bound to a TTrackBarCtl. Optionally
 // the value beside the caption, and a tick on the track at one value.
 ColumnLayout {
     id: captionSlider
-    property var model
+    required property TTrackBarCtl model
     property string caption
     property int captionSize: 15
     property string captionName
     property color captionColor: palette.windowText
     property bool showValue: false
     property real markValue: NaN // the value marked on the track; NaN for none
-    property color valueColor: "#1e90ff"
-    property color markColor: "#1e2a38"
+    property color valueColor: Theme.accentColor
+    property color markColor: Theme.inkColor
 
     spacing: 2
     visible: model.visible
     enabled: model.enabled
 
-    Row {
-        Layout.alignment: Qt.AlignHCenter
-        spacing: 6
-        Label {
-            objectName: captionSlider.captionName
-            text: captionSlider.caption
-            font.pixelSize: captionSlider.captionSize
-            font.bold: true
-            color: captionSlider.captionColor
-            Accessible.ignored: true // the slider carries the caption
-        }
-        Label {
-            objectName: captionSlider.captionName + "Value"
-            visible: captionSlider.showValue
-            text: Math.round(captionSlider.model.value).toString()
-            font.pixelSize: captionSlider.captionSize
-            font.bold: true
-            color: captionSlider.valueColor
-            Accessible.ignored: true // the slider's value
+    Item {
+        // The caption (and the value) centred above the slider.
+        Layout.fillWidth: true
+        implicitWidth: captionRow.implicitWidth
+        implicitHeight: captionRow.implicitHeight
+        Row {
+            id: captionRow
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            Label {
+                objectName: captionSlider.captionName
+                text: captionSlider.caption
+                font.pixelSize: captionSlider.captionSize
+                font.bold: true
+                color: captionSlider.captionColor
+                Accessible.ignored: true // the slider carries the caption
+            }
+            Label {
+                objectName: captionSlider.captionName + "Value"
+                visible: captionSlider.showValue
+                text: Math.round(captionSlider.model.value).toString()
+                font.pixelSize: captionSlider.captionSize
+                font.bold: true
+                color: captionSlider.valueColor
+                Accessible.ignored: true // the slider's value
+            }
         }
     }
     Slider {

@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
+import Zentrik
 
 // The firmware window's form description ("Atualizador de firmware"):
-// layout, style and bindings to the form class (context property "form", a
-// TFrmFirmware). Every gesture is forwarded to the form class in one line.
+// layout, style and bindings to the form class (TFrmFirmware, handed over as
+// the required property "form"). Every gesture is forwarded to the form
+// class in one line.
 Window {
     id: frmFirmware
     objectName: "FrmFirmware"
@@ -13,22 +15,22 @@ Window {
     height: 544
     minimumWidth: 404
     minimumHeight: 544
-    title: form.caption
+    title: frmFirmware.form.caption
+    // A modal dialog.
     modality: Qt.ApplicationModal
     flags: Qt.Dialog
     color: "#f3f6fa"
 
-    readonly property color textColor: "#1e2a38"
-    readonly property color accentColor: "#1e90ff"
+    required property TFrmFirmware form
 
-    onClosing: form.FormClose()
+    onClosing: frmFirmware.form.FormClose()
 
     // ---- The working controls.
     Item {
         id: lytTools
         objectName: "LytTools"
         anchors.fill: parent
-        enabled: form.ui.lytTools.enabled
+        enabled: frmFirmware.form.lytTools.enabled
 
         Rectangle {
             // The log.
@@ -41,7 +43,7 @@ Window {
             anchors.topMargin: 10
             radius: 6
             color: "white"
-            border.color: "#dde3ea"
+            border.color: Theme.lineColor
             ScrollView {
                 id: memoScroll
                 anchors.fill: parent
@@ -52,9 +54,9 @@ Window {
                     objectName: "Memo"
                     readOnly: true
                     wrapMode: TextEdit.Wrap
-                    text: form.ui.memo.text
+                    text: frmFirmware.form.memo.text
                     font.pixelSize: 13
-                    color: frmFirmware.textColor
+                    color: Theme.inkColor
                     selectByMouse: true
                     background: null
                     // The newest line stays in sight.
@@ -76,7 +78,7 @@ Window {
             columns: 2
             rowSpacing: 0
             columnSpacing: 0
-            enabled: form.ui.gplButtons.enabled
+            enabled: frmFirmware.form.gplButtons.enabled
 
             Button {
                 id: btCheckUpdate
@@ -85,11 +87,11 @@ Window {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
-                text: form.ui.btCheckUpdate.text
-                enabled: form.ui.btCheckUpdate.enabled
-                onClicked: form.ui.btCheckUpdate.click()
+                text: frmFirmware.form.btCheckUpdate.text
+                enabled: frmFirmware.form.btCheckUpdate.enabled
+                onClicked: frmFirmware.form.btCheckUpdate.click()
                 Accessible.name: text
-                Accessible.onPressAction: if (enabled) form.ui.btCheckUpdate.click()
+                Accessible.onPressAction: if (enabled) frmFirmware.form.btCheckUpdate.click()
             }
             ComboBox {
                 id: cbUART
@@ -98,17 +100,17 @@ Window {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 Layout.leftMargin: 5; Layout.topMargin: 5; Layout.bottomMargin: 5
-                model: form.ui.cbUART.items
-                currentIndex: form.ui.cbUART.index
-                enabled: form.ui.cbUART.enabled
-                onActivated: (index) => form.ui.cbUART.userSelect(index)
+                model: frmFirmware.form.cbUART.items
+                currentIndex: frmFirmware.form.cbUART.index
+                enabled: frmFirmware.form.cbUART.enabled
+                onActivated: (index) => frmFirmware.form.cbUART.userSelect(index)
                 // A change through the accessibility interface, once a
                 // choice made at the same time has gone through.
-                onCurrentIndexChanged: Qt.callLater(cbUART.forwardIndex)
+                onCurrentIndexChanged: Qt.callLater(cbUART.forwardIndex) // qmllint disable
                 function forwardIndex() {
-                    if (currentIndex !== form.ui.cbUART.index && enabled)
-                        form.ui.cbUART.userSelect(currentIndex)
-                    currentIndex = Qt.binding(() => form.ui.cbUART.index)
+                    if (currentIndex !== frmFirmware.form.cbUART.index && enabled)
+                        frmFirmware.form.cbUART.userSelect(currentIndex)
+                    currentIndex = Qt.binding(() => frmFirmware.form.cbUART.index)
                 }
                 Accessible.name: "Porta serial"
             }
@@ -119,11 +121,11 @@ Window {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
-                text: form.ui.btRecord.text
-                enabled: form.ui.btRecord.enabled
-                onClicked: form.ui.btRecord.click()
+                text: frmFirmware.form.btRecord.text
+                enabled: frmFirmware.form.btRecord.enabled
+                onClicked: frmFirmware.form.btRecord.click()
                 Accessible.name: text
-                Accessible.onPressAction: if (enabled) form.ui.btRecord.click()
+                Accessible.onPressAction: if (enabled) frmFirmware.form.btRecord.click()
             }
             Item {
                 id: lytUART
@@ -134,21 +136,20 @@ Window {
                 Button {
                     id: btUART
                     objectName: "BtUART"
-                    readonly property bool open: form.uartStyle === "stoptoolbutton"
+                    readonly property bool open: frmFirmware.form.uartStyle === "stoptoolbutton"
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     anchors.topMargin: 5
                     anchors.bottomMargin: 5
                     width: 60
-                    enabled: form.ui.btUART.enabled
-                    onClicked: form.ui.btUART.click()
+                    enabled: frmFirmware.form.btUART.enabled
+                    onClicked: frmFirmware.form.btUART.click()
                     Accessible.name: open ? "Fechar a porta serial" : "Abrir a porta serial"
-                    Accessible.onPressAction: if (enabled) form.ui.btUART.click()
+                    Accessible.onPressAction: if (enabled) frmFirmware.form.btUART.click()
                     contentItem: Item {
                         // Play while the port is closed, stop while it is open.
                         Canvas {
-                            id: uartIcon
                             anchors.centerIn: parent
                             width: 22
                             height: 22
@@ -180,11 +181,11 @@ Window {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
-                text: form.ui.btFlashErase.text
-                enabled: form.ui.btFlashErase.enabled
-                onClicked: form.ui.btFlashErase.click()
+                text: frmFirmware.form.btFlashErase.text
+                enabled: frmFirmware.form.btFlashErase.enabled
+                onClicked: frmFirmware.form.btFlashErase.click()
                 Accessible.name: text
-                Accessible.onPressAction: if (enabled) form.ui.btFlashErase.click()
+                Accessible.onPressAction: if (enabled) frmFirmware.form.btFlashErase.click()
             }
             Item {
                 // The grid's empty cell.
@@ -200,7 +201,7 @@ Window {
         id: lytWait
         objectName: "LytWait"
         anchors.fill: parent
-        visible: form.ui.lytWait.visible
+        visible: frmFirmware.form.lytWait.visible
         z: 10
         Rectangle {
             anchors.fill: parent
@@ -232,7 +233,7 @@ Window {
                 objectName: "Text1"
                 width: parent.width
                 height: 50
-                text: form.ui.text1.text
+                text: frmFirmware.form.text1.text
                 color: "white"
                 font.pixelSize: 18
                 font.bold: true
@@ -244,19 +245,19 @@ Window {
                 id: pbTransfer
                 objectName: "PbTransfer"
                 width: parent.width
-                visible: form.ui.pbTransfer.visible
+                visible: frmFirmware.form.pbTransfer.visible
                 from: 0
                 to: 100
-                value: Math.max(0, form.ui.pbTransfer.value)
-                indeterminate: form.ui.pbTransfer.value < 0
+                value: Math.max(0, frmFirmware.form.pbTransfer.value)
+                indeterminate: frmFirmware.form.pbTransfer.value < 0
                 Accessible.name: "Progresso da gravação"
             }
             Label {
                 objectName: "LbProgress"
                 width: parent.width
                 visible: pbTransfer.visible
-                text: (form.ui.pbTransfer.value >= 0 ? Math.round(form.ui.pbTransfer.value) + " %" : "")
-                      + (form.ui.lbTransfer.text !== "" ? "  " + form.ui.lbTransfer.text : "")
+                text: (frmFirmware.form.pbTransfer.value >= 0 ? Math.round(frmFirmware.form.pbTransfer.value) + " %" : "")
+                      + (frmFirmware.form.lbTransfer.text !== "" ? "  " + frmFirmware.form.lbTransfer.text : "")
                 color: "white"
                 font.pixelSize: 14
                 horizontalAlignment: Text.AlignHCenter
@@ -267,7 +268,7 @@ Window {
 
     // ---- The catalogue check's loading overlay.
     LoadingOverlay {
-        model: form.loading
+        model: frmFirmware.form.loading
     }
 
     // ---- Message box: OK takes it away.
@@ -278,14 +279,14 @@ Window {
         width: parent.width - 40
         modal: true
         focus: true
-        title: form.caption
+        title: frmFirmware.form.caption
         closePolicy: Popup.NoAutoClose
-        visible: form.messageText !== ""
+        visible: frmFirmware.form.messageText !== ""
         z: 2000
         Label {
             objectName: "MessageText"
             width: messageDialog.availableWidth
-            text: form.messageText
+            text: frmFirmware.form.messageText
             wrapMode: Text.WordWrap
             font.pixelSize: 15
             Accessible.name: text
@@ -300,12 +301,12 @@ Window {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "OK"
                 focus: true
-                onClicked: form.MessageClosed()
-                Keys.onReturnPressed: form.MessageClosed()
-                Keys.onEnterPressed: form.MessageClosed()
-                Keys.onEscapePressed: form.MessageClosed()
+                onClicked: frmFirmware.form.MessageClosed()
+                Keys.onReturnPressed: frmFirmware.form.MessageClosed()
+                Keys.onEnterPressed: frmFirmware.form.MessageClosed()
+                Keys.onEscapePressed: frmFirmware.form.MessageClosed()
                 Accessible.name: text
-                Accessible.onPressAction: form.MessageClosed()
+                Accessible.onPressAction: frmFirmware.form.MessageClosed()
             }
         }
     }

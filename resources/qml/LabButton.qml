@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Zentrik
 
 // A run button of the lab events page: a rounded rectangle whose fill shows
 // its state.
 Rectangle {
     id: labButton
-    property var model
+    required property TButtonCtl model
 
     objectName: model.name
     radius: 10

@@ -1,18 +1,19 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // One row of a lab event's settings: the caption, a selector bound to a
 // TComboCtl and, when there is one, the value the choice stands for.
 RowLayout {
     id: comboRow
     property string caption
-    property var combo             // TComboCtl
-    property var valueLabel: null  // TLabelCtl, or none
+    required property TComboCtl combo
+    property TLabelCtl valueLabel: null // none: the row shows no value
     property string purpose        // accessible name of the selector
     property int captionWidth: 86
-    property color textColor: "#1e2a38"
-    property color valueColor: "#1e90ff"
+    property color textColor: Theme.inkColor
+    property color valueColor: Theme.accentColor
 
     spacing: 8
     visible: combo.visible
@@ -41,7 +42,7 @@ RowLayout {
         // Any other change of the current item (the accessibility
         // interface) once a choice made at the same time has gone through;
         // the selector always shows the model's item afterwards.
-        onCurrentIndexChanged: Qt.callLater(box.forwardIndex)
+        onCurrentIndexChanged: Qt.callLater(box.forwardIndex) // qmllint disable
         function forwardIndex() {
             if (currentIndex !== comboRow.combo.index && enabled)
                 comboRow.combo.userSelect(currentIndex)

@@ -1,15 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // The events page of a lab file: the settings of the selected event (the
 // open lab's panel only), the run buttons, the file's events in order, each
 // with its own "Play" and bin, and the button that adds one.
 Item {
     id: labEventsPage
-    property color textColor: "#1e2a38"
-    property color accentColor: "#1e90ff"
-    property color lineColor: "#dde3ea"
+    required property TFMain form
 
     ColumnLayout {
         anchors.fill: parent
@@ -18,33 +17,33 @@ Item {
 
         // ---- Settings of the selected event.
         LabPanel {
-            model: form.ui.lytEvtBuzSettings
+            model: labEventsPage.form.lytEvtBuzSettings
             title: "Laboratório de Beep's"
-            LabSpinRow { caption: "Tempo"; spin: form.ui.sbBuzTime; valueLabel: form.ui.lbBuzTimeVal; purpose: "Tempo do beep" }
-            LabComboRow { caption: "Som"; combo: form.ui.cbBuzFreq; valueLabel: form.ui.lbBuzFreqVal; purpose: "Som do beep" }
+            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.sbBuzTime; valueLabel: labEventsPage.form.lbBuzTimeVal; purpose: "Tempo do beep" }
+            LabComboRow { caption: "Som"; combo: labEventsPage.form.cbBuzFreq; valueLabel: labEventsPage.form.lbBuzFreqVal; purpose: "Som do beep" }
         }
         LabPanel {
-            model: form.ui.lytEvtLedSettings
+            model: labEventsPage.form.lytEvtLedSettings
             title: "Laboratório de LEDS"
-            LabComboRow { caption: "LED"; combo: form.ui.cbLedColor; purpose: "Cor do LED" }
-            LabSpinRow { caption: "Tempo"; spin: form.ui.sbLedTime; valueLabel: form.ui.lbLedTimeVal; purpose: "Tempo do LED" }
-            LabSpinRow { caption: "Pisca"; spin: form.ui.sbLedFreq; valueLabel: form.ui.lbLedFreqVal; purpose: "Pisca do LED" }
+            LabComboRow { caption: "LED"; combo: labEventsPage.form.cbLedColor; purpose: "Cor do LED" }
+            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.sbLedTime; valueLabel: labEventsPage.form.lbLedTimeVal; purpose: "Tempo do LED" }
+            LabSpinRow { caption: "Pisca"; spin: labEventsPage.form.sbLedFreq; valueLabel: labEventsPage.form.lbLedFreqVal; purpose: "Pisca do LED" }
         }
         LabPanel {
-            model: form.ui.lytEvtProGCarSettings
-            LabComboRow { caption: "Movimento"; combo: form.ui.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
-            LabSpinRow { caption: "Tempo"; spin: form.ui.spinBoxPgCarTempo; valueLabel: form.ui.labelPgCarTempo; purpose: "Tempo do movimento" }
+            model: labEventsPage.form.lytEvtProGCarSettings
+            LabComboRow { caption: "Movimento"; combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
+            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo; purpose: "Tempo do movimento" }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
                 CaptionSlider {
-                    model: form.ui.trackBarLabProgCarCurve; caption: "Curva"; captionName: "LabelLabProgCarCurve"
-                    captionColor: labEventsPage.textColor; showValue: true; markValue: 100
+                    model: labEventsPage.form.trackBarLabProgCarCurve; caption: "Curva"; captionName: "LabelLabProgCarCurve"
+                    captionColor: Theme.inkColor; showValue: true; markValue: 100
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
                 CaptionSlider {
-                    model: form.ui.trackBarLabProgCarVel; caption: "Velocidade"; captionName: "LabelLabProgCarVel"
-                    captionColor: labEventsPage.textColor; showValue: true
+                    model: labEventsPage.form.trackBarLabProgCarVel; caption: "Velocidade"; captionName: "LabelLabProgCarVel"
+                    captionColor: Theme.inkColor; showValue: true
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
             }
@@ -54,9 +53,9 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            LabButton { model: form.ui.rctLabPlayOnce; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            LabButton { model: form.ui.rctLabPlayLoop; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            LabButton { model: form.ui.rctLabOut; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            LabButton { model: labEventsPage.form.rctLabPlayOnce; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            LabButton { model: labEventsPage.form.rctLabPlayLoop; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            LabButton { model: labEventsPage.form.rctLabOut; Layout.fillWidth: true; Layout.preferredWidth: 1 }
         }
 
         // ---- The file's events.
@@ -65,11 +64,11 @@ Item {
             objectName: "LVEvents"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: form.ui.lvEvents.visible
-            enabled: form.ui.lvEvents.enabled
+            visible: labEventsPage.form.lvEvents.visible
+            enabled: labEventsPage.form.lvEvents.enabled
             opacity: enabled ? 1.0 : 0.6
             clip: true
-            model: form.ui.lvEvents
+            model: labEventsPage.form.lvEvents
             ScrollBar.vertical: ScrollBar {
                 objectName: "LVEventsScrollBar"
                 policy: lvEvents.contentHeight > lvEvents.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
@@ -78,7 +77,8 @@ Item {
                 id: eventItem
                 required property int index
                 required property var model
-                readonly property bool selected: index === form.ui.lvEvents.selected
+                required property TListViewModel list
+                readonly property bool selected: index === list.selected
                 objectName: "LVEventsItem" + index
                 width: ListView.view.width
                 height: 58
@@ -87,9 +87,9 @@ Item {
                                    ? ListView.view.ScrollBar.vertical.width : 0)
                 topPadding: 2
                 bottomPadding: 2
-                onClicked: form.ui.lvEvents.itemClick(index)
+                onClicked: list.itemClick(index)
                 Accessible.name: model.text + " " + model.detail
-                Accessible.onPressAction: if (enabled) form.ui.lvEvents.itemClick(index)
+                Accessible.onPressAction: if (enabled) list.itemClick(index)
                 background: Rectangle {
                     color: eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white")
                     Rectangle {
@@ -99,14 +99,14 @@ Item {
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
                         width: 4
-                        color: labEventsPage.accentColor
+                        color: Theme.accentColor
                     }
                     Rectangle {
                         anchors.bottom: parent.bottom
                         anchors.left: parent.left
                         anchors.right: parent.right
                         height: 1
-                        color: labEventsPage.lineColor
+                        color: Theme.lineColor
                     }
                 }
                 contentItem: RowLayout {
@@ -119,7 +119,7 @@ Item {
                             text: eventItem.model.text
                             font.pixelSize: 22
                             font.bold: true
-                            color: eventItem.selected ? labEventsPage.accentColor : labEventsPage.textColor
+                            color: eventItem.selected ? Theme.accentColor : Theme.inkColor
                             Accessible.ignored: true // the row carries it
                         }
                         Label {
@@ -132,45 +132,25 @@ Item {
                             Accessible.ignored: true // the row carries it
                         }
                     }
-                    Button {
-                        id: playButton
+                    LabPlayButton {
                         objectName: "LVEventsPlay" + eventItem.index
-                        text: "Play"
-                        font.pixelSize: 14
-                        font.bold: true
-                        implicitHeight: 36
-                        onClicked: form.ui.lvEvents.itemButton(eventItem.index)
-                        Accessible.name: text
+                        onClicked: eventItem.list.itemButton(eventItem.index)
                         Accessible.description: eventItem.model.detail
-                        Accessible.onPressAction: if (enabled) form.ui.lvEvents.itemButton(eventItem.index)
-                        contentItem: Label {
-                            text: "\u25B6 " + playButton.text
-                            font: playButton.font
-                            color: "white"
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                        }
-                        background: Rectangle {
-                            implicitWidth: 72
-                            radius: 8
-                            color: playButton.down ? "#237a2c" : "#2e9d3a"
-                            border.color: playButton.visualFocus ? labEventsPage.textColor : "transparent"
-                            border.width: 2
-                        }
+                        Accessible.onPressAction: if (enabled) eventItem.list.itemButton(eventItem.index)
                     }
                     LabDeleteButton {
                         objectName: "LVEventsDelete" + eventItem.index
                         Accessible.description: eventItem.model.text + " " + eventItem.model.detail
-                        onTriggered: form.ui.lvEvents.itemDelete(eventItem.index)
+                        onTriggered: eventItem.list.itemDelete(eventItem.index)
                     }
                 }
             }
         }
 
         LabAddButton {
-            model: form.ui.btEvtAdd
+            model: labEventsPage.form.btEvtAdd
             purpose: "Adicionar evento"
-            fillColor: labEventsPage.accentColor
+            fillColor: Theme.accentColor
             Layout.fillWidth: true
         }
     }

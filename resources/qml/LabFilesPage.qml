@@ -1,15 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // The first page of the buzzer, LED and programmed-car labs: naming a new
 // file above, the open lab's files below (open one with a click, delete one
 // with its bin) and the button that starts a new one.
 Item {
     id: labFilesPage
-    property color textColor: "#1e2a38"
-    property color accentColor: "#1e90ff"
-    property color lineColor: "#dde3ea"
+    required property TFMain form
 
     ColumnLayout {
         anchors.fill: parent
@@ -20,12 +19,12 @@ Item {
         Rectangle {
             id: layoutLabFile
             objectName: "LayoutLabFile"
-            visible: form.ui.layoutLabFile.visible
+            visible: labFilesPage.form.layoutLabFile.visible
             Layout.fillWidth: true
             implicitHeight: fileEditor.implicitHeight + 20
             radius: 8
             color: "#f3f6fa"
-            border.color: labFilesPage.lineColor
+            border.color: Theme.lineColor
             // The name box takes the keys as the editor opens.
             onVisibleChanged: if (visible) edLabFileName.forceActiveFocus()
 
@@ -35,11 +34,12 @@ Item {
                 anchors.margins: 10
                 spacing: 8
                 Label {
-                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
                     text: "ARQUIVOS"
                     font.pixelSize: 18
                     font.bold: true
-                    color: labFilesPage.textColor
+                    color: Theme.inkColor
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -48,32 +48,32 @@ Item {
                         id: edLabFileName
                         objectName: "EdLabFileName"
                         Layout.fillWidth: true
-                        text: form.ui.edLabFileName.text
-                        placeholderText: form.ui.edLabFileName.prompt
-                        enabled: form.ui.edLabFileName.enabled
+                        text: labFilesPage.form.edLabFileName.text
+                        placeholderText: labFilesPage.form.edLabFileName.prompt
+                        enabled: labFilesPage.form.edLabFileName.enabled
                         font.pixelSize: 16
                         // Typing, pasting and input methods alike; a text
                         // the model pushed does not go back.
-                        onTextChanged: if (text !== form.ui.edLabFileName.text) form.ui.edLabFileName.text = text
+                        onTextChanged: if (text !== labFilesPage.form.edLabFileName.text) labFilesPage.form.edLabFileName.text = text
                         // Return leaves the box for "Salvar"; only the
                         // button saves.
                         Keys.onReturnPressed: btLabFileSave.forceActiveFocus()
                         Keys.onEnterPressed: btLabFileSave.forceActiveFocus()
-                        Accessible.name: form.ui.edLabFileName.prompt
+                        Accessible.name: labFilesPage.form.edLabFileName.prompt
                     }
                     Button {
                         id: btLabFileSave
                         objectName: "BtLabFileSave"
-                        text: form.ui.btLabFileSave.text
-                        visible: form.ui.btLabFileSave.visible
-                        enabled: form.ui.btLabFileSave.enabled
+                        text: labFilesPage.form.btLabFileSave.text
+                        visible: labFilesPage.form.btLabFileSave.visible
+                        enabled: labFilesPage.form.btLabFileSave.enabled
                         font.pixelSize: 16
                         font.bold: true
-                        onClicked: form.ui.btLabFileSave.click()
-                        Keys.onReturnPressed: form.ui.btLabFileSave.click()
-                        Keys.onEnterPressed: form.ui.btLabFileSave.click()
+                        onClicked: labFilesPage.form.btLabFileSave.click()
+                        Keys.onReturnPressed: labFilesPage.form.btLabFileSave.click()
+                        Keys.onEnterPressed: labFilesPage.form.btLabFileSave.click()
                         Accessible.name: text
-                        Accessible.onPressAction: if (enabled) form.ui.btLabFileSave.click()
+                        Accessible.onPressAction: if (enabled) labFilesPage.form.btLabFileSave.click()
                     }
                 }
             }
@@ -83,8 +83,8 @@ Item {
         ColumnLayout {
             id: layoutLabFilesNav
             objectName: "LayoutLabFilesNav"
-            enabled: form.ui.layoutLabFilesNav.enabled
-            visible: form.ui.layoutLabFilesNav.visible
+            enabled: labFilesPage.form.layoutLabFilesNav.enabled
+            visible: labFilesPage.form.layoutLabFilesNav.visible
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 10
@@ -96,11 +96,11 @@ Item {
                     id: lvLabFiles
                     objectName: "LVLabFiles"
                     anchors.fill: parent
-                    visible: form.ui.lvLabFiles.visible
-                    enabled: form.ui.lvLabFiles.enabled
+                    visible: labFilesPage.form.lvLabFiles.visible
+                    enabled: labFilesPage.form.lvLabFiles.enabled
                     opacity: enabled ? 1.0 : 0.5
                     clip: true
-                    model: form.ui.lvLabFiles
+                    model: labFilesPage.form.lvLabFiles
                     ScrollBar.vertical: ScrollBar {
                         objectName: "LVLabFilesScrollBar"
                         policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
@@ -109,44 +109,35 @@ Item {
                         id: fileItem
                         required property int index
                         required property var model
+                        required property TListViewModel list
                         objectName: "LVLabFilesItem" + index
                         width: ListView.view.width
                         height: 64
                         text: model.text
                         leftPadding: 6
                         rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
-                        onClicked: form.ui.lvLabFiles.itemClick(index)
+                        onClicked: list.itemClick(index)
                         Accessible.name: text
-                        Accessible.onPressAction: if (enabled) form.ui.lvLabFiles.itemClick(index)
+                        Accessible.onPressAction: if (enabled) list.itemClick(index)
                         contentItem: RowLayout {
                             spacing: 10
-                            Image {
-                                id: fileImage
-                                Layout.preferredWidth: 48
-                                Layout.preferredHeight: 48
-                                sourceSize: Qt.size(96, 96)
+                            RowPicture {
+                                size: 48
                                 source: fileItem.model.image
-                                Rectangle {
-                                    // Placeholder while a picture is missing.
-                                    anchors.fill: parent
-                                    visible: fileImage.status !== Image.Ready
-                                    radius: 24
-                                    color: labFilesPage.textColor
-                                }
                             }
                             Label {
                                 Layout.fillWidth: true
                                 text: fileItem.text
                                 font.pixelSize: 17
                                 font.bold: true
-                                color: labFilesPage.textColor
+                                color: Theme.inkColor
                                 elide: Text.ElideRight
                                 Accessible.ignored: true // the entry carries its name
                             }
                             LabDeleteButton {
                                 objectName: "LVLabFilesDelete" + fileItem.index
                                 Accessible.description: fileItem.text
-                                onTriggered: form.ui.lvLabFiles.itemDelete(fileItem.index)
+                                onTriggered: fileItem.list.itemDelete(fileItem.index)
                             }
                         }
                         Rectangle {
@@ -154,14 +145,14 @@ Item {
                             anchors.left: parent.left
                             anchors.right: parent.right
                             height: 1
-                            color: labFilesPage.lineColor
+                            color: Theme.lineColor
                         }
                     }
                 }
                 Label {
                     objectName: "LVLabFilesEmpty"
                     anchors.centerIn: parent
-                    visible: form.ui.lvLabFiles.count === 0
+                    visible: labFilesPage.form.lvLabFiles.count === 0
                     text: "Nenhum arquivo"
                     color: "#7a8694"
                     font.pixelSize: 16
@@ -169,9 +160,9 @@ Item {
             }
 
             LabAddButton {
-                model: form.ui.btAddLabFile
+                model: labFilesPage.form.btAddLabFile
                 purpose: "Adicionar arquivo"
-                fillColor: labFilesPage.accentColor
+                fillColor: Theme.accentColor
                 Layout.fillWidth: true
             }
         }

@@ -1,14 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // A settings panel of the lab events page, bound to a TControl: a light card
 // with an optional title over its rows.
 Rectangle {
     id: labPanel
-    property var model         // TControl
+    required property TControl model
     property string title
-    property color textColor: "#1e2a38"
+    property color textColor: Theme.inkColor
     default property alias rows: panelRows.data
 
     objectName: model.name
@@ -18,7 +19,7 @@ Rectangle {
     implicitHeight: panelRows.implicitHeight + 12
     radius: 8
     color: "#f3f6fa"
-    border.color: "#dde3ea"
+    border.color: Theme.lineColor
 
     ColumnLayout {
         id: panelRows
@@ -28,7 +29,8 @@ Rectangle {
         spacing: 2
         Label {
             visible: labPanel.title !== ""
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
             text: labPanel.title
             font.pixelSize: 16
             font.bold: true

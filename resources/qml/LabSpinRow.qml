@@ -1,18 +1,19 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // One row of a lab event's settings: the caption, a spin box bound to a
 // TSpinCtl, and the value as the event's detail line says it.
 RowLayout {
     id: spinRow
     property string caption
-    property var spin          // TSpinCtl
-    property var valueLabel    // TLabelCtl
+    required property TSpinCtl spin
+    required property TLabelCtl valueLabel
     property string purpose    // accessible name of the spin box
     property int captionWidth: 86
-    property color textColor: "#1e2a38"
-    property color valueColor: "#1e90ff"
+    property color textColor: Theme.inkColor
+    property color valueColor: Theme.accentColor
 
     spacing: 8
     visible: spin.visible

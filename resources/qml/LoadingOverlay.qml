@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zentrik
 
 // The loading overlay over a whole window, drawn from a TLoadingOverlay: a
 // black veil fading to 0.7 and, above it, a busy indicator with the message
@@ -7,7 +8,7 @@ import QtQuick.Controls
 // click and key, so nothing under it can be used.
 Item {
     id: overlay
-    property var model // TLoadingOverlay
+    required property TLoadingOverlay model
 
     objectName: "Loading"
     anchors.fill: parent
@@ -20,7 +21,7 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: overlay.model.shown ? 0.7 : 0
-        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0; easing.type: Easing.Linear } }
+        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0 } }
     }
     MouseArea {
         // Clicks and wheel turns stop here.
@@ -34,7 +35,7 @@ Item {
         objectName: "LoadingHolder"
         anchors.fill: parent
         opacity: overlay.model.shown ? 1.0 : 0
-        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0; easing.type: Easing.Linear } }
+        Behavior on opacity { NumberAnimation { duration: overlay.model.shown ? 200 : 0 } }
 
         BusyIndicator {
             objectName: "LoadingIndicator"

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // The main window's form description: layout, style and bindings to the
-// form class (context property "form", a TFMain). Every gesture is
-// forwarded to the form class in one line.
+// form class (TFMain, handed over as the required property "form"). Every
+// gesture is forwarded to the form class in one line.
 ApplicationWindow {
     id: fMain
     objectName: "FMain"
@@ -17,8 +18,7 @@ ApplicationWindow {
     visible: true
     title: "Zentrik"
 
-    readonly property color headerColor: "#1e2a38"
-    readonly property color accentColor: "#1e90ff"
+    required property TFMain form
 
     RowLayout {
         id: layoutRoot
@@ -36,18 +36,18 @@ ApplicationWindow {
             Rectangle {
                 id: panelHorizontal
                 objectName: "PanelHorizontal"
-                visible: form.ui.panelHorizontal.visible
+                visible: fMain.form.panelHorizontal.visible
                 Layout.fillWidth: true
                 Layout.preferredHeight: 73
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "#26374b" }
-                    GradientStop { position: 1.0; color: fMain.headerColor }
+                    GradientStop { position: 1.0; color: Theme.inkColor }
                 }
 
                 ToolButton {
                     id: btBack
                     objectName: "BtBack"
-                    visible: form.ui.btBack.visible
+                    visible: fMain.form.btBack.visible
                     anchors.left: parent.left
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
@@ -56,9 +56,9 @@ ApplicationWindow {
                     icon.color: "white"
                     icon.width: 26
                     icon.height: 26
-                    onClicked: form.ui.btBack.click()
+                    onClicked: fMain.form.btBack.click()
                     Accessible.name: "Voltar"
-                    Accessible.onPressAction: form.ui.btBack.click()
+                    Accessible.onPressAction: fMain.form.btBack.click()
                 }
                 Image {
                     anchors.right: labelHorizontal.left
@@ -66,7 +66,9 @@ ApplicationWindow {
                     anchors.verticalCenter: labelHorizontal.verticalCenter
                     width: 28
                     height: 28
-                    sourceSize: Qt.size(56, 56)
+                    // Twice its size, sharp on high-density screens.
+                    sourceSize.width: 56
+                    sourceSize.height: 56
                     source: "qrc:/images/zentrik.svg"
                 }
                 Label {
@@ -74,7 +76,7 @@ ApplicationWindow {
                     objectName: "LabelHorizontal"
                     anchors.centerIn: parent
                     anchors.verticalCenterOffset: -8
-                    text: form.ui.labelHorizontal.text
+                    text: fMain.form.labelHorizontal.text
                     color: "white"
                     font.pixelSize: 17
                     font.bold: true
@@ -82,7 +84,7 @@ ApplicationWindow {
                 ToolButton {
                     id: btReload
                     objectName: "BtReload"
-                    visible: form.ui.btReload.visible
+                    visible: fMain.form.btReload.visible
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
@@ -91,17 +93,17 @@ ApplicationWindow {
                     icon.color: "white"
                     icon.width: 24
                     icon.height: 24
-                    onClicked: form.ui.btReload.click()
+                    onClicked: fMain.form.btReload.click()
                     Accessible.name: "Firmware"
-                    Accessible.onPressAction: form.ui.btReload.click()
+                    Accessible.onPressAction: fMain.form.btReload.click()
                 }
                 LinkIndicator {
                     objectName: "HeaderLinkIndicator"
-                    visible: !form.ui.toolBarCmd.visible
+                    visible: !fMain.form.toolBarCmd.visible
                     anchors.left: parent.left
                     anchors.leftMargin: 10
                     anchors.verticalCenter: lbVersionInfo.verticalCenter
-                    status: form.ui.labelStatus.text
+                    status: fMain.form.labelStatus.text
                 }
                 Label {
                     id: lbVersionInfo
@@ -111,7 +113,7 @@ ApplicationWindow {
                     anchors.bottomMargin: 5
                     color: "dodgerblue"
                     font.pixelSize: 12
-                    text: form.ui.lbVersionInfo.text
+                    text: fMain.form.lbVersionInfo.text
                 }
             }
 
@@ -119,11 +121,11 @@ ApplicationWindow {
             ToolBar {
                 id: toolBarCmd
                 objectName: "ToolBarCmd"
-                visible: form.ui.toolBarCmd.visible
+                visible: fMain.form.toolBarCmd.visible
                 Layout.fillWidth: true
                 Layout.preferredHeight: 55
                 background: Rectangle {
-                    color: form.ui.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
+                    color: fMain.form.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width
@@ -139,15 +141,15 @@ ApplicationWindow {
                         width: 12
                         height: 12
                         radius: 6
-                        color: form.ui.labelStatus.text === "Conectado" ? "#2e9d3a" : "#d32f2f"
+                        color: fMain.form.labelStatus.text === "Conectado" ? "#2e9d3a" : "#d32f2f"
                     }
                     Label {
                         id: labelStatus
                         objectName: "LabelStatus"
-                        text: form.ui.labelStatus.text
+                        text: fMain.form.labelStatus.text
                         font.pixelSize: 18
                         font.bold: true
-                        color: "#1e2a38"
+                        color: Theme.inkColor
                         Accessible.name: text
                     }
                 }
@@ -157,17 +159,17 @@ ApplicationWindow {
             Item {
                 id: layoutAcel
                 objectName: "LayoutAcel"
-                visible: form.ui.layoutAcel.visible
-                enabled: form.ui.layoutAcel.enabled
+                visible: fMain.form.layoutAcel.visible
+                enabled: fMain.form.layoutAcel.enabled
                 Layout.fillWidth: true
-                Layout.preferredHeight: form.ui.layoutAcel.heightRatio > 0
-                                        ? fMain.height * form.ui.layoutAcel.heightRatio : 360
+                Layout.preferredHeight: fMain.form.layoutAcel.heightRatio > 0
+                                        ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
 
                 GridLayout {
                     id: lytTouchMain
                     objectName: "LytTouchMain"
-                    visible: form.ui.lytTouchMain.visible
-                    rotation: form.ui.lytTouchMain.rotation
+                    visible: fMain.form.lytTouchMain.visible
+                    rotation: fMain.form.lytTouchMain.rotation
                     anchors.top: parent.top
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -177,29 +179,29 @@ ApplicationWindow {
                     rowSpacing: 0
                     columnSpacing: 0
 
-                    PadButton { model: form.ui.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.ui.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.ui.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: fMain.form.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: fMain.form.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: fMain.form.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
                     Item { Layout.columnSpan: 3; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 3; Layout.preferredHeight: 10 }
-                    PadButton { model: form.ui.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.ui.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: form.ui.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: fMain.form.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: fMain.form.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+                    PadButton { model: fMain.form.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
                 }
 
                 // Tilt indicator (shown when the pad works by tilt).
                 GridLayout {
                     id: gplAcel
                     objectName: "GPLAcel"
-                    visible: form.ui.gplAcel.visible
+                    visible: fMain.form.gplAcel.visible
                     anchors.fill: lytTouchMain
                     columns: 3
                     rowSpacing: 0
                     columnSpacing: 0
                     // Nine equal cells: pies above, left, right and below a centre circle.
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: form.ui.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: fMain.form.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: form.ui.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: fMain.form.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item {
                         Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1
                         Rectangle {
@@ -208,20 +210,20 @@ ApplicationWindow {
                             width: Math.min(parent.width, parent.height) * 0.6
                             height: width
                             radius: width / 2
-                            color: form.ui.circleCentro.color
-                            visible: form.ui.circleCentro.visible
+                            color: fMain.form.circleCentro.color
+                            visible: fMain.form.circleCentro.visible
                         }
                     }
-                    TiltPie { model: form.ui.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: fMain.form.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: form.ui.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+                    TiltPie { model: fMain.form.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                     Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
                 }
 
                 Rectangle {
                     id: rectSpeed
                     objectName: "RectSpeed"
-                    visible: form.ui.rectSpeed.visible
+                    visible: fMain.form.rectSpeed.visible
                     color: "transparent"
                     anchors.left: parent.left
                     anchors.right: parent.right
@@ -231,8 +233,8 @@ ApplicationWindow {
                         anchors.fill: parent
                         anchors.topMargin: 4
                         spacing: 2
-                        CaptionSlider { model: form.ui.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; showValue: true; markValue: 100; Layout.fillWidth: true }
-                        CaptionSlider { model: form.ui.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; showValue: true; Layout.fillWidth: true }
+                        CaptionSlider { model: fMain.form.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; showValue: true; markValue: 100; Layout.fillWidth: true }
+                        CaptionSlider { model: fMain.form.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; showValue: true; Layout.fillWidth: true }
                     }
                 }
             }
@@ -241,8 +243,8 @@ ApplicationWindow {
             ColumnLayout {
                 id: lytCarExp
                 objectName: "LytCarExp"
-                visible: form.ui.lytCarExp.visible
-                enabled: form.ui.lytCarExp.enabled
+                visible: fMain.form.lytCarExp.visible
+                enabled: fMain.form.lytCarExp.enabled
                 Layout.fillWidth: true
                 // A layout fills the height by default: the page below must
                 // keep the rest, or its switches (the way back) vanish.
@@ -252,12 +254,12 @@ ApplicationWindow {
                 spacing: 20
                 CaptionSlider {
                     objectName: "LytExpBraco"
-                    model: form.ui.trackBarSD; caption: "Controle do Braço"; captionName: "LabelBraco"; captionSize: 24
+                    model: fMain.form.trackBarSD; caption: "Controle do Braço"; captionName: "LabelBraco"; captionSize: 24
                     Layout.fillWidth: true
                 }
                 CaptionSlider {
                     objectName: "LytExpGarra"
-                    model: form.ui.trackBarAF; caption: "Controle da Garra"; captionName: "LabelAF"; captionSize: 24
+                    model: fMain.form.trackBarAF; caption: "Controle da Garra"; captionName: "LabelAF"; captionSize: 24
                     Layout.fillWidth: true
                 }
                 Item { Layout.fillHeight: true }
@@ -267,23 +269,24 @@ ApplicationWindow {
             ColumnLayout {
                 id: lytLabMotorVel
                 objectName: "LytLabMotorVel"
-                visible: form.ui.lytLabMotorVel.visible
+                visible: fMain.form.lytLabMotorVel.visible
                 Layout.fillWidth: true
                 Layout.fillHeight: false
                 Layout.topMargin: 50
                 spacing: 6
                 CaptionSlider {
-                    model: form.ui.trackBarVel; caption: "Velocidade do Motor"; captionName: "LabelTrackBarVel"; captionSize: 20
+                    model: fMain.form.trackBarVel; caption: "Velocidade do Motor"; captionName: "LabelTrackBarVel"; captionSize: 20
                     Layout.fillWidth: true
                 }
                 Label {
                     id: labelVelMotor
                     objectName: "LabelVelMotor"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: form.ui.labelVelMotor.text
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: fMain.form.labelVelMotor.text
                     font.pixelSize: 28
                     font.bold: true
-                    color: fMain.accentColor
+                    color: Theme.accentColor
                 }
             }
 
@@ -293,43 +296,44 @@ ApplicationWindow {
                 objectName: "TabMain"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                currentIndex: form.ui.tabMain.activeTab
+                currentIndex: fMain.form.tabMain.activeTab
 
-                // Menu.
-                Item {
+                // Menu. A Control, so its rows inherit the menu's font.
+                Control {
                     id: tabMenu
                     objectName: "TabMenu"
+                    font.family: fMain.form.menuFontFamily
                     ListView {
                         id: lvMenu
                         objectName: "LVMenu"
                         anchors.fill: parent
-                        visible: form.ui.lvMenu.visible
-                        enabled: form.ui.lvMenu.enabled
+                        visible: fMain.form.lvMenu.visible
+                        enabled: fMain.form.lvMenu.enabled
                         clip: true
-                        model: form.ui.lvMenu
+                        model: fMain.form.lvMenu
                         // The menu takes the keys whenever it shows: Up and
                         // Down move the current row, Return, Enter and Space
                         // open it. No row is current until a key moves.
                         focus: true
                         currentIndex: -1
                         onVisibleChanged: if (visible) forceActiveFocus()
-                        Keys.onReturnPressed: if (currentIndex >= 0) form.ui.lvMenu.itemClick(currentIndex)
-                        Keys.onEnterPressed: if (currentIndex >= 0) form.ui.lvMenu.itemClick(currentIndex)
-                        Keys.onSpacePressed: if (currentIndex >= 0) form.ui.lvMenu.itemClick(currentIndex)
+                        Keys.onReturnPressed: if (currentIndex >= 0) fMain.form.lvMenu.itemClick(currentIndex)
+                        Keys.onEnterPressed: if (currentIndex >= 0) fMain.form.lvMenu.itemClick(currentIndex)
+                        Keys.onSpacePressed: if (currentIndex >= 0) fMain.form.lvMenu.itemClick(currentIndex)
                         highlightMoveDuration: 120
                         // Over the row (the styles fill rows opaquely), so
                         // see-through.
                         highlight: Rectangle {
                             z: 2
                             color: "#301e90ff"
-                            border.color: "#1e90ff"
+                            border.color: Theme.accentColor
                             border.width: 1
                             Rectangle {
                                 anchors.left: parent.left
                                 anchors.top: parent.top
                                 anchors.bottom: parent.bottom
                                 width: 4
-                                color: "#1e90ff" // the accent colour
+                                color: Theme.accentColor
                             }
                         }
                         ScrollBar.vertical: ScrollBar {
@@ -340,6 +344,7 @@ ApplicationWindow {
                             id: menuItem
                             required property int index
                             required property var model
+                            required property TListViewModel list
                             objectName: "LVMenuItem" + index
                             text: model.text
                             width: ListView.view.width
@@ -351,44 +356,23 @@ ApplicationWindow {
                             // its own strip.
                             leftPadding: 12
                             rightPadding: 12 + ListView.view.ScrollBar.vertical.width
-                            onClicked: form.ui.lvMenu.itemClick(index)
+                            onClicked: list.itemClick(index)
                             Accessible.name: text
-                            Accessible.onPressAction: form.ui.lvMenu.itemClick(index)
-                            contentItem: Item {
-                                Image {
-                                    id: menuImage
-                                    anchors.left: parent.left
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 70
-                                    height: 70
-                                    sourceSize: Qt.size(140, 140)
+                            Accessible.onPressAction: list.itemClick(index)
+                            contentItem: RowLayout {
+                                spacing: 8
+                                RowPicture {
+                                    size: 70
                                     source: menuItem.model.image
-                                }
-                                Rectangle {
-                                    // Placeholder while a picture is missing.
-                                    anchors.fill: menuImage
-                                    visible: menuImage.status !== Image.Ready
-                                    radius: 35
-                                    color: fMain.headerColor
-                                    Label {
-                                        anchors.centerIn: parent
-                                        text: menuItem.text.charAt(0)
-                                        color: "white"
-                                        font.pixelSize: 30
-                                        font.bold: true
-                                    }
+                                    letter: menuItem.text.charAt(0)
                                 }
                                 Label {
-                                    anchors.left: menuImage.right
-                                    anchors.leftMargin: 8
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignRight
                                     text: menuItem.text
-                                    font.family: form.menuFontFamily
                                     font.pixelSize: 18
                                     font.bold: true
-                                    color: fMain.headerColor
+                                    color: Theme.inkColor
                                     elide: Text.ElideLeft
                                     Accessible.ignored: true // the row carries its text
                                 }
@@ -400,7 +384,7 @@ ApplicationWindow {
                                 anchors.leftMargin: 12
                                 anchors.rightMargin: 12
                                 height: 1
-                                color: "#dde3ea"
+                                color: Theme.lineColor
                             }
                         }
                     }
@@ -413,21 +397,21 @@ ApplicationWindow {
                     ColumnLayout {
                         id: lytMenuSwitch
                         objectName: "LytMenuSwitch"
-                        visible: form.ui.lytMenuSwitch.visible
-                        rotation: form.ui.lytMenuSwitch.rotation
+                        visible: fMain.form.lytMenuSwitch.visible
+                        rotation: fMain.form.lytMenuSwitch.rotation
                         anchors.fill: parent
                         anchors.leftMargin: 10
                         anchors.rightMargin: 6
                         anchors.topMargin: 6
                         spacing: 0
-                        SwitchRow { row: form.ui.lytCarStart; label: form.ui.lbCarStart; sw: form.ui.swCarStart; switchName: "SwCarStart"; purpose: "Ligar o carro"; labelName: "LbCarStart" }
-                        SwitchRow { row: form.ui.lytTouch; label: form.ui.lbTouch; sw: form.ui.swTouch; switchName: "SwTouch"; purpose: "Controle por teclado"; labelName: "LbTouch" }
-                        SwitchRow { row: form.ui.lytCarGarra; label: form.ui.lbCarGarra; sw: form.ui.swCarGarra; switchName: "SwCarGarra"; purpose: "Garra"; labelName: "LbCarGarra" }
-                        SwitchRow { row: form.ui.lytInteliMode; label: form.ui.lbInteliMode; sw: form.ui.swInteliMode; switchName: "SwInteliMode"; purpose: "Modo inteligente"; labelName: "LbInteliMode" }
-                        SwitchRow { row: form.ui.lytSenseEnable; label: form.ui.lbSenseEnable; sw: form.ui.swSenseEnable; switchName: "SwSenseEnable"; purpose: "Sensor"; labelName: "LbSenseEnable" }
-                        SwitchRow { row: form.ui.lytSenseMode; label: form.ui.lbSenseMode; sw: form.ui.swSenseMode; switchName: "SwSenseMode"; purpose: "Modo do sensor"; labelName: "LbSenseMode" }
-                        SwitchRow { row: form.ui.lytSenseType; label: form.ui.lbSenseType; sw: form.ui.swSenseType; switchName: "SwSenseType"; purpose: "Tipo de sensor"; labelName: "LbSenseType" }
-                        SwitchRow { row: form.ui.lytLabMotSentido; label: form.ui.lbLabMotSentido; sw: form.ui.swLabMotSentido; switchName: "SwLabMotSentido"; purpose: "Sentido do motor"; labelName: "LbLabMotSentido" }
+                        SwitchRow { row: fMain.form.lytCarStart; label: fMain.form.lbCarStart; sw: fMain.form.swCarStart; switchName: "SwCarStart"; purpose: "Ligar o carro"; labelName: "LbCarStart" }
+                        SwitchRow { row: fMain.form.lytTouch; label: fMain.form.lbTouch; sw: fMain.form.swTouch; switchName: "SwTouch"; purpose: "Controle por teclado"; labelName: "LbTouch" }
+                        SwitchRow { row: fMain.form.lytCarGarra; label: fMain.form.lbCarGarra; sw: fMain.form.swCarGarra; switchName: "SwCarGarra"; purpose: "Garra"; labelName: "LbCarGarra" }
+                        SwitchRow { row: fMain.form.lytInteliMode; label: fMain.form.lbInteliMode; sw: fMain.form.swInteliMode; switchName: "SwInteliMode"; purpose: "Modo inteligente"; labelName: "LbInteliMode" }
+                        SwitchRow { row: fMain.form.lytSenseEnable; label: fMain.form.lbSenseEnable; sw: fMain.form.swSenseEnable; switchName: "SwSenseEnable"; purpose: "Sensor"; labelName: "LbSenseEnable" }
+                        SwitchRow { row: fMain.form.lytSenseMode; label: fMain.form.lbSenseMode; sw: fMain.form.swSenseMode; switchName: "SwSenseMode"; purpose: "Modo do sensor"; labelName: "LbSenseMode" }
+                        SwitchRow { row: fMain.form.lytSenseType; label: fMain.form.lbSenseType; sw: fMain.form.swSenseType; switchName: "SwSenseType"; purpose: "Tipo de sensor"; labelName: "LbSenseType" }
+                        SwitchRow { row: fMain.form.lytLabMotSentido; label: fMain.form.lbLabMotSentido; sw: fMain.form.swLabMotSentido; switchName: "SwLabMotSentido"; purpose: "Sentido do motor"; labelName: "LbLabMotSentido" }
                         Item { Layout.fillHeight: true }
                     }
                 }
@@ -436,16 +420,14 @@ ApplicationWindow {
                 LabFilesPage {
                     id: tabLabFiles
                     objectName: "TabLabFiles"
-                    textColor: fMain.headerColor
-                    accentColor: fMain.accentColor
+                    form: fMain.form
                 }
 
                 // Lab events.
                 LabEventsPage {
                     id: tabLabEvents
                     objectName: "TabLabEvents"
-                    textColor: fMain.headerColor
-                    accentColor: fMain.accentColor
+                    form: fMain.form
                 }
             }
         }
@@ -454,18 +436,18 @@ ApplicationWindow {
         Rectangle {
             id: panelVertical
             objectName: "PanelVertical"
-            visible: form.ui.panelVertical.visible
+            visible: fMain.form.panelVertical.visible
             Layout.preferredWidth: 67
             Layout.fillHeight: true
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0.0; color: "#26374b" }
-                GradientStop { position: 1.0; color: fMain.headerColor }
+                GradientStop { position: 1.0; color: Theme.inkColor }
             }
             ToolButton {
                 id: btBack2
                 objectName: "BtBack2"
-                visible: form.ui.btBack2.visible
+                visible: fMain.form.btBack2.visible
                 anchors.top: parent.top
                 anchors.topMargin: 8
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -473,16 +455,16 @@ ApplicationWindow {
                 icon.color: "white"
                 icon.width: 26
                 icon.height: 26
-                onClicked: form.ui.btBack2.click()
+                onClicked: fMain.form.btBack2.click()
                 Accessible.name: "Voltar"
-                Accessible.onPressAction: form.ui.btBack2.click()
+                Accessible.onPressAction: fMain.form.btBack2.click()
             }
             Label {
                 id: labelVertical
                 objectName: "LabelVertical"
                 anchors.centerIn: parent
                 rotation: 90
-                text: form.ui.labelHorizontal.text
+                text: fMain.form.labelHorizontal.text
                 color: "white"
                 font.pixelSize: 17
                 font.bold: true
@@ -496,7 +478,7 @@ ApplicationWindow {
                 anchors.margins: 4
                 anchors.bottomMargin: 12
                 stacked: true
-                status: form.ui.labelStatus.text
+                status: fMain.form.labelStatus.text
             }
         }
     }
@@ -513,11 +495,11 @@ ApplicationWindow {
         focus: true
         title: "Zentrik"
         closePolicy: Popup.NoAutoClose
-        visible: form.messageText !== ""
+        visible: fMain.form.messageText !== ""
         Label {
             objectName: "MessageText"
             width: messageDialog.availableWidth
-            text: form.messageText
+            text: fMain.form.messageText
             wrapMode: Text.WordWrap
             font.pixelSize: 16
             Accessible.name: text
@@ -532,11 +514,11 @@ ApplicationWindow {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "OK"
                 focus: true
-                onClicked: form.MessageAccepted()
-                Keys.onReturnPressed: form.MessageAccepted()
-                Keys.onEnterPressed: form.MessageAccepted()
+                onClicked: fMain.form.MessageAccepted()
+                Keys.onReturnPressed: fMain.form.MessageAccepted()
+                Keys.onEnterPressed: fMain.form.MessageAccepted()
                 Accessible.name: text
-                Accessible.onPressAction: form.MessageAccepted()
+                Accessible.onPressAction: fMain.form.MessageAccepted()
             }
         }
     }
@@ -553,11 +535,11 @@ ApplicationWindow {
         focus: true
         title: "Zentrik"
         closePolicy: Popup.NoAutoClose
-        visible: form.confirmText !== ""
+        visible: fMain.form.confirmText !== ""
         Label {
             objectName: "ConfirmText"
             width: confirmDialog.availableWidth
-            text: form.confirmText
+            text: fMain.form.confirmText
             wrapMode: Text.WordWrap
             font.pixelSize: 16
             Accessible.name: text
@@ -575,20 +557,20 @@ ApplicationWindow {
                     text: "Cancelar"
                     // The safe answer has the keys.
                     focus: true
-                    onClicked: form.ConfirmAnswered(false)
-                    Keys.onReturnPressed: form.ConfirmAnswered(false)
-                    Keys.onEnterPressed: form.ConfirmAnswered(false)
+                    onClicked: fMain.form.ConfirmAnswered(false)
+                    Keys.onReturnPressed: fMain.form.ConfirmAnswered(false)
+                    Keys.onEnterPressed: fMain.form.ConfirmAnswered(false)
                     Accessible.name: text
-                    Accessible.onPressAction: form.ConfirmAnswered(false)
+                    Accessible.onPressAction: fMain.form.ConfirmAnswered(false)
                 }
                 Button {
                     objectName: "ConfirmYes"
                     text: "Excluir"
-                    onClicked: form.ConfirmAnswered(true)
-                    Keys.onReturnPressed: form.ConfirmAnswered(true)
-                    Keys.onEnterPressed: form.ConfirmAnswered(true)
+                    onClicked: fMain.form.ConfirmAnswered(true)
+                    Keys.onReturnPressed: fMain.form.ConfirmAnswered(true)
+                    Keys.onEnterPressed: fMain.form.ConfirmAnswered(true)
                     Accessible.name: text
-                    Accessible.onPressAction: form.ConfirmAnswered(true)
+                    Accessible.onPressAction: fMain.form.ConfirmAnswered(true)
                 }
             }
         }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import Zentrik
 
 // A touch button of the drive pad: it counts while it is held down. It never
 // takes the keyboard focus (Space on it could otherwise drive), and it is
 // lit while an arrow key drives what it drives.
 Button {
     id: padButton
-    property var model
+    required property TButtonCtl model
     property string purpose
     // A disabled pad drives nothing, whatever key is held.
     readonly property bool lit: model.lit && enabled

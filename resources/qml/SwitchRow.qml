@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zentrik
 
 // One row of the settings switch page: a switch of 69 x 27 at the row's
 // left edge and its label filling the rest, 40 high. The switch is named
 // for what it is for; the label's text is its state.
 Item {
     id: switchRow
-    property var row        // TControl of the row
-    property var label      // TLabelCtl
-    property var sw         // TSwitchCtl
+    required property TControl row
+    required property TLabelCtl label
+    required property TSwitchCtl sw
     property string switchName
     property string labelName
     property string purpose // accessible name of the switch

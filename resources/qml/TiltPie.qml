@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Shapes
+import Zentrik
 
 // A pie of the tilt indicator: a wedge from the centre of its cell between
 // two angles (degrees, clockwise from three o'clock).
 Shape {
     id: pie
-    property var model
+    required property TShapeCtl model
     property real startAngle
     property real endAngle
 

@@ -3,12 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import QtQuick.Window
+import Zentrik
 
 // The virtual kit's window: what a kit would do with the datagrams it
-// receives, drawn from a TVirtualKit (context property "kit"). The car on a
-// floor seen from above with its trail (and the arm and gripper at their
-// servo angles), the motor lab's wheel, the lab board's LEDs and buzzer, and
-// the last datagrams decoded.
+// receives, drawn from a TVirtualKit (the required property "kit"). The car
+// on a floor seen from above with its trail (and the arm and gripper at
+// their servo angles), the motor lab's wheel, the lab board's LEDs and
+// buzzer, and the last datagrams decoded.
 Window {
     id: kitWindow
     objectName: "VirtualKitWindow"
@@ -19,14 +20,14 @@ Window {
     title: "Kit virtual"
     color: "#f3f6fa"
 
-    readonly property color inkColor: "#1e2a38"
-    readonly property color accentColor: "#1e90ff"
+    required property TVirtualKit kit
+    required property TVirtualKitSound sound
     // What the kit runs, by the activity select's value.
     readonly property var activityTitles: ["Menu", "Explorador", "Inteligente", "Seguidor",
         "Lab motor", "Lab buzzer", "Lab LED", "Lab prog car"]
     readonly property var labModeTitles: ["Em espera", "Parado", "Tocando uma vez", "Tocando em loop",
         "Terminando o loop"]
-    readonly property bool onLabBoard: kit.activity === 5 || kit.activity === 6
+    readonly property bool onLabBoard: kitWindow.kit.activity === 5 || kitWindow.kit.activity === 6
 
     ColumnLayout {
         anchors.fill: parent
@@ -38,7 +39,7 @@ Window {
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 16
             radius: 8
-            color: kitWindow.inkColor
+            color: Theme.inkColor
             ColumnLayout {
                 id: header
                 anchors.fill: parent
@@ -46,7 +47,7 @@ Window {
                 spacing: 2
                 Label {
                     objectName: "KitActivity"
-                    text: kitWindow.activityTitles[kit.activity] ?? kit.activityName
+                    text: kitWindow.activityTitles[kitWindow.kit.activity] ?? kitWindow.kit.activityName
                     color: "white"
                     font.pixelSize: 20
                     font.bold: true
@@ -56,11 +57,11 @@ Window {
                     objectName: "KitState"
                     Layout.fillWidth: true
                     text: kitWindow.onLabBoard
-                          ? (kitWindow.labModeTitles[kit.labMode] ?? kit.labModeName) + " · " + kit.labEvents.length + " eventos"
-                          : (kit.carOn ? "Carro ligado" : "Carro desligado")
-                            + (kit.carModeName !== "" ? " · " + kit.carModeName : "")
-                            + (kit.driveCommandName !== "" ? " · " + kit.driveCommandName
-                               + " (vel. " + kit.driveSpeed + ", curva " + kit.driveCurve + ")" : "")
+                          ? (kitWindow.labModeTitles[kitWindow.kit.labMode] ?? kitWindow.kit.labModeName) + " · " + kitWindow.kit.labEvents.length + " eventos"
+                          : (kitWindow.kit.carOn ? "Carro ligado" : "Carro desligado")
+                            + (kitWindow.kit.carModeName !== "" ? " · " + kitWindow.kit.carModeName : "")
+                            + (kitWindow.kit.driveCommandName !== "" ? " · " + kitWindow.kit.driveCommandName
+                               + " (vel. " + kitWindow.kit.driveSpeed + ", curva " + kitWindow.kit.driveCurve + ")" : "")
                     color: "#c9d6e3"
                     font.pixelSize: 13
                     elide: Text.ElideRight
@@ -74,7 +75,7 @@ Window {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // 4: motor lab; 5, 6: buzzer and LED labs; the rest: the floor.
-            currentIndex: kit.activity === 4 ? 1 : kitWindow.onLabBoard ? 2 : 0
+            currentIndex: kitWindow.kit.activity === 4 ? 1 : kitWindow.onLabBoard ? 2 : 0
 
             // Floor, seen from above.
             Item {
@@ -82,60 +83,71 @@ Window {
                 Rectangle {
                     id: floor
                     objectName: "KitFloor"
-                    readonly property real scale: Math.min(parent.width / kit.floorWidth, parent.height / kit.floorDepth)
-                    width: kit.floorWidth * scale
-                    height: kit.floorDepth * scale
+                    // Pixels per metre.
+                    readonly property real metre: Math.min(parent.width / kitWindow.kit.floorWidth, parent.height / kitWindow.kit.floorDepth)
+                    width: kitWindow.kit.floorWidth * metre
+                    height: kitWindow.kit.floorDepth * metre
                     anchors.centerIn: parent
                     color: "white"
                     border.color: "#b8c4d0"
                     radius: 4
                     clip: true
-                    function sx(x) { return x * scale }
-                    function sy(y) { return height - y * scale }
+                    function sx(x) { return x * metre }
+                    function sy(y) { return height - y * metre }
 
-                    // Half-metre grid.
-                    Repeater {
-                        model: Math.floor(kit.floorWidth * 2)
-                        Rectangle { x: (index + 1) * floor.scale / 2; width: 1; height: floor.height; color: "#eef2f6" }
+                    // Half-metre grid: lines 1 px wide, half a metre apart.
+                    Row {
+                        x: floor.metre / 2
+                        height: floor.height
+                        spacing: floor.metre / 2 - 1
+                        Repeater {
+                            model: Math.floor(kitWindow.kit.floorWidth * 2)
+                            Rectangle { width: 1; height: parent.height; color: "#eef2f6" }
+                        }
                     }
-                    Repeater {
-                        model: Math.floor(kit.floorDepth * 2)
-                        Rectangle { y: (index + 1) * floor.scale / 2; height: 1; width: floor.width; color: "#eef2f6" }
+                    Column {
+                        y: floor.metre / 2
+                        width: floor.width
+                        spacing: floor.metre / 2 - 1
+                        Repeater {
+                            model: Math.floor(kitWindow.kit.floorDepth * 2)
+                            Rectangle { height: 1; width: parent.width; color: "#eef2f6" }
+                        }
                     }
                     // The trail, in floor metres: y turned up, scaled to
                     // the floor (a polyline the scene graph draws as geometry).
                     Shape {
                         id: trail
                         objectName: "KitTrail"
-                        width: kit.floorWidth
-                        height: kit.floorDepth
+                        width: kitWindow.kit.floorWidth
+                        height: kitWindow.kit.floorDepth
                         transform: [
-                            Scale { xScale: floor.scale; yScale: -floor.scale },
+                            Scale { xScale: floor.metre; yScale: -floor.metre },
                             Translate { y: floor.height }
                         ]
                         ShapePath {
                             strokeColor: "#8fc3f5"
-                            strokeWidth: 3 / floor.scale
+                            strokeWidth: 3 / floor.metre
                             fillColor: "transparent"
                             capStyle: ShapePath.RoundCap
                             joinStyle: ShapePath.RoundJoin
-                            PathPolyline { path: kit.trail }
+                            PathPolyline { path: kitWindow.kit.trail }
                         }
                     }
                     // The car: 24 cm long, its nose along its heading.
                     Item {
                         id: car
                         objectName: "KitCar"
-                        width: 0.18 * floor.scale
-                        height: 0.24 * floor.scale
-                        x: floor.sx(kit.carX) - width / 2
-                        y: floor.sy(kit.carY) - height / 2
-                        rotation: 90 - kit.heading
+                        width: 0.18 * floor.metre
+                        height: 0.24 * floor.metre
+                        x: floor.sx(kitWindow.kit.carX) - width / 2
+                        y: floor.sy(kitWindow.kit.carY) - height / 2
+                        rotation: 90 - kitWindow.kit.heading
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 5
-                            color: kit.carMoving ? kitWindow.accentColor : "#3d5a80"
-                            border.color: kitWindow.inkColor
+                            color: kitWindow.kit.carMoving ? Theme.accentColor : "#3d5a80"
+                            border.color: Theme.inkColor
                             border.width: 2
                         }
                         Rectangle {
@@ -153,7 +165,7 @@ Window {
                 // Arm and gripper at their angles (explorer).
                 Rectangle {
                     objectName: "KitArm"
-                    visible: kit.activity === 1
+                    visible: kitWindow.kit.activity === 1
                     anchors.right: parent.right
                     anchors.top: parent.top
                     width: 120
@@ -161,37 +173,37 @@ Window {
                     radius: 8
                     color: "#ffffffdd"
                     border.color: "#b8c4d0"
-                    Accessible.name: "Braço " + kit.armAngle + "°, garra " + kit.gripperAngle + "°"
+                    Accessible.name: "Braço " + kitWindow.kit.armAngle + "°, garra " + kitWindow.kit.gripperAngle + "°"
                     Rectangle {
                         id: armBar
                         x: 20; y: 90
                         width: 70; height: 8; radius: 4
-                        color: kitWindow.inkColor
+                        color: Theme.inkColor
                         transformOrigin: Item.Left
-                        rotation: -kit.armAngle / 2
+                        rotation: -kitWindow.kit.armAngle / 2
                         Rectangle {
                             // The gripper's two fingers open with its angle.
                             anchors.left: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 20; height: 4; color: "#e76f51"
                             transformOrigin: Item.Left
-                            rotation: -kit.gripperAngle / 6
+                            rotation: -kitWindow.kit.gripperAngle / 6
                         }
                         Rectangle {
                             anchors.left: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 20; height: 4; color: "#e76f51"
                             transformOrigin: Item.Left
-                            rotation: kit.gripperAngle / 6
+                            rotation: kitWindow.kit.gripperAngle / 6
                         }
                     }
                     Label {
                         anchors.bottom: parent.bottom
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottomMargin: 4
-                        text: "braço " + kit.armAngle + "° · garra " + kit.gripperAngle + "°"
+                        text: "braço " + kitWindow.kit.armAngle + "° · garra " + kitWindow.kit.gripperAngle + "°"
                         font.pixelSize: 10
-                        color: kitWindow.inkColor
+                        color: Theme.inkColor
                     }
                 }
             }
@@ -204,20 +216,21 @@ Window {
                     width: Math.min(parent.width, parent.height) * 0.7
                     height: width
                     anchors.centerIn: parent
-                    rotation: kit.wheelAngle
+                    rotation: kitWindow.kit.wheelAngle
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
                         color: "#2b2d42"
-                        border.color: kit.motorRunning ? kitWindow.accentColor : "#8d99ae"
+                        border.color: kitWindow.kit.motorRunning ? Theme.accentColor : "#8d99ae"
                         border.width: 8
                     }
                     Repeater {
                         model: 6
                         Rectangle {
+                            required property int index
                             width: 6
-                            height: wheel.height / 2 - 12
-                            x: wheel.width / 2 - 3
+                            height: parent.height / 2 - 12
+                            x: parent.width / 2 - 3
                             y: 12
                             color: "#8d99ae"
                             transformOrigin: Item.Bottom
@@ -229,10 +242,10 @@ Window {
                     anchors.top: wheel.bottom
                     anchors.topMargin: 8
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: kit.motorRunning ? (kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kit.motorSpeed
+                    text: kitWindow.kit.motorRunning ? (kitWindow.kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kitWindow.kit.motorSpeed
                                            : "Motor parado"
                     font.pixelSize: 15
-                    color: kitWindow.inkColor
+                    color: Theme.inkColor
                     Accessible.name: text
                 }
             }
@@ -240,74 +253,84 @@ Window {
             // Buzzer and LED labs: the board.
             ColumnLayout {
                 spacing: 10
-                RowLayout {
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: 24
-                    Repeater {
-                        model: [
-                            { name: "Vermelho", lit: kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
-                            { name: "Amarelo", lit: kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
-                            { name: "Verde", lit: kit.ledGreen, on: "#34c759", off: "#174d24" }
-                        ]
-                        Rectangle {
-                            required property var modelData
-                            objectName: "KitLed" + modelData.name
-                            width: 56; height: 56; radius: 28
-                            color: modelData.lit ? modelData.on : modelData.off
-                            border.color: kitWindow.inkColor
-                            border.width: 2
-                            Accessible.role: Accessible.Indicator
-                            Accessible.name: "LED " + modelData.name + (modelData.lit ? " aceso" : " apagado")
+                Item {
+                    Layout.fillWidth: true
+                    implicitWidth: leds.implicitWidth
+                    implicitHeight: leds.implicitHeight
+                    Row {
+                        id: leds
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 24
+                        Repeater {
+                            model: [
+                                { name: "Vermelho", lit: kitWindow.kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
+                                { name: "Amarelo", lit: kitWindow.kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
+                                { name: "Verde", lit: kitWindow.kit.ledGreen, on: "#34c759", off: "#174d24" }
+                            ]
+                            Rectangle {
+                                required property var modelData
+                                objectName: "KitLed" + modelData.name
+                                width: 56; height: 56; radius: 28
+                                color: modelData.lit ? modelData.on : modelData.off
+                                border.color: Theme.inkColor
+                                border.width: 2
+                                Accessible.role: Accessible.Indicator
+                                Accessible.name: "LED " + modelData.name + (modelData.lit ? " aceso" : " apagado")
+                            }
                         }
                     }
                 }
                 Label {
                     objectName: "KitBuzzer"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: kit.buzzerFrequency > 0 ? "♪ " + kit.buzzerNote + "  " + kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: kitWindow.kit.buzzerFrequency > 0 ? "♪ " + kitWindow.kit.buzzerNote + "  " + kitWindow.kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
                     font.pixelSize: 17
-                    font.bold: kit.buzzerFrequency > 0
-                    color: kitWindow.inkColor
+                    font.bold: kitWindow.kit.buzzerFrequency > 0
+                    color: Theme.inkColor
                     Accessible.name: text
                 }
-                // The buzzer heard on the PC (TVirtualKitSound, "kitSound").
+                // The buzzer heard on the PC.
                 Switch {
                     objectName: "KitSound"
                     Layout.alignment: Qt.AlignHCenter
-                    visible: kit.activity === 5
-                    text: kitSound.available ? "Som" : "Som · " + kitSound.hint
-                    checked: kitSound.on
-                    enabled: kitSound.available
+                    visible: kitWindow.kit.activity === 5
+                    text: kitWindow.sound.available ? "Som" : "Som · " + kitWindow.sound.hint
+                    checked: kitWindow.sound.on
+                    enabled: kitWindow.sound.available
                     // Mouse, keys and the accessible Toggle action all land
                     // here; the switch then shows the model's state again.
                     onCheckedChanged: {
-                        if (checked === kitSound.on)
+                        if (checked === kitWindow.sound.on)
                             return
                         if (enabled)
-                            kitSound.on = checked
-                        checked = Qt.binding(() => kitSound.on)
+                            kitWindow.sound.on = checked
+                        checked = Qt.binding(() => kitWindow.sound.on)
                     }
                     Accessible.name: "Som"
-                    Accessible.description: kitSound.hint
+                    Accessible.description: kitWindow.sound.hint
                 }
                 ListView {
                     objectName: "KitLabEvents"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    model: kit.labEvents
+                    model: kitWindow.kit.labEvents
+                    // The event playing now.
+                    currentIndex: kitWindow.kit.labStep
                     delegate: Rectangle {
+                        id: labEvent
                         required property var modelData
-                        required property int index
                         width: ListView.view.width
                         height: 28
-                        color: index === kit.labStep ? "#dcebfd" : "transparent"
+                        color: ListView.isCurrentItem ? "#dcebfd" : "transparent"
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 8
-                            text: "#" + modelData.id + "  " + (modelData.deviceName || "") + "  " + modelData.time + " ms"
+                            text: "#" + labEvent.modelData.id + "  " + (labEvent.modelData.deviceName || "") + "  "
+                                  + labEvent.modelData.time + " ms"
                             font.pixelSize: 13
-                            color: kitWindow.inkColor
+                            color: Theme.inkColor
                         }
                     }
                 }
@@ -328,7 +351,7 @@ Window {
                 anchors.fill: parent
                 anchors.margins: 6
                 clip: true
-                text: kit.recentDatagrams.slice(-10).join("\n")
+                text: kitWindow.kit.recentDatagramsText
                 verticalAlignment: Text.AlignBottom
                 color: "#c8e6c9"
                 font.family: "monospace"
@@ -340,8 +363,8 @@ Window {
         }
         Label {
             objectName: "KitCounts"
-            text: kit.datagramCount + " datagramas · " + kit.badCount + " recusados (tamanho, soma de verificação)"
-            color: kit.badCount > 0 ? "#c0392b" : "#4a5766"
+            text: kitWindow.kit.datagramCount + " datagramas · " + kitWindow.kit.badCount + " recusados (tamanho, soma de verificação)"
+            color: kitWindow.kit.badCount > 0 ? "#c0392b" : "#4a5766"
             font.pixelSize: 12
             Accessible.name: text
         }

@@ -11,13 +11,13 @@
 
 #include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
+#include "UFormWindows.h"
 #include "UFormFirmware.h"
 #include "ULoading.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -74,10 +74,8 @@ void TstFirmwareWindow::openedFromTheFirmwareButton()
     auto database = TDMdatabase::Create(work.Path());
     QVERIFY(database);
     QQmlApplicationEngine engine;
-    engine.rootContext()->setContextProperty(QStringLiteral("form"), f.Form.get());
-    engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    QVERIFY(!engine.rootObjects().isEmpty());
-    auto *mainWindow = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QQuickWindow *mainWindow = LoadMainWindow(engine, *f.Form);
+    QVERIFY(mainWindow);
     f.Form->AttachWindow(mainWindow);
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
 

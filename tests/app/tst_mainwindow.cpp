@@ -5,12 +5,12 @@
 
 #include "FormFixture.h"
 #include "QuickItems.h"
+#include "UFormWindows.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -177,10 +177,7 @@ void TstMainWindow::init()
     F = std::make_unique<TFormFixture>();
     QVERIFY(F->SetUp(true, false));
     FEngine = std::make_unique<QQmlApplicationEngine>();
-    FEngine->rootContext()->setContextProperty(QStringLiteral("form"), F->Form.get());
-    FEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    QVERIFY(!FEngine->rootObjects().isEmpty());
-    FWindow = qobject_cast<QQuickWindow *>(FEngine->rootObjects().constFirst());
+    FWindow = LoadMainWindow(*FEngine, *F->Form);
     QVERIFY(FWindow);
     F->Form->AttachWindow(FWindow);
     QVERIFY(QTest::qWaitForWindowExposed(FWindow));

@@ -6,13 +6,13 @@
 
 #include "Connectivity.h"
 #include "UFormDatabase.h"
+#include "UFormWindows.h"
 #include "UMain.h"
 #include "UStartup.h"
 #include "UVirtualKitHost.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -70,10 +70,8 @@ void TstVirtualKitApp::init()
     FForm->SetDatabase(FDatabase.get());
 
     FEngine = std::make_unique<QQmlApplicationEngine>();
-    FEngine->rootContext()->setContextProperty(QStringLiteral("form"), FForm.get());
-    FEngine->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
-    QVERIFY(!FEngine->rootObjects().isEmpty());
-    FWindow = qobject_cast<QQuickWindow *>(FEngine->rootObjects().constFirst());
+    FWindow = LoadMainWindow(*FEngine, *FForm);
+    QVERIFY(FWindow);
     FForm->AttachWindow(FWindow);
     QVERIFY(FKit->ShowWindow(*FEngine, FWindow));
     QVERIFY(QTest::qWaitForWindowExposed(FWindow));

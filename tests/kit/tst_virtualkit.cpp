@@ -256,6 +256,8 @@ private slots:
 
     void badDatagrams_data();
     void badDatagrams();
+    void windowLogHoldsTheNewest_data();
+    void windowLogHoldsTheNewest();
 
     void listenerOnLoopback();
     void kitSimProgram_data();
@@ -758,6 +760,30 @@ void TestVirtualKit::badDatagrams()
     QCOMPARE(handled.at(0).at(1).toBool(), false);
     QCOMPARE(WithoutCounters(kit.StateJson()), before);
     QCOMPARE(kit.LastDatagram(), TKitDatagram::decode(datagram).toText());
+}
+
+void TestVirtualKit::windowLogHoldsTheNewest_data()
+{
+    QTest::addColumn<int>("received");
+    QTest::newRow("fewer than shown") << 3;
+    QTest::newRow("more than kept") << VKIT_RECENT_DATAGRAMS + 5;
+}
+
+// The window's log: the newest datagrams, oldest first, one a line.
+void TestVirtualKit::windowLogHoldsTheNewest()
+{
+    QFETCH(int, received);
+
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL)}));
+    for (int i = 2; i < received; ++i)
+        QVERIFY(Feed(kit, {Drive(CAR_DRIVE_FRENTE, std::uint16_t(i), 100)}));
+
+    const QStringList recent = kit.RecentDatagrams();
+    QCOMPARE(recent.size(), std::min(received, VKIT_RECENT_DATAGRAMS));
+    const QStringList lines = kit.RecentDatagramsText().split(QLatin1Char('\n'));
+    QCOMPARE(lines, recent.mid(std::max(0, int(recent.size()) - VKIT_SHOWN_DATAGRAMS)));
+    QVERIFY(lines.last().contains(QStringLiteral("speed=%1 ").arg(received - 1)));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,27 @@
+#include "UFormWindows.h"
+
+#include "UMain.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+
+QQuickWindow *LoadMainWindow(QQmlApplicationEngine &engine, TFMain &form)
+{
+    engine.setInitialProperties({{QStringLiteral("form"), QVariant::fromValue(&form)}});
+    engine.load(MAIN_WINDOW_QML);
+    const QList<QObject *> roots = engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constLast());
+}
+
+QQuickWindow *CreateFormWindow(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine, url);
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        qCWarning(lcApp) << "cannot create the window of" << url << ":" << component.errorString();
+        delete object;
+    }
+    return window;
+}
