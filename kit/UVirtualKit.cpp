@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace {
@@ -104,7 +105,12 @@ bool TVirtualKit::Apply(const TKitDatagram &datagram)
     if (MotorView() != motorBefore)
         emit motorChanged();
 
-    emit datagramsChanged();
+    // While something moves, the list follows with the next step of time
+    // (a window then draws the datagram and the move in one frame); once
+    // all stands still, at once.
+    FPending |= PENDING_DATAGRAMS;
+    if (!IsAnimating())
+        FlushPending();
     emit datagramHandled(datagram, outcome != TOutcome::Refused);
     if (outcome == TOutcome::Changed)
         emit stateChanged();
@@ -289,11 +295,30 @@ bool TVirtualKit::IsAnimating() const
 
 void TVirtualKit::Advance(qint64 elapsedMs)
 {
+    CatchUp(elapsedMs);
+    FlushPending();
+}
+
+void TVirtualKit::CatchUp(qint64 elapsedMs)
+{
     if (elapsedMs <= 0)
         return;
     AdvanceCar(elapsedMs);
     AdvanceWheel(elapsedMs);
     AdvanceLab(elapsedMs);
+}
+
+void TVirtualKit::FlushPending()
+{
+    const int pending = std::exchange(FPending, 0);
+    if (pending & PENDING_POSE)
+        emit poseChanged();
+    if (pending & PENDING_TRAIL)
+        emit trailChanged();
+    if (pending & PENDING_WHEEL)
+        FPending |= PENDING_WHEEL;
+    if (pending & PENDING_DATAGRAMS)
+        emit datagramsChanged();
 }
 
 void TVirtualKit::ResetPose()
@@ -321,9 +346,9 @@ void TVirtualKit::AdvanceCar(qint64 elapsedMs)
     const QPointF lastBefore = FTrail.last();
     for (qint64 left = elapsedMs; left > 0; left -= CAR_MAX_SLICE_MS)
         IntegrateCar(double(std::min(left, CAR_MAX_SLICE_MS)) / 1000.0);
-    emit poseChanged();
+    FPending |= PENDING_POSE;
     if (FTrail.size() != trailBefore || FTrail.last() != lastBefore)
-        emit trailChanged();
+        FPending |= PENDING_TRAIL;
 }
 
 // One slice of a drive along a circular arc (or a straight line): the
@@ -383,7 +408,7 @@ void TVirtualKit::AdvanceWheel(qint64 elapsedMs)
     const double rate = VKIT_WHEEL_MAX_DEG_PER_S * std::min<double>(FDriveSpeed, 100) / 100.0;
     const double turn = rate * double(elapsedMs) / 1000.0;
     FWheelAngle = Wrap360(FWheelAngle + (MotorClockwise() ? turn : -turn));
-    emit wheelAngleChanged();
+    FPending |= PENDING_WHEEL;
 }
 
 bool TVirtualKit::LabRunning() const

@@ -134,6 +134,10 @@ public:
     // Moves time on by elapsedMs (ignored when not positive): the car, the
     // motor's wheel and the lab run.
     void Advance(qint64 elapsedMs);
+    // The same, but the continuous changes (pose, trail, wheel) are told
+    // with the next Advance, not now: a datagram's arrival brings the kit up
+    // to its moment without a window drawing a frame of its own for it.
+    void CatchUp(qint64 elapsedMs);
     // True while time changes something (the car drives, the wheel turns or
     // a lab run plays): a live clock may rest while this is false.
     bool IsAnimating() const;
@@ -251,6 +255,8 @@ private:
     void AdvanceCar(qint64 elapsedMs);
     void IntegrateCar(double seconds);
     void AddTrailPoint();
+    // Emits the change signals held back while something moves.
+    void FlushPending();
     void AdvanceWheel(qint64 elapsedMs);
     void AdvanceLab(qint64 elapsedMs);
     // Sets step, LEDs and buzzer for the current run position; true when the
@@ -269,6 +275,9 @@ private:
     double FY = 0;
     double FHeading = 0;
     QList<QPointF> FTrail;
+    // Change signals held back until the next step of time.
+    enum : int { PENDING_POSE = 1, PENDING_TRAIL = 2, PENDING_WHEEL = 4, PENDING_DATAGRAMS = 8 };
+    int FPending = 0;
     double FWheelAngle = 0;
 
     std::map<std::uint8_t, TLabEvent> FLabEvents; // by event id: play order

@@ -55,9 +55,13 @@ void TVirtualKitListener::readPending()
 {
     while (FSocket && FSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = FSocket->receiveDatagram();
-        // Bring the kit up to the moment of arrival before it acts.
-        if (FTimer.isActive())
-            tick();
+        // Bring the kit up to the moment of arrival before it acts; what
+        // that changes is drawn with the next tick.
+        if (FTimer.isActive()) {
+            const qint64 now = FClock.elapsed();
+            FKit.CatchUp(now - FLastTickMs);
+            FLastTickMs = now;
+        }
         FKit.Apply(DecodeArrived(datagram));
     }
     updateClock();

@@ -239,6 +239,7 @@ private slots:
     void staysOnFloor_data();
     void staysOnFloor();
     void trailIsBoundedAndFollowsTheCar();
+    void movesAreToldOncePerStepOfTime();
     void servoPositions();
     void motorWheel_data();
     void motorWheel();
@@ -414,6 +415,37 @@ void TestVirtualKit::staysOnFloor()
     }
     if (endY >= 0)
         QCOMPARE(kit.CarY(), endY);
+}
+
+// While the car moves, a datagram's catch-up and its list entry are told
+// with the next step of time (one frame for both); a kit at rest tells a
+// datagram at once.
+void TestVirtualKit::movesAreToldOncePerStepOfTime()
+{
+    TVirtualKit kit;
+    QSignalSpy datagrams(&kit, &TVirtualKit::datagramsChanged);
+    QSignalSpy pose(&kit, &TVirtualKit::poseChanged);
+    QVERIFY(Feed(kit, {Select(ZTRIK_LABPROG), CarMode(ZCAR_MODE_MANUAL)}));
+    QCOMPARE(datagrams.count(), 2); // at rest: at once
+
+    QVERIFY(Feed(kit, {Drive(CAR_DRIVE_FRENTE)})); // now it moves
+    QCOMPARE(datagrams.count(), 2);
+    const double y0 = kit.CarY();
+    kit.CatchUp(100);
+    QVERIFY(kit.CarY() > y0); // moved, but not told yet
+    QCOMPARE(pose.count(), 0);
+    QVERIFY(Feed(kit, {Drive(CAR_DRIVE_FRENTE, 50)}));
+    QCOMPARE(datagrams.count(), 2);
+    QCOMPARE(kit.DatagramCount(), 4);
+
+    kit.Advance(33);
+    QCOMPARE(pose.count(), 1);
+    QCOMPARE(datagrams.count(), 3); // both datagrams in one change
+
+    kit.CatchUp(33);
+    QVERIFY(Feed(kit, {Drive(CAR_DRIVE_PARADO)})); // at rest again: told at once
+    QCOMPARE(pose.count(), 2);
+    QCOMPARE(datagrams.count(), 4);
 }
 
 void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
