@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zentrik
 
 // The add button under a lab list: a large "+" and its caption, bound to a
@@ -21,26 +20,30 @@ Button {
     // As a click: nothing while disabled.
     Accessible.onPressAction: if (addButton.enabled) addButton.model.click()
 
-    contentItem: RowLayout {
-        // Centred: the room left over goes to both sides.
-        spacing: 0
-        Item { Layout.fillWidth: true }
-        Label {
-            Layout.rightMargin: 8
-            text: "+"
-            font.pixelSize: 30
-            font.bold: true
-            color: "white"
-            Accessible.ignored: true
+    // No ids inside: the content item is a deferred property.
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "+"
+                font.pixelSize: 30
+                font.bold: true
+                color: "white"
+                Accessible.ignored: true
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: addButton.text
+                font.pixelSize: 17
+                font.bold: true
+                color: "white"
+                Accessible.ignored: true
+            }
         }
-        Label {
-            text: addButton.text
-            font.pixelSize: 17
-            font.bold: true
-            color: "white"
-            Accessible.ignored: true
-        }
-        Item { Layout.fillWidth: true }
     }
     background: Rectangle {
         radius: 10
