@@ -5,7 +5,9 @@ import Zentrik
 
 // The main window's form description: layout, style and bindings to the
 // form class (TFMain, handed over as the required property "form"). Every
-// gesture is forwarded to the form class in one line.
+// gesture is forwarded to the form class in one line. The pages and panels
+// that are not on screen at start are files of their own, made the first
+// time they show (LazyLoader).
 ApplicationWindow {
     id: fMain
     objectName: "FMain"
@@ -156,138 +158,39 @@ ApplicationWindow {
             }
 
             // ---- Drive pad.
-            Item {
-                id: layoutAcel
-                objectName: "LayoutAcel"
+            LazyLoader {
+                form: fMain.form
+                page: "DrivePad.qml"
                 visible: fMain.form.layoutAcel.visible
-                enabled: fMain.form.layoutAcel.enabled
+                wanted: visible
                 Layout.fillWidth: true
                 Layout.preferredHeight: fMain.form.layoutAcel.heightRatio > 0
                                         ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
-
-                GridLayout {
-                    id: lytTouchMain
-                    objectName: "LytTouchMain"
-                    visible: fMain.form.lytTouchMain.visible
-                    rotation: fMain.form.lytTouchMain.rotation
-                    anchors.top: parent.top
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: rectSpeed.top
-                    anchors.margins: 4
-                    columns: 3
-                    rowSpacing: 0
-                    columnSpacing: 0
-
-                    PadButton { model: fMain.form.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    Item { Layout.columnSpan: 3; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 3; Layout.preferredHeight: 10 }
-                    PadButton { model: fMain.form.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                }
-
-                // Tilt indicator (shown when the pad works by tilt).
-                GridLayout {
-                    id: gplAcel
-                    objectName: "GPLAcel"
-                    visible: fMain.form.gplAcel.visible
-                    anchors.fill: lytTouchMain
-                    columns: 3
-                    rowSpacing: 0
-                    columnSpacing: 0
-                    // Nine equal cells: pies above, left, right and below a centre circle.
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: fMain.form.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: fMain.form.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item {
-                        Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1
-                        Rectangle {
-                            objectName: "CircleCentro"
-                            anchors.centerIn: parent
-                            width: Math.min(parent.width, parent.height) * 0.6
-                            height: width
-                            radius: width / 2
-                            color: fMain.form.circleCentro.color
-                            visible: fMain.form.circleCentro.visible
-                        }
-                    }
-                    TiltPie { model: fMain.form.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: fMain.form.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                }
-
-                Rectangle {
-                    id: rectSpeed
-                    objectName: "RectSpeed"
-                    visible: fMain.form.rectSpeed.visible
-                    color: "transparent"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 120
-                    ColumnLayout {
-                        anchors.fill: parent
-                        anchors.topMargin: 4
-                        spacing: 2
-                        CaptionSlider { model: fMain.form.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; showValue: true; markValue: 100; Layout.fillWidth: true }
-                        CaptionSlider { model: fMain.form.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; showValue: true; Layout.fillWidth: true }
-                    }
-                }
             }
 
             // ---- Arm and gripper panel.
-            ColumnLayout {
-                id: lytCarExp
-                objectName: "LytCarExp"
+            LazyLoader {
+                form: fMain.form
+                page: "ArmPanel.qml"
                 visible: fMain.form.lytCarExp.visible
-                enabled: fMain.form.lytCarExp.enabled
+                wanted: visible
                 Layout.fillWidth: true
                 // A layout fills the height by default: the page below must
                 // keep the rest, or its switches (the way back) vanish.
                 Layout.fillHeight: false
                 Layout.topMargin: 30
                 Layout.preferredHeight: 200
-                spacing: 20
-                CaptionSlider {
-                    objectName: "LytExpBraco"
-                    model: fMain.form.trackBarSD; caption: "Controle do Braço"; captionName: "LabelBraco"; captionSize: 24
-                    Layout.fillWidth: true
-                }
-                CaptionSlider {
-                    objectName: "LytExpGarra"
-                    model: fMain.form.trackBarAF; caption: "Controle da Garra"; captionName: "LabelAF"; captionSize: 24
-                    Layout.fillWidth: true
-                }
-                Item { Layout.fillHeight: true }
             }
 
             // ---- Motor speed panel.
-            ColumnLayout {
-                id: lytLabMotorVel
-                objectName: "LytLabMotorVel"
+            LazyLoader {
+                form: fMain.form
+                page: "MotorSpeedPanel.qml"
                 visible: fMain.form.lytLabMotorVel.visible
+                wanted: visible
                 Layout.fillWidth: true
                 Layout.fillHeight: false
                 Layout.topMargin: 50
-                spacing: 6
-                CaptionSlider {
-                    model: fMain.form.trackBarVel; caption: "Velocidade do Motor"; captionName: "LabelTrackBarVel"; captionSize: 20
-                    Layout.fillWidth: true
-                }
-                Label {
-                    id: labelVelMotor
-                    objectName: "LabelVelMotor"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: fMain.form.labelVelMotor.text
-                    font.pixelSize: 28
-                    font.bold: true
-                    color: Theme.accentColor
-                }
             }
 
             // ---- Pages.
@@ -391,95 +294,36 @@ ApplicationWindow {
                 }
 
                 // Settings switch page.
-                Item {
-                    id: tabMenuSwitch
-                    objectName: "TabMenuSwitch"
-                    ColumnLayout {
-                        id: lytMenuSwitch
-                        objectName: "LytMenuSwitch"
-                        visible: fMain.form.lytMenuSwitch.visible
-                        rotation: fMain.form.lytMenuSwitch.rotation
-                        anchors.fill: parent
-                        anchors.leftMargin: 10
-                        anchors.rightMargin: 6
-                        anchors.topMargin: 6
-                        spacing: 0
-                        SwitchRow { row: fMain.form.lytCarStart; label: fMain.form.lbCarStart; sw: fMain.form.swCarStart; switchName: "SwCarStart"; purpose: "Ligar o carro"; labelName: "LbCarStart" }
-                        SwitchRow { row: fMain.form.lytTouch; label: fMain.form.lbTouch; sw: fMain.form.swTouch; switchName: "SwTouch"; purpose: "Controle por teclado"; labelName: "LbTouch" }
-                        SwitchRow { row: fMain.form.lytCarGarra; label: fMain.form.lbCarGarra; sw: fMain.form.swCarGarra; switchName: "SwCarGarra"; purpose: "Garra"; labelName: "LbCarGarra" }
-                        SwitchRow { row: fMain.form.lytInteliMode; label: fMain.form.lbInteliMode; sw: fMain.form.swInteliMode; switchName: "SwInteliMode"; purpose: "Modo inteligente"; labelName: "LbInteliMode" }
-                        SwitchRow { row: fMain.form.lytSenseEnable; label: fMain.form.lbSenseEnable; sw: fMain.form.swSenseEnable; switchName: "SwSenseEnable"; purpose: "Sensor"; labelName: "LbSenseEnable" }
-                        SwitchRow { row: fMain.form.lytSenseMode; label: fMain.form.lbSenseMode; sw: fMain.form.swSenseMode; switchName: "SwSenseMode"; purpose: "Modo do sensor"; labelName: "LbSenseMode" }
-                        SwitchRow { row: fMain.form.lytSenseType; label: fMain.form.lbSenseType; sw: fMain.form.swSenseType; switchName: "SwSenseType"; purpose: "Tipo de sensor"; labelName: "LbSenseType" }
-                        SwitchRow { row: fMain.form.lytLabMotSentido; label: fMain.form.lbLabMotSentido; sw: fMain.form.swLabMotSentido; switchName: "SwLabMotSentido"; purpose: "Sentido do motor"; labelName: "LbLabMotSentido" }
-                        Item { Layout.fillHeight: true }
-                    }
+                LazyLoader {
+                    form: fMain.form
+                    page: "SwitchesPage.qml"
+                    wanted: StackLayout.isCurrentItem
                 }
 
                 // Lab files.
-                LabFilesPage {
-                    id: tabLabFiles
-                    objectName: "TabLabFiles"
+                LazyLoader {
                     form: fMain.form
+                    page: "LabFilesPage.qml"
+                    wanted: StackLayout.isCurrentItem
                 }
 
                 // Lab events.
-                LabEventsPage {
-                    id: tabLabEvents
-                    objectName: "TabLabEvents"
+                LazyLoader {
                     form: fMain.form
+                    page: "LabEventsPage.qml"
+                    wanted: StackLayout.isCurrentItem
                 }
             }
         }
 
         // ---- Right-hand strip of the car pages.
-        Rectangle {
-            id: panelVertical
-            objectName: "PanelVertical"
+        LazyLoader {
+            form: fMain.form
+            page: "SideStrip.qml"
             visible: fMain.form.panelVertical.visible
+            wanted: visible
             Layout.preferredWidth: 67
             Layout.fillHeight: true
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#26374b" }
-                GradientStop { position: 1.0; color: Theme.inkColor }
-            }
-            ToolButton {
-                id: btBack2
-                objectName: "BtBack2"
-                visible: fMain.form.btBack2.visible
-                anchors.top: parent.top
-                anchors.topMargin: 8
-                anchors.horizontalCenter: parent.horizontalCenter
-                icon.source: "qrc:/images/arrow-left.svg"
-                icon.color: "white"
-                icon.width: 26
-                icon.height: 26
-                onClicked: fMain.form.btBack2.click()
-                Accessible.name: "Voltar"
-                Accessible.onPressAction: fMain.form.btBack2.click()
-            }
-            Label {
-                id: labelVertical
-                objectName: "LabelVertical"
-                anchors.centerIn: parent
-                rotation: 90
-                text: fMain.form.labelHorizontal.text
-                color: "white"
-                font.pixelSize: 17
-                font.bold: true
-            }
-            // The status bar is hidden on these pages: the link stays in view.
-            LinkIndicator {
-                objectName: "LinkIndicator"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 4
-                anchors.bottomMargin: 12
-                stacked: true
-                status: fMain.form.labelStatus.text
-            }
         }
     }
 
