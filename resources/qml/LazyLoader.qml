@@ -1,15 +1,15 @@
 import QtQuick
 import Zentrik
 
-// A page or panel of the main window that is not on screen at start: its
-// file is loaded and its item made the first time "wanted" turns true, then
-// kept (it stays as the user left it), so the first frame pays only for what
-// it shows. Made at once, never asynchronously: the page is there as soon as
-// the form class shows it.
+// A part of the main window that is not on screen at start (a page, a
+// panel, a message box): its file is loaded and its item made the first
+// time "wanted" turns true, then kept (it stays as the user left it), so the
+// first frame pays only for what it shows. Made at once, never
+// asynchronously: the part is there as soon as the form class shows it.
 Loader {
     id: lazyLoader
     required property TFMain form
-    required property url page // the page's file, with a required property "form"
+    required property url page // its file, whose root has a required property "form"
     property bool wanted
 
     onWantedChanged: lazyLoader.make()

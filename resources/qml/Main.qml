@@ -68,9 +68,10 @@ ApplicationWindow {
                     anchors.verticalCenter: labelHorizontal.verticalCenter
                     width: 28
                     height: 28
-                    // Twice its size, sharp on high-density screens.
-                    sourceSize.width: 56
-                    sourceSize.height: 56
+                    // Drawn at its shown size (Qt applies the screen's pixel
+                    // ratio to an SVG's source size).
+                    sourceSize.width: 28
+                    sourceSize.height: 28
                     source: "qrc:/images/zentrik.svg"
                 }
                 Label {
@@ -327,96 +328,18 @@ ApplicationWindow {
         }
     }
 
-    // ---- Message box.
-    // Shown while the form class has a message; OK takes it away (Escape is
-    // the form class's key while a box is open).
-    Dialog {
-        id: messageDialog
-        objectName: "MessageDialog"
-        anchors.centerIn: parent
-        width: parent.width - 40
-        modal: true
-        focus: true
-        title: "Zentrik"
-        closePolicy: Popup.NoAutoClose
-        visible: fMain.form.messageText !== ""
-        Label {
-            objectName: "MessageText"
-            width: messageDialog.availableWidth
-            text: fMain.form.messageText
-            wrapMode: Text.WordWrap
-            font.pixelSize: 16
-            Accessible.name: text
-        }
-        footer: Item {
-            implicitHeight: messageOk.implicitHeight + 24
-            Button {
-                id: messageOk
-                objectName: "MessageOk"
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                text: "OK"
-                focus: true
-                onClicked: fMain.form.MessageAccepted()
-                Keys.onReturnPressed: fMain.form.MessageAccepted()
-                Keys.onEnterPressed: fMain.form.MessageAccepted()
-                Accessible.name: text
-                Accessible.onPressAction: fMain.form.MessageAccepted()
-            }
-        }
+    // ---- Message box and confirmation box, made with the first message or
+    // question; each covers the window to centre its box.
+    LazyLoader {
+        anchors.fill: parent
+        form: fMain.form
+        page: "MessageBox.qml"
+        wanted: fMain.form.messageText !== ""
     }
-
-    // ---- Confirmation box.
-    // Shown while the form class asks a question; either button answers it
-    // (Escape is the form class's key and answers no).
-    Dialog {
-        id: confirmDialog
-        objectName: "ConfirmDialog"
-        anchors.centerIn: parent
-        width: parent.width - 40
-        modal: true
-        focus: true
-        title: "Zentrik"
-        closePolicy: Popup.NoAutoClose
-        visible: fMain.form.confirmText !== ""
-        Label {
-            objectName: "ConfirmText"
-            width: confirmDialog.availableWidth
-            text: fMain.form.confirmText
-            wrapMode: Text.WordWrap
-            font.pixelSize: 16
-            Accessible.name: text
-        }
-        footer: Item {
-            implicitHeight: confirmNo.implicitHeight + 24
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                Button {
-                    id: confirmNo
-                    objectName: "ConfirmNo"
-                    text: "Cancelar"
-                    // The safe answer has the keys.
-                    focus: true
-                    onClicked: fMain.form.ConfirmAnswered(false)
-                    Keys.onReturnPressed: fMain.form.ConfirmAnswered(false)
-                    Keys.onEnterPressed: fMain.form.ConfirmAnswered(false)
-                    Accessible.name: text
-                    Accessible.onPressAction: fMain.form.ConfirmAnswered(false)
-                }
-                Button {
-                    objectName: "ConfirmYes"
-                    text: "Excluir"
-                    onClicked: fMain.form.ConfirmAnswered(true)
-                    Keys.onReturnPressed: fMain.form.ConfirmAnswered(true)
-                    Keys.onEnterPressed: fMain.form.ConfirmAnswered(true)
-                    Accessible.name: text
-                    Accessible.onPressAction: fMain.form.ConfirmAnswered(true)
-                }
-            }
-        }
+    LazyLoader {
+        anchors.fill: parent
+        form: fMain.form
+        page: "ConfirmBox.qml"
+        wanted: fMain.form.confirmText !== ""
     }
 }
