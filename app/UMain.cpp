@@ -178,9 +178,19 @@ void TFMain::InitDatabase()
     }
 }
 
+void TFMain::AttachDatabase(TDMdatabase *database)
+{
+    FDatabase = database;
+    FDatabasePending = false;
+    if (FShown)
+        InitDatabase();
+}
+
 void TFMain::FormShow()
 {
-    InitDatabase();
+    FShown = true;
+    if (!FDatabasePending)
+        InitDatabase();
     moduloAtivo = ZTRIK_RESERVED;
     IsMngLabFile = false;
     PanelVertical->Hide();
