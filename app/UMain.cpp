@@ -134,6 +134,9 @@ void TFMain::FormCreate()
         Fevent = TLabEvent();
         FpktCar = TPackCar();
         LVMngr = TLVMngr();
+        // What only a page shows stays hidden from the start (the window
+        // makes those parts the first time they show).
+        BtBack->Hide();
         LytCarExp->Hide();
         LytLabMotorVel->Hide();
         SetCarCtrlTouch(true);

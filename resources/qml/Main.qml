@@ -46,21 +46,16 @@ ApplicationWindow {
                     GradientStop { position: 1.0; color: Theme.inkColor }
                 }
 
-                ToolButton {
-                    id: btBack
-                    objectName: "BtBack"
+                // The way back on the lab pages and the motor lab.
+                LazyLoader {
+                    form: fMain.form
+                    page: "HeaderBackButton.qml"
                     visible: fMain.form.btBack.visible
+                    wanted: visible
                     anchors.left: parent.left
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: -8
-                    icon.source: "qrc:/images/arrow-left.svg"
-                    icon.color: "white"
-                    icon.width: 26
-                    icon.height: 26
-                    onClicked: fMain.form.btBack.click()
-                    Accessible.name: "Voltar"
-                    Accessible.onPressAction: fMain.form.btBack.click()
                 }
                 Image {
                     anchors.right: labelHorizontal.left
@@ -100,13 +95,15 @@ ApplicationWindow {
                     Accessible.name: "Firmware"
                     Accessible.onPressAction: fMain.form.btReload.click()
                 }
-                LinkIndicator {
-                    objectName: "HeaderLinkIndicator"
+                // The link, on the pages that hide the status bar.
+                LazyLoader {
+                    form: fMain.form
+                    page: "HeaderLinkIndicator.qml"
                     visible: !fMain.form.toolBarCmd.visible
+                    wanted: visible
                     anchors.left: parent.left
                     anchors.leftMargin: 10
                     anchors.verticalCenter: lbVersionInfo.verticalCenter
-                    status: fMain.form.labelStatus.text
                 }
                 Label {
                     id: lbVersionInfo

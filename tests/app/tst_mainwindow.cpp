@@ -220,7 +220,8 @@ void TstMainWindow::layoutAndNames()
 void TstMainWindow::pagesMadeOnFirstShowAndKept()
 {
     const QStringList later{"TabMenuSwitch", "TabLabFiles", "TabLabEvents", "LayoutAcel",
-                            "LytCarExp", "LytLabMotorVel", "PanelVertical"};
+                            "LytCarExp", "LytLabMotorVel", "PanelVertical", "BtBack",
+                            "HeaderLinkIndicator", "MessageDialog", "ConfirmDialog"};
     for (const QString &name : later)
         QVERIFY2(!FindItem(FWindow->contentItem(), name), qPrintable(name));
 
