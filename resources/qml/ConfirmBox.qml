@@ -13,7 +13,10 @@ Item {
         id: confirmDialog
         objectName: "ConfirmDialog"
         anchors.centerIn: parent
-        width: parent.width - 40
+        // The window's width from the start: this part is made before the
+        // loader sizes it, and a box that changes its width while it opens
+        // lays its text out twice.
+        width: confirmBox.Window.width - 40
         modal: true
         focus: true
         title: "Zentrik"

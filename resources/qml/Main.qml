@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zentrik
 
 // The main window's form description: layout, style and bindings to the
@@ -22,25 +21,32 @@ ApplicationWindow {
 
     required property TFMain form
 
-    RowLayout {
+    // Anchors rather than Qt Quick Layouts, whose module would cost the
+    // start-up a plugin: each part of the column below the one above it (a
+    // hidden part has no height), the pages filling the rest, the car pages'
+    // side strip at the right. Anchors place at once, so the menu knows its
+    // height when its rows are made.
+    Item {
         id: layoutRoot
         anchors.fill: parent
-        spacing: 0
 
-        ColumnLayout {
+        Item {
             id: layoutMain
             objectName: "LayoutMain"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: sideStrip.visible ? sideStrip.left : parent.right
 
             // ---- Header.
             Rectangle {
                 id: panelHorizontal
                 objectName: "PanelHorizontal"
                 visible: fMain.form.panelHorizontal.visible
-                Layout.fillWidth: true
-                Layout.preferredHeight: 73
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? 73 : 0
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "#26374b" }
                     GradientStop { position: 1.0; color: Theme.inkColor }
@@ -122,8 +128,10 @@ ApplicationWindow {
                 id: toolBarCmd
                 objectName: "ToolBarCmd"
                 visible: fMain.form.toolBarCmd.visible
-                Layout.fillWidth: true
-                Layout.preferredHeight: 55
+                anchors.top: panelHorizontal.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? 55 : 0
                 background: Rectangle {
                     color: fMain.form.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
                     Rectangle {
@@ -157,52 +165,63 @@ ApplicationWindow {
 
             // ---- Drive pad.
             LazyLoader {
+                id: drivePad
                 form: fMain.form
                 page: "DrivePad.qml"
                 visible: fMain.form.layoutAcel.visible
                 wanted: visible
-                Layout.fillWidth: true
-                Layout.preferredHeight: fMain.form.layoutAcel.heightRatio > 0
-                                        ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
+                anchors.top: toolBarCmd.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: !visible ? 0 : fMain.form.layoutAcel.heightRatio > 0
+                                       ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
             }
 
-            // ---- Arm and gripper panel.
+            // ---- Arm and gripper panel, at its own height: the page below
+            // keeps the rest (its switches are the way back).
             LazyLoader {
+                id: armPanel
                 form: fMain.form
                 page: "ArmPanel.qml"
                 visible: fMain.form.lytCarExp.visible
                 wanted: visible
-                Layout.fillWidth: true
-                // A layout fills the height by default: the page below must
-                // keep the rest, or its switches (the way back) vanish.
-                Layout.fillHeight: false
-                Layout.topMargin: 30
-                Layout.preferredHeight: 200
+                anchors.top: drivePad.bottom
+                anchors.topMargin: visible ? 30 : 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? 200 : 0
             }
 
-            // ---- Motor speed panel.
+            // ---- Motor speed panel, at the height of its contents.
             LazyLoader {
+                id: motorSpeedPanel
                 form: fMain.form
                 page: "MotorSpeedPanel.qml"
                 visible: fMain.form.lytLabMotorVel.visible
                 wanted: visible
-                Layout.fillWidth: true
-                Layout.fillHeight: false
-                Layout.topMargin: 50
+                anchors.top: armPanel.bottom
+                anchors.topMargin: visible ? 50 : 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? implicitHeight : 0
             }
 
-            // ---- Pages.
-            StackLayout {
+            // ---- Pages, one shown at a time (TTabMainPage: 0 menu, 1 switches,
+            // 2 lab files, 3 lab events).
+            Item {
                 id: tabMain
                 objectName: "TabMain"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                currentIndex: fMain.form.tabMain.activeTab
+                anchors.top: motorSpeedPanel.bottom
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
 
                 // Menu. A Control, so its rows inherit the menu's font.
                 Control {
                     id: tabMenu
                     objectName: "TabMenu"
+                    visible: fMain.form.tabMain.activeTab === 0
+                    anchors.fill: parent
                     font.family: fMain.form.menuFontFamily
                     ListView {
                         id: lvMenu
@@ -246,6 +265,7 @@ ApplicationWindow {
                             required property int index
                             required property var model
                             required property TListViewModel list
+                            readonly property int pictureSize: 70
                             objectName: "LVMenuItem" + index
                             text: model.text
                             width: ListView.view.width
@@ -260,15 +280,17 @@ ApplicationWindow {
                             onClicked: list.itemClick(index)
                             Accessible.name: text
                             Accessible.onPressAction: list.itemClick(index)
-                            contentItem: RowLayout {
+                            contentItem: Row {
                                 spacing: 8
                                 RowPicture {
-                                    size: 70
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    size: menuItem.pictureSize
                                     source: menuItem.model.image
                                     letter: menuItem.text.charAt(0)
                                 }
                                 Label {
-                                    Layout.fillWidth: true
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - menuItem.pictureSize - parent.spacing
                                     horizontalAlignment: Text.AlignRight
                                     text: menuItem.text
                                     font.pixelSize: 18
@@ -295,33 +317,42 @@ ApplicationWindow {
                 LazyLoader {
                     form: fMain.form
                     page: "SwitchesPage.qml"
-                    wanted: StackLayout.isCurrentItem
+                    visible: fMain.form.tabMain.activeTab === 1
+                    wanted: visible
+                    anchors.fill: parent
                 }
 
                 // Lab files.
                 LazyLoader {
                     form: fMain.form
                     page: "LabFilesPage.qml"
-                    wanted: StackLayout.isCurrentItem
+                    visible: fMain.form.tabMain.activeTab === 2
+                    wanted: visible
+                    anchors.fill: parent
                 }
 
                 // Lab events.
                 LazyLoader {
                     form: fMain.form
                     page: "LabEventsPage.qml"
-                    wanted: StackLayout.isCurrentItem
+                    visible: fMain.form.tabMain.activeTab === 3
+                    wanted: visible
+                    anchors.fill: parent
                 }
             }
         }
 
         // ---- Right-hand strip of the car pages.
         LazyLoader {
+            id: sideStrip
             form: fMain.form
             page: "SideStrip.qml"
             visible: fMain.form.panelVertical.visible
             wanted: visible
-            Layout.preferredWidth: 67
-            Layout.fillHeight: true
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: parent.right
+            width: 67
         }
     }
 
