@@ -134,6 +134,9 @@ void TFMain::FormCreate()
         Fevent = TLabEvent();
         FpktCar = TPackCar();
         LVMngr = TLVMngr();
+        // What only a page shows stays hidden from the start (the window
+        // makes those parts the first time they show).
+        BtBack->Hide();
         LytCarExp->Hide();
         LytLabMotorVel->Hide();
         SetCarCtrlTouch(true);
@@ -178,9 +181,19 @@ void TFMain::InitDatabase()
     }
 }
 
+void TFMain::AttachDatabase(TDMdatabase *database)
+{
+    FDatabase = database;
+    FDatabasePending = false;
+    if (FShown)
+        InitDatabase();
+}
+
 void TFMain::FormShow()
 {
-    InitDatabase();
+    FShown = true;
+    if (!FDatabasePending)
+        InitDatabase();
     moduloAtivo = ZTRIK_RESERVED;
     IsMngLabFile = false;
     PanelVertical->Hide();

@@ -249,6 +249,12 @@ public:
     void SetKitSettings(const TKitSettings &settings) { FKitSettings = settings; }
     void SetConnectivityService(std::unique_ptr<TConnectivity> service);
     void SetDatabase(TDMdatabase *database) { FDatabase = database; }
+    // Or the database module after the window's first show (the program
+    // opens it once the first frame is drawn): SetDatabasePending before the
+    // show, AttachDatabase when it is open (nullptr: it could not be made,
+    // its error has been shown); it is made ready for the queries at once.
+    void SetDatabasePending() { FDatabasePending = true; }
+    void AttachDatabase(TDMdatabase *database);
     // Binds the real window: its key events, focus, first show and close.
     void AttachWindow(QWindow *window);
     // The way out (window closed, application quitting, a quit signal):
@@ -625,6 +631,7 @@ private:
     // thread; its answers set the link (IFaceEnable).
     TLinkWatcher *FLinkWatcher = nullptr;
     TDMdatabase *FDatabase = nullptr;
+    bool FDatabasePending = false; // opened after the first show
     std::unique_ptr<TFDQuery> FDQry;
     std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;

@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 const QString OPT_WORKDIR = QStringLiteral("workdir");
@@ -248,4 +251,28 @@ TRestSettings ReadFirmwareSettings(const QSettings &settings, const QProcessEnvi
     if (!url.isEmpty())
         firmware.CatalogueUrl = url;
     return firmware;
+}
+
+void OpenDatabaseAfterFirstFrame(QQuickWindow *window, TFMain &form, const QString &workDir,
+                                 std::function<void(std::unique_ptr<TDMdatabase>)> opened)
+{
+    auto open = [&form, workDir, opened = std::move(opened), done = false]() mutable {
+        if (std::exchange(done, true))
+            return;
+        QString error;
+        std::unique_ptr<TDMdatabase> database = TDMdatabase::Create(workDir, &error);
+        if (!database)
+            form.ShowMessage(error);
+        TDMdatabase *module = database.get();
+        opened(std::move(database));
+        form.AttachDatabase(module);
+    };
+    // One function for both ways in, so whichever comes first opens it.
+    auto once = std::make_shared<decltype(open)>(std::move(open));
+    // frameSwapped may come from the render thread: the opening is queued
+    // to the UI thread.
+    if (window)
+        QObject::connect(window, &QQuickWindow::frameSwapped, &form, [once] { (*once)(); },
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(window ? DATABASE_OPEN_LATEST_MS : 0, &form, [once] { (*once)(); });
 }

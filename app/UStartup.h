@@ -11,11 +11,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QCoreApplication;
 class QImage;
 class QCommandLineParser;
 class QQuickWindow;
 class QSettings;
+class TDMdatabase;
 class TFMain;
 
 // Settings keys of the window (the kit keys live in TKitSettings).
@@ -72,3 +76,15 @@ QImage GrabAppWindows(QQuickWindow *mainWindow);
 // as a person would; in screenshot mode then waits for the window to
 // settle, saves a PNG and quits.
 void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions &options);
+
+// The latest the database waits for the window's first frame (a window that
+// is not drawn, such as one started minimized, still gets its database).
+inline constexpr int DATABASE_OPEN_LATEST_MS = 1000;
+
+// Opens the work folder's database once the window has drawn its first
+// frame, so the window comes up without waiting for SQLite and its checks:
+// a failure goes to the form's message box, the module (nullptr when it
+// could not be made) to opened, which keeps it, then to the form
+// (AttachDatabase). Call form.SetDatabasePending() before the window shows.
+void OpenDatabaseAfterFirstFrame(QQuickWindow *window, TFMain &form, const QString &workDir,
+                                 std::function<void(std::unique_ptr<TDMdatabase>)> opened);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -92,12 +93,7 @@ int main(int argc, char *argv[])
     if (virtualKit)
         form.SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_VIRTUAL")));
     form.FormCreate();
-
-    QString databaseError;
-    database = TDMdatabase::Create(options.workDir, &databaseError);
-    if (!database)
-        form.ShowMessage(databaseError);
-    form.SetDatabase(database.get());
+    form.SetDatabasePending(); // opened after the window's first frame
 
     QQmlApplicationEngine engine;
     QQuickWindow *window = LoadMainWindow(engine, form);
@@ -109,10 +105,14 @@ int main(int argc, char *argv[])
 
     // The firmware window, made the first time the firmware button asks.
     TFirmwareWindowHost firmwareWindow(engine, form);
-    firmwareWindow.SetDatabase(database.get());
     firmwareWindow.SetMainWindow(window);
     firmwareWindow.SetSettings(ReadFirmwareSettings(settings, QProcessEnvironment::systemEnvironment()),
                                settings.fileName());
+    OpenDatabaseAfterFirstFrame(window, form, options.workDir,
+                                [&database, &firmwareWindow](std::unique_ptr<TDMdatabase> opened) {
+                                    database = std::move(opened);
+                                    firmwareWindow.SetDatabase(database.get());
+                                });
     ScheduleStartupSteps(form, window, options);
 
     // Ctrl+C or a stop request quits like closing the window: the open

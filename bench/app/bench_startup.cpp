@@ -5,7 +5,7 @@
 // Each measurement is a fresh process: the bench runs itself as a child with
 // --case main (the main window's form class and Main.qml wired as the
 // program entry wires them, on a loopback kit, a fixed Wi-Fi link and a
-// temporary work folder) or --case floor (an empty ApplicationWindow loaded
+// temporary work folder, the database opened after the first frame) or --case floor (an empty ApplicationWindow loaded
 // from a QML string), RUNS times each, in turn. The child writes the
 // steady-clock time of its first frameSwapped and its VmHWM; the start is the
 // parent's steady-clock time just before it starts the child, so the time
@@ -40,6 +40,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,15 +106,7 @@ int RunCase(int argc, char *argv[], const char *which)
         form->SetKitSettings(monitor.endpointSettings());
         form->SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_BENCH")));
         form->FormCreate();
-        // The parent's work folder, whose database a first run has made: a
-        // start as the user has it every day after the first.
-        const QString work = qEnvironmentVariable("ZENTRIK_BENCH_WORKDIR");
-        database = TDMdatabase::Create(work.isEmpty() ? dir.path() : work);
-        if (!database) {
-            std::fprintf(stderr, "set-up failed: no database\n");
-            return 1;
-        }
-        form->SetDatabase(database.get());
+        form->SetDatabasePending();
         LoadMainWindow(engine, *form);
     } else {
         engine.loadData(FLOOR_QML);
@@ -127,11 +120,33 @@ int RunCase(int argc, char *argv[], const char *which)
         std::fprintf(stderr, "the root object is not a window\n");
         return 1;
     }
-    if (form)
+    // The main case quits once its database is open too (as the program
+    // opens it, after the first frame), so the first run makes it.
+    std::atomic<bool> swapped{false};
+    bool databaseDone = !form;
+    const auto quitWhenDone = [&] {
+        if (swapped && databaseDone)
+            QCoreApplication::exit(0);
+    };
+    if (form) {
         form->AttachWindow(window);
+        // The parent's work folder, whose database a first run has made: a
+        // start as the user has it every day after the first.
+        const QString work = qEnvironmentVariable("ZENTRIK_BENCH_WORKDIR");
+        OpenDatabaseAfterFirstFrame(window, *form, work.isEmpty() ? dir.path() : work,
+                                    [&](std::unique_ptr<TDMdatabase> opened) {
+                                        database = std::move(opened);
+                                        if (!database) {
+                                            std::fprintf(stderr, "set-up failed: no database\n");
+                                            QCoreApplication::exit(1);
+                                            return;
+                                        }
+                                        databaseDone = true;
+                                        quitWhenDone();
+                                    });
+    }
     // frameSwapped may come from the render thread: the time is taken there,
     // the quit goes to the UI thread.
-    std::atomic<bool> swapped{false};
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (swapped.exchange(true))
             return;
@@ -139,7 +154,7 @@ int RunCase(int argc, char *argv[], const char *which)
         std::printf("FIRST_FRAME %lld %lld\n", static_cast<long long>(at),
                     static_cast<long long>(PeakRssKiB()));
         std::fflush(stdout);
-        QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&app, quitWhenDone, Qt::QueuedConnection);
     }, Qt::DirectConnection);
     QTimer::singleShot(CHILD_TIMEOUT_MS, &app, [] {
         std::fprintf(stderr, "no frame was swapped\n");

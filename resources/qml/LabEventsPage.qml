@@ -8,6 +8,7 @@ import Zentrik
 // with its own "Play" and bin, and the button that adds one.
 Item {
     id: labEventsPage
+    objectName: "TabLabEvents"
     required property TFMain form
 
     ColumnLayout {

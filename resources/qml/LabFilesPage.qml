@@ -8,6 +8,7 @@ import Zentrik
 // with its bin) and the button that starts a new one.
 Item {
     id: labFilesPage
+    objectName: "TabLabFiles"
     required property TFMain form
 
     ColumnLayout {

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Zentrik
 
 // The main window's form description: layout, style and bindings to the
 // form class (TFMain, handed over as the required property "form"). Every
-// gesture is forwarded to the form class in one line.
+// gesture is forwarded to the form class in one line. The pages and panels
+// that are not on screen at start are files of their own, made the first
+// time they show (LazyLoader).
 ApplicationWindow {
     id: fMain
     objectName: "FMain"
@@ -20,45 +21,47 @@ ApplicationWindow {
 
     required property TFMain form
 
-    RowLayout {
+    // Anchors rather than Qt Quick Layouts, whose module would cost the
+    // start-up a plugin: each part of the column below the one above it (a
+    // hidden part has no height), the pages filling the rest, the car pages'
+    // side strip at the right. Anchors place at once, so the menu knows its
+    // height when its rows are made.
+    Item {
         id: layoutRoot
         anchors.fill: parent
-        spacing: 0
 
-        ColumnLayout {
+        Item {
             id: layoutMain
             objectName: "LayoutMain"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: sideStrip.visible ? sideStrip.left : parent.right
 
             // ---- Header.
             Rectangle {
                 id: panelHorizontal
                 objectName: "PanelHorizontal"
                 visible: fMain.form.panelHorizontal.visible
-                Layout.fillWidth: true
-                Layout.preferredHeight: 73
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? 73 : 0
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "#26374b" }
                     GradientStop { position: 1.0; color: Theme.inkColor }
                 }
 
-                ToolButton {
-                    id: btBack
-                    objectName: "BtBack"
+                // The way back on the lab pages and the motor lab.
+                LazyLoader {
+                    form: fMain.form
+                    page: "HeaderBackButton.qml"
                     visible: fMain.form.btBack.visible
+                    wanted: visible
                     anchors.left: parent.left
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.verticalCenterOffset: -8
-                    icon.source: "qrc:/images/arrow-left.svg"
-                    icon.color: "white"
-                    icon.width: 26
-                    icon.height: 26
-                    onClicked: fMain.form.btBack.click()
-                    Accessible.name: "Voltar"
-                    Accessible.onPressAction: fMain.form.btBack.click()
                 }
                 Image {
                     anchors.right: labelHorizontal.left
@@ -66,9 +69,10 @@ ApplicationWindow {
                     anchors.verticalCenter: labelHorizontal.verticalCenter
                     width: 28
                     height: 28
-                    // Twice its size, sharp on high-density screens.
-                    sourceSize.width: 56
-                    sourceSize.height: 56
+                    // Drawn at its shown size (Qt applies the screen's pixel
+                    // ratio to an SVG's source size).
+                    sourceSize.width: 28
+                    sourceSize.height: 28
                     source: "qrc:/images/zentrik.svg"
                 }
                 Label {
@@ -97,13 +101,15 @@ ApplicationWindow {
                     Accessible.name: "Firmware"
                     Accessible.onPressAction: fMain.form.btReload.click()
                 }
-                LinkIndicator {
-                    objectName: "HeaderLinkIndicator"
+                // The link, on the pages that hide the status bar.
+                LazyLoader {
+                    form: fMain.form
+                    page: "HeaderLinkIndicator.qml"
                     visible: !fMain.form.toolBarCmd.visible
+                    wanted: visible
                     anchors.left: parent.left
                     anchors.leftMargin: 10
                     anchors.verticalCenter: lbVersionInfo.verticalCenter
-                    status: fMain.form.labelStatus.text
                 }
                 Label {
                     id: lbVersionInfo
@@ -122,8 +128,10 @@ ApplicationWindow {
                 id: toolBarCmd
                 objectName: "ToolBarCmd"
                 visible: fMain.form.toolBarCmd.visible
-                Layout.fillWidth: true
-                Layout.preferredHeight: 55
+                anchors.top: panelHorizontal.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? 55 : 0
                 background: Rectangle {
                     color: fMain.form.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
                     Rectangle {
@@ -156,152 +164,64 @@ ApplicationWindow {
             }
 
             // ---- Drive pad.
-            Item {
-                id: layoutAcel
-                objectName: "LayoutAcel"
+            LazyLoader {
+                id: drivePad
+                form: fMain.form
+                page: "DrivePad.qml"
                 visible: fMain.form.layoutAcel.visible
-                enabled: fMain.form.layoutAcel.enabled
-                Layout.fillWidth: true
-                Layout.preferredHeight: fMain.form.layoutAcel.heightRatio > 0
-                                        ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
-
-                GridLayout {
-                    id: lytTouchMain
-                    objectName: "LytTouchMain"
-                    visible: fMain.form.lytTouchMain.visible
-                    rotation: fMain.form.lytTouchMain.rotation
-                    anchors.top: parent.top
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: rectSpeed.top
-                    anchors.margins: 4
-                    columns: 3
-                    rowSpacing: 0
-                    columnSpacing: 0
-
-                    PadButton { model: fMain.form.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    Item { Layout.columnSpan: 3; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 3; Layout.preferredHeight: 10 }
-                    PadButton { model: fMain.form.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                    PadButton { model: fMain.form.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-                }
-
-                // Tilt indicator (shown when the pad works by tilt).
-                GridLayout {
-                    id: gplAcel
-                    objectName: "GPLAcel"
-                    visible: fMain.form.gplAcel.visible
-                    anchors.fill: lytTouchMain
-                    columns: 3
-                    rowSpacing: 0
-                    columnSpacing: 0
-                    // Nine equal cells: pies above, left, right and below a centre circle.
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: fMain.form.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: fMain.form.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item {
-                        Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1
-                        Rectangle {
-                            objectName: "CircleCentro"
-                            anchors.centerIn: parent
-                            width: Math.min(parent.width, parent.height) * 0.6
-                            height: width
-                            radius: width / 2
-                            color: fMain.form.circleCentro.color
-                            visible: fMain.form.circleCentro.visible
-                        }
-                    }
-                    TiltPie { model: fMain.form.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    TiltPie { model: fMain.form.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-                }
-
-                Rectangle {
-                    id: rectSpeed
-                    objectName: "RectSpeed"
-                    visible: fMain.form.rectSpeed.visible
-                    color: "transparent"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    height: 120
-                    ColumnLayout {
-                        anchors.fill: parent
-                        anchors.topMargin: 4
-                        spacing: 2
-                        CaptionSlider { model: fMain.form.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; showValue: true; markValue: 100; Layout.fillWidth: true }
-                        CaptionSlider { model: fMain.form.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; showValue: true; Layout.fillWidth: true }
-                    }
-                }
+                wanted: visible
+                anchors.top: toolBarCmd.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: !visible ? 0 : fMain.form.layoutAcel.heightRatio > 0
+                                       ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
             }
 
-            // ---- Arm and gripper panel.
-            ColumnLayout {
-                id: lytCarExp
-                objectName: "LytCarExp"
+            // ---- Arm and gripper panel, at its own height: the page below
+            // keeps the rest (its switches are the way back).
+            LazyLoader {
+                id: armPanel
+                form: fMain.form
+                page: "ArmPanel.qml"
                 visible: fMain.form.lytCarExp.visible
-                enabled: fMain.form.lytCarExp.enabled
-                Layout.fillWidth: true
-                // A layout fills the height by default: the page below must
-                // keep the rest, or its switches (the way back) vanish.
-                Layout.fillHeight: false
-                Layout.topMargin: 30
-                Layout.preferredHeight: 200
-                spacing: 20
-                CaptionSlider {
-                    objectName: "LytExpBraco"
-                    model: fMain.form.trackBarSD; caption: "Controle do Braço"; captionName: "LabelBraco"; captionSize: 24
-                    Layout.fillWidth: true
-                }
-                CaptionSlider {
-                    objectName: "LytExpGarra"
-                    model: fMain.form.trackBarAF; caption: "Controle da Garra"; captionName: "LabelAF"; captionSize: 24
-                    Layout.fillWidth: true
-                }
-                Item { Layout.fillHeight: true }
+                wanted: visible
+                anchors.top: drivePad.bottom
+                anchors.topMargin: visible ? 30 : 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? 200 : 0
             }
 
-            // ---- Motor speed panel.
-            ColumnLayout {
-                id: lytLabMotorVel
-                objectName: "LytLabMotorVel"
+            // ---- Motor speed panel, at the height of its contents.
+            LazyLoader {
+                id: motorSpeedPanel
+                form: fMain.form
+                page: "MotorSpeedPanel.qml"
                 visible: fMain.form.lytLabMotorVel.visible
-                Layout.fillWidth: true
-                Layout.fillHeight: false
-                Layout.topMargin: 50
-                spacing: 6
-                CaptionSlider {
-                    model: fMain.form.trackBarVel; caption: "Velocidade do Motor"; captionName: "LabelTrackBarVel"; captionSize: 20
-                    Layout.fillWidth: true
-                }
-                Label {
-                    id: labelVelMotor
-                    objectName: "LabelVelMotor"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: fMain.form.labelVelMotor.text
-                    font.pixelSize: 28
-                    font.bold: true
-                    color: Theme.accentColor
-                }
+                wanted: visible
+                anchors.top: armPanel.bottom
+                anchors.topMargin: visible ? 50 : 0
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: visible ? implicitHeight : 0
             }
 
-            // ---- Pages.
-            StackLayout {
+            // ---- Pages, one shown at a time (TTabMainPage: 0 menu, 1 switches,
+            // 2 lab files, 3 lab events).
+            Item {
                 id: tabMain
                 objectName: "TabMain"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                currentIndex: fMain.form.tabMain.activeTab
+                anchors.top: motorSpeedPanel.bottom
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
 
                 // Menu. A Control, so its rows inherit the menu's font.
                 Control {
                     id: tabMenu
                     objectName: "TabMenu"
+                    visible: fMain.form.tabMain.activeTab === 0
+                    anchors.fill: parent
                     font.family: fMain.form.menuFontFamily
                     ListView {
                         id: lvMenu
@@ -345,6 +265,7 @@ ApplicationWindow {
                             required property int index
                             required property var model
                             required property TListViewModel list
+                            readonly property int pictureSize: 70
                             objectName: "LVMenuItem" + index
                             text: model.text
                             width: ListView.view.width
@@ -359,15 +280,17 @@ ApplicationWindow {
                             onClicked: list.itemClick(index)
                             Accessible.name: text
                             Accessible.onPressAction: list.itemClick(index)
-                            contentItem: RowLayout {
+                            contentItem: Row {
                                 spacing: 8
                                 RowPicture {
-                                    size: 70
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    size: menuItem.pictureSize
                                     source: menuItem.model.image
                                     letter: menuItem.text.charAt(0)
                                 }
                                 Label {
-                                    Layout.fillWidth: true
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - menuItem.pictureSize - parent.spacing
                                     horizontalAlignment: Text.AlignRight
                                     text: menuItem.text
                                     font.pixelSize: 18
@@ -391,188 +314,60 @@ ApplicationWindow {
                 }
 
                 // Settings switch page.
-                Item {
-                    id: tabMenuSwitch
-                    objectName: "TabMenuSwitch"
-                    ColumnLayout {
-                        id: lytMenuSwitch
-                        objectName: "LytMenuSwitch"
-                        visible: fMain.form.lytMenuSwitch.visible
-                        rotation: fMain.form.lytMenuSwitch.rotation
-                        anchors.fill: parent
-                        anchors.leftMargin: 10
-                        anchors.rightMargin: 6
-                        anchors.topMargin: 6
-                        spacing: 0
-                        SwitchRow { row: fMain.form.lytCarStart; label: fMain.form.lbCarStart; sw: fMain.form.swCarStart; switchName: "SwCarStart"; purpose: "Ligar o carro"; labelName: "LbCarStart" }
-                        SwitchRow { row: fMain.form.lytTouch; label: fMain.form.lbTouch; sw: fMain.form.swTouch; switchName: "SwTouch"; purpose: "Controle por teclado"; labelName: "LbTouch" }
-                        SwitchRow { row: fMain.form.lytCarGarra; label: fMain.form.lbCarGarra; sw: fMain.form.swCarGarra; switchName: "SwCarGarra"; purpose: "Garra"; labelName: "LbCarGarra" }
-                        SwitchRow { row: fMain.form.lytInteliMode; label: fMain.form.lbInteliMode; sw: fMain.form.swInteliMode; switchName: "SwInteliMode"; purpose: "Modo inteligente"; labelName: "LbInteliMode" }
-                        SwitchRow { row: fMain.form.lytSenseEnable; label: fMain.form.lbSenseEnable; sw: fMain.form.swSenseEnable; switchName: "SwSenseEnable"; purpose: "Sensor"; labelName: "LbSenseEnable" }
-                        SwitchRow { row: fMain.form.lytSenseMode; label: fMain.form.lbSenseMode; sw: fMain.form.swSenseMode; switchName: "SwSenseMode"; purpose: "Modo do sensor"; labelName: "LbSenseMode" }
-                        SwitchRow { row: fMain.form.lytSenseType; label: fMain.form.lbSenseType; sw: fMain.form.swSenseType; switchName: "SwSenseType"; purpose: "Tipo de sensor"; labelName: "LbSenseType" }
-                        SwitchRow { row: fMain.form.lytLabMotSentido; label: fMain.form.lbLabMotSentido; sw: fMain.form.swLabMotSentido; switchName: "SwLabMotSentido"; purpose: "Sentido do motor"; labelName: "LbLabMotSentido" }
-                        Item { Layout.fillHeight: true }
-                    }
+                LazyLoader {
+                    form: fMain.form
+                    page: "SwitchesPage.qml"
+                    visible: fMain.form.tabMain.activeTab === 1
+                    wanted: visible
+                    anchors.fill: parent
                 }
 
                 // Lab files.
-                LabFilesPage {
-                    id: tabLabFiles
-                    objectName: "TabLabFiles"
+                LazyLoader {
                     form: fMain.form
+                    page: "LabFilesPage.qml"
+                    visible: fMain.form.tabMain.activeTab === 2
+                    wanted: visible
+                    anchors.fill: parent
                 }
 
                 // Lab events.
-                LabEventsPage {
-                    id: tabLabEvents
-                    objectName: "TabLabEvents"
+                LazyLoader {
                     form: fMain.form
+                    page: "LabEventsPage.qml"
+                    visible: fMain.form.tabMain.activeTab === 3
+                    wanted: visible
+                    anchors.fill: parent
                 }
             }
         }
 
         // ---- Right-hand strip of the car pages.
-        Rectangle {
-            id: panelVertical
-            objectName: "PanelVertical"
+        LazyLoader {
+            id: sideStrip
+            form: fMain.form
+            page: "SideStrip.qml"
             visible: fMain.form.panelVertical.visible
-            Layout.preferredWidth: 67
-            Layout.fillHeight: true
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#26374b" }
-                GradientStop { position: 1.0; color: Theme.inkColor }
-            }
-            ToolButton {
-                id: btBack2
-                objectName: "BtBack2"
-                visible: fMain.form.btBack2.visible
-                anchors.top: parent.top
-                anchors.topMargin: 8
-                anchors.horizontalCenter: parent.horizontalCenter
-                icon.source: "qrc:/images/arrow-left.svg"
-                icon.color: "white"
-                icon.width: 26
-                icon.height: 26
-                onClicked: fMain.form.btBack2.click()
-                Accessible.name: "Voltar"
-                Accessible.onPressAction: fMain.form.btBack2.click()
-            }
-            Label {
-                id: labelVertical
-                objectName: "LabelVertical"
-                anchors.centerIn: parent
-                rotation: 90
-                text: fMain.form.labelHorizontal.text
-                color: "white"
-                font.pixelSize: 17
-                font.bold: true
-            }
-            // The status bar is hidden on these pages: the link stays in view.
-            LinkIndicator {
-                objectName: "LinkIndicator"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 4
-                anchors.bottomMargin: 12
-                stacked: true
-                status: fMain.form.labelStatus.text
-            }
+            wanted: visible
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: parent.right
+            width: 67
         }
     }
 
-    // ---- Message box.
-    // Shown while the form class has a message; OK takes it away (Escape is
-    // the form class's key while a box is open).
-    Dialog {
-        id: messageDialog
-        objectName: "MessageDialog"
-        anchors.centerIn: parent
-        width: parent.width - 40
-        modal: true
-        focus: true
-        title: "Zentrik"
-        closePolicy: Popup.NoAutoClose
-        visible: fMain.form.messageText !== ""
-        Label {
-            objectName: "MessageText"
-            width: messageDialog.availableWidth
-            text: fMain.form.messageText
-            wrapMode: Text.WordWrap
-            font.pixelSize: 16
-            Accessible.name: text
-        }
-        footer: Item {
-            implicitHeight: messageOk.implicitHeight + 24
-            Button {
-                id: messageOk
-                objectName: "MessageOk"
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                text: "OK"
-                focus: true
-                onClicked: fMain.form.MessageAccepted()
-                Keys.onReturnPressed: fMain.form.MessageAccepted()
-                Keys.onEnterPressed: fMain.form.MessageAccepted()
-                Accessible.name: text
-                Accessible.onPressAction: fMain.form.MessageAccepted()
-            }
-        }
+    // ---- Message box and confirmation box, made with the first message or
+    // question; each covers the window to centre its box.
+    LazyLoader {
+        anchors.fill: parent
+        form: fMain.form
+        page: "MessageBox.qml"
+        wanted: fMain.form.messageText !== ""
     }
-
-    // ---- Confirmation box.
-    // Shown while the form class asks a question; either button answers it
-    // (Escape is the form class's key and answers no).
-    Dialog {
-        id: confirmDialog
-        objectName: "ConfirmDialog"
-        anchors.centerIn: parent
-        width: parent.width - 40
-        modal: true
-        focus: true
-        title: "Zentrik"
-        closePolicy: Popup.NoAutoClose
-        visible: fMain.form.confirmText !== ""
-        Label {
-            objectName: "ConfirmText"
-            width: confirmDialog.availableWidth
-            text: fMain.form.confirmText
-            wrapMode: Text.WordWrap
-            font.pixelSize: 16
-            Accessible.name: text
-        }
-        footer: Item {
-            implicitHeight: confirmNo.implicitHeight + 24
-            Row {
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                Button {
-                    id: confirmNo
-                    objectName: "ConfirmNo"
-                    text: "Cancelar"
-                    // The safe answer has the keys.
-                    focus: true
-                    onClicked: fMain.form.ConfirmAnswered(false)
-                    Keys.onReturnPressed: fMain.form.ConfirmAnswered(false)
-                    Keys.onEnterPressed: fMain.form.ConfirmAnswered(false)
-                    Accessible.name: text
-                    Accessible.onPressAction: fMain.form.ConfirmAnswered(false)
-                }
-                Button {
-                    objectName: "ConfirmYes"
-                    text: "Excluir"
-                    onClicked: fMain.form.ConfirmAnswered(true)
-                    Keys.onReturnPressed: fMain.form.ConfirmAnswered(true)
-                    Keys.onEnterPressed: fMain.form.ConfirmAnswered(true)
-                    Accessible.name: text
-                    Accessible.onPressAction: fMain.form.ConfirmAnswered(true)
-                }
-            }
-        }
+    LazyLoader {
+        anchors.fill: parent
+        form: fMain.form
+        page: "ConfirmBox.qml"
+        wanted: fMain.form.confirmText !== ""
     }
 }

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Zentrik
 
-// The picture of a list row, drawn from its SVG at twice its size (sharp on
-// high-density screens), with a round placeholder and, when given, a letter
-// while the picture is missing.
+// The picture of a list row, drawn from its SVG at its shown size (Qt
+// multiplies an SVG's source size by the screen's pixel ratio, so it stays
+// sharp on high-density screens), with a round placeholder and, when given,
+// a letter while the picture is missing.
 Item {
     id: rowPicture
     property int size: 48  // width and height
@@ -17,8 +18,8 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        sourceSize.width: rowPicture.size * 2
-        sourceSize.height: rowPicture.size * 2
+        sourceSize.width: rowPicture.size
+        sourceSize.height: rowPicture.size
     }
     Rectangle {
         anchors.fill: parent

@@ -15,6 +15,7 @@ class TstMainForm : public QObject
 
 private slots:
     void startsOnMenuWithFoldersAndLink();
+    void databaseArrivesAfterTheShow();
     void menuDispatch_data();
     void menuDispatch();
     void explorerHandsServoPositions();
@@ -147,6 +148,29 @@ void TstMainForm::explorerHandsServoPositions()
     QCOMPARE(f.Form->TrackBarSD->Frequency(), 1.0);
     QCOMPARE(f.Form->TrackBarAF->Frequency(), 1.0);
     QVERIFY(f.NothingSentSinceClear());
+}
+
+// The program opens the database after the window's first frame: the show
+// builds the menu without it, and the database is made ready as it arrives.
+void TstMainForm::databaseArrivesAfterTheShow()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(false, false));
+    f.Form->SetDatabase(nullptr);
+    f.Form->SetDatabasePending();
+    f.Form->FormShow();
+    QCOMPARE(f.Form->LVMenu->Count(), 9);
+    QVERIFY(!f.Form->Query());
+
+    f.Form->AttachDatabase(f.Database.get());
+    QVERIFY(f.Form->Query() && f.Form->QueryAux());
+    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    f.Form->BtAddLabFileClick();
+    f.Form->EdLabFileName->SetText(QStringLiteral("Pisca"));
+    f.Form->BtLabFileSaveClick();
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LVLabFiles->Count(), 1, 5000);
+    QCOMPARE(f.Form->LVLabFiles->textAt(0), QStringLiteral("Pisca"));
+    QVERIFY(f.Form->MessageText().isEmpty());
 }
 
 void TstMainForm::backNavigation()

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +25,7 @@ private slots:
     void init();
     void cleanup();
     void layoutAndNames();
+    void pagesMadeOnFirstShowAndKept();
     void menuRowStartSwitchAndPadButton();
     void escapeGoesBackAndMessageBoxShows();
     void panelsLeaveSwitchRowsOnScreen_data();
@@ -211,6 +213,30 @@ void TstMainWindow::layoutAndNames()
     QCOMPARE(row->height(), 85.0);
     QCOMPARE(AccessibleName(row), QStringLiteral("SEGUIDOR DE LUZ"));
     QCOMPARE(Item("LVMenu")->property("count").toInt(), 9);
+}
+
+// The pages and panels off screen at start are made the first time they
+// show, and kept from then on (as the user left them).
+void TstMainWindow::pagesMadeOnFirstShowAndKept()
+{
+    const QStringList later{"TabMenuSwitch", "TabLabFiles", "TabLabEvents", "LayoutAcel",
+                            "LytCarExp", "LytLabMotorVel", "PanelVertical", "BtBack",
+                            "HeaderLinkIndicator", "MessageDialog", "ConfirmDialog"};
+    for (const QString &name : later)
+        QVERIFY2(!FindItem(FWindow->contentItem(), name), qPrintable(name));
+
+    OpenPage(EXPLORADOR);
+    QVERIFY(ItemShown("TabMenuSwitch"));
+    QPointer<QQuickItem> page = Item("TabMenuSwitch");
+    QPointer<QQuickItem> pad = Item("LayoutAcel");
+    QVERIFY(!FindItem(FWindow->contentItem(), "TabLabFiles"));
+    F->Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVMenu") && !ItemShown("TabMenuSwitch"), 5000);
+    QVERIFY(page && pad);
+
+    OpenPage(SUMO);
+    QCOMPARE(Item("TabMenuSwitch"), page.data());
+    QCOMPARE(Item("LayoutAcel"), pad.data());
 }
 
 void TstMainWindow::menuRowStartSwitchAndPadButton()
@@ -414,6 +440,9 @@ void TstMainWindow::switchesNamedForWhatTheyDo()
     QFETCH(QString, name);
     QFETCH(QString, label);
     QFETCH(QString, purpose);
+    // The switches live on the car pages' switch page: opened as a person
+    // opens it (rows the activity does not use are there, hidden).
+    OpenPage(INFRARED);
     // The name stays while the label beside the switch tells its state.
     QAccessibleInterface *iface = Accessible(name);
     QVERIFY(iface);

@@ -1,0 +1,11 @@
+import QtQuick
+import Zentrik
+
+// The kit link in the header, on the pages that hide the status bar.
+LinkIndicator {
+    id: headerLinkIndicator
+    objectName: "HeaderLinkIndicator"
+    required property TFMain form
+
+    status: headerLinkIndicator.form.labelStatus.text
+}
