@@ -40,6 +40,12 @@ struct TLabFixture : TFormFixture {
         return Form->TabMain->ActiveTab() == TAB_LAB_EVENTS;
     }
 
+    // A new file in the lab (menu row), open on the events page.
+    bool OpenNewFile(int row, const QString &name)
+    {
+        return EnterLab(row) && CreateFile(name) > 0 && OpenFile(Form->LVLabFiles->Count() - 1);
+    }
+
     // Selects the event at row and waits until edits write again.
     bool SelectEvent(int row)
     {
@@ -203,9 +209,7 @@ void TstLabPages::addSelectEditAndRenumber()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Semáforo") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Semáforo"));
     QVERIFY(f.Form->RctLabPlayOnce->Enabled()); // a file without events too
     QCOMPARE(f.Form->LVEvents->Count(), 0);
     for (TControl *panel : {f.Form->LytEvtBuzSettings, f.Form->LytEvtLedSettings, f.Form->LytEvtProGCarSettings})
@@ -237,9 +241,7 @@ void TstLabPages::changeLockAndEditsWithoutSelection()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Lock") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Lock"));
     const int a = f.AddEvent([&] { f.Form->SBLedTime->SetValue(3000); });
     const int b = f.AddEvent();
     f.Form->SBLedTime->SetValue(750); // no event selected after the add: nothing written
@@ -269,9 +271,7 @@ void TstLabPages::deleteKeyDeletesOnce()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_BUZZER));
-    QVERIFY(f.CreateFile("Keys") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_BUZZER, "Keys"));
     f.AddEvent();
     f.AddEvent();
     f.AddEvent();
@@ -299,9 +299,7 @@ void TstLabPages::detailTexts()
     QFETCH(QString, detail);
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(row));
-    QVERIFY(f.CreateFile("Detalhe") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(row, "Detalhe"));
     const int id = f.AddEvent([&] {
         switch (row) {
         case LAB_BUZZER:
@@ -329,9 +327,7 @@ void TstLabPages::rowsOutsideTheListsAreSafe()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Fora") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Fora"));
     const int id = f.AddEvent();
     // A row written by another program: indexes outside the name lists, a
     // time outside the spin box, an order above 255.
@@ -355,9 +351,7 @@ void TstLabPages::ledRunOnTheWire()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Três tempos") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Três tempos"));
     QVERIFY(f.WaitFor(1));
     QCOMPARE(f.Sent(), QStringList{"SELECT 6"}); // on entry, whatever the link says
     f.Monitor.clear();
@@ -388,9 +382,7 @@ void TstLabPages::loopRunsUntilStop()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Laço") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Laço"));
     f.AddEvent(); // 500 ms
     QVERIFY(f.Drain());
 
@@ -420,9 +412,7 @@ void TstLabPages::singleEventPlay()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_BUZZER));
-    QVERIFY(f.CreateFile("Nota") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_BUZZER, "Nota"));
     f.AddEvent([&] { f.Form->SBBuzTime->SetValue(300); });
     f.AddEvent([&] { f.Form->SBBuzTime->SetValue(700); f.Form->CBBuzFreq->userSelect(12); });
     QVERIFY(f.Drain());
@@ -439,9 +429,7 @@ void TstLabPages::singleEventDuringRunKeepsRunIntact()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Junto") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Junto"));
     for (int i = 0; i < 6; ++i)
         f.AddEvent();
     QVERIFY(f.SelectEvent(5));
@@ -480,9 +468,7 @@ void TstLabPages::linkDownSendsNothing()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Sem rede") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Sem rede"));
     f.AddEvent();
     QVERIFY(f.Drain());
     f.SetLink(false);
@@ -501,9 +487,7 @@ void TstLabPages::programmedCarEntryAndRun()
 {
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_PROG));
-    QVERIFY(f.CreateFile("Vai e volta") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_PROG, "Vai e volta"));
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 7", "MODE 2"}));
     QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
@@ -558,9 +542,7 @@ void TstLabPages::leavingCallsProgrammedRunOff()
     QFETCH(QStringList, wire);
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_PROG));
-    QVERIFY(f.CreateFile("Longe") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_PROG, "Longe"));
     f.AddEvent([&] {
         f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
         f.Form->SpinBoxPgCarTempo->SetValue(120); // 103.68 s
@@ -682,9 +664,7 @@ void TstLabPages::unwritableWorkFolderGivesMessageAndLosesNothing()
     QFETCH(bool, diskFull);
     TLabFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Guardado") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Guardado"));
     const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(1500); });
     QVERIFY(first > 0);
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
@@ -734,9 +714,7 @@ void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
 
-    QVERIFY(f.EnterLab(LAB_LED));
-    QVERIFY(f.CreateFile("Mudo") > 0);
-    QVERIFY(f.OpenFile(0));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Mudo"));
     f.AddEvent();
     f.Form->RctLabPlayOnceClick();
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Text(), ZTexts::Stop, 5000);
