@@ -9,26 +9,15 @@ TKitControlLoop::~TKitControlLoop()
     Shutdown();
 }
 
-void TKitControlLoop::Shutdown(const std::function<void()> &service)
+void TKitControlLoop::Shutdown()
 {
     {
         std::lock_guard lock(FLock);
         FShutdown = true;
     }
     FCond.notify_all();
-    if (!FThread.joinable())
-        return;
-    for (;;) {
-        {
-            std::unique_lock lock(FLock);
-            FCond.wait_for(lock, std::chrono::milliseconds(5), [&] { return FThreadDone; });
-            if (FThreadDone)
-                break;
-        }
-        if (service)
-            service();
-    }
-    FThread.join();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 void TKitControlLoop::EnsureThread()
@@ -123,24 +112,10 @@ bool TKitControlLoop::StopRequested() const
     return generation != 0 && FStopThrough >= generation;
 }
 
-bool TKitControlLoop::WaitIdle(std::chrono::milliseconds limit, const std::function<void()> &service)
+bool TKitControlLoop::WaitIdle(std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        {
-            std::unique_lock lock(FLock);
-            if (FJobs.empty() && !FBusy)
-                return true;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            if (!service) {
-                FCond.wait_until(lock, deadline);
-                continue;
-            }
-            FCond.wait_for(lock, std::chrono::milliseconds(5));
-        }
-        service();
-    }
+    std::unique_lock lock(FLock);
+    return FCond.wait_for(lock, limit, [&] { return FJobs.empty() && !FBusy; });
 }
 
 bool TKitControlLoop::WaitPasses(std::uint64_t count, std::chrono::milliseconds limit) const
@@ -200,10 +175,12 @@ void TKitControlLoop::Run(std::uint32_t generation)
             FPassCount.fetch_add(1);
         }
         FCond.notify_all();
+        RunPostedSends(generation);
         if (!result.sent) {
             std::unique_lock lock(FLock);
-            FCond.wait_for(lock, result.idleWait,
-                           [&] { return FWakeSeq != wakeSeq || !RunGoesOn(generation); });
+            FCond.wait_for(lock, result.idleWait, [&] {
+                return FWakeSeq != wakeSeq || !RunGoesOn(generation) || PostedSendWaits();
+            });
         }
     }
 
@@ -238,6 +215,29 @@ void TKitControlLoop::Run(std::uint32_t generation)
     FCond.notify_all();
     if (FHooks.ended)
         FHooks.ended(generation);
+}
+
+bool TKitControlLoop::PostedSendWaits() const
+{
+    return !FJobs.empty() && FJobs.front().generation == 0;
+}
+
+void TKitControlLoop::RunPostedSends(std::uint32_t generation)
+{
+    for (;;) {
+        std::function<void()> sends;
+        {
+            std::lock_guard lock(FLock);
+            // A run that is ending keeps the order asked: its stop's sends first.
+            if (!RunGoesOn(generation) || !PostedSendWaits())
+                return;
+            sends = std::move(FJobs.front().sends);
+            FJobs.pop_front();
+        }
+        if (sends)
+            sends();
+        FCond.notify_all();
+    }
 }
 
 void TKitControlLoop::Flush(std::uint32_t generation)

@@ -7,6 +7,10 @@
 // (the kit's pacing), never the caller: starting, stopping and posting return
 // at once, so the UI thread never waits on the kit.
 //
+// Sends posted while a run goes on go out between two of its passes, in the
+// order posted, so they never wait for a run that may last for hours (a lab
+// in loop mode) and never go out beside a pass.
+//
 // A run is known by its generation. Stopping a run lets its current pass end,
 // then runs the sends given with the stop, then flushes: one more pass when
 // updates are pending and the link can send them (bounded by
@@ -48,9 +52,9 @@ public:
 
     explicit TKitControlLoop(THooks hooks);
     // Ends the current run after its pass (no flush), runs the sends still
-    // queued, and joins the thread; service runs meanwhile (see WaitIdle).
-    void Shutdown(const std::function<void()> &service = {});
-    ~TKitControlLoop(); // Shutdown() without a service
+    // queued, and joins the thread.
+    void Shutdown();
+    ~TKitControlLoop(); // Shutdown()
     TKitControlLoop(const TKitControlLoop &) = delete;
     TKitControlLoop &operator=(const TKitControlLoop &) = delete;
 
@@ -59,7 +63,8 @@ public:
     // Stops the current run (see above); finalSends run on the sending
     // thread after its last pass. Without a run, finalSends are posted.
     void Stop(std::function<void()> finalSends = {});
-    // Runs sends on the sending thread after everything asked before.
+    // Runs sends on the sending thread after everything asked before (or,
+    // while a run goes on, between two of its passes).
     void Post(std::function<void()> sends);
     // From inside a pass: the run ends after this pass, without a flush.
     void EndAfterPass(std::uint32_t generation);
@@ -74,10 +79,10 @@ public:
     // Passes run so far, by every run.
     std::uint64_t PassCount() const { return FPassCount.load(); }
 
-    // Waits until everything asked so far is done, at most limit; service
-    // runs now and then meanwhile (the caller's hand-offs the sending thread
-    // may be waiting for). True when done.
-    bool WaitIdle(std::chrono::milliseconds limit, const std::function<void()> &service = {});
+    // Waits until everything asked so far is done, at most limit. The
+    // sending thread never waits for the caller, so this cannot deadlock.
+    // True when done.
+    bool WaitIdle(std::chrono::milliseconds limit);
     // Waits until pass count has reached count, at most limit.
     bool WaitPasses(std::uint64_t count, std::chrono::milliseconds limit) const;
 
@@ -92,6 +97,9 @@ private:
     void Run(std::uint32_t generation);
     bool RunGoesOn(std::uint32_t generation) const; // with FLock held
     void Flush(std::uint32_t generation);
+    // Runs the posted sends at the head of the queue (between two passes).
+    void RunPostedSends(std::uint32_t generation);
+    bool PostedSendWaits() const; // with FLock held
 
     THooks FHooks;
     mutable std::mutex FLock;

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QThreadPool>
 #include <QThread>
 #include <QWindow>
 
@@ -23,12 +22,11 @@ Q_LOGGING_CATEGORY(lcApp, "zentrik.app")
 // Construction
 
 TFMain::TFMain(QObject *parent)
-    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>()), FHandoff(new QObject(this))
+    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>())
 {
     CreateControls();
     CreateControlLoop();
     CreateKeyFilter();
-    FTasks = new QThreadPool(this);
 }
 
 TFMain::~TFMain()
@@ -40,9 +38,7 @@ TFMain::~TFMain()
         FLinkWatcher->Stop();
     ThESPCtlRun = false;
     CancelProgCar();
-    FTasks->waitForDone();
-    // The sending thread may be waiting for a hand-off: run them meanwhile.
-    FLoop->Shutdown([this] { ServiceHandoffs(); });
+    FLoop->Shutdown();
     FLoop.reset();
 }
 
@@ -225,7 +221,7 @@ void TFMain::FinishForExit()
             ExitModulo();
         ThESPCtlAction(false);
     }
-    if (!FLoop->WaitIdle(EXIT_SENDS_LIMIT, [this] { ServiceHandoffs(); }))
+    if (!FLoop->WaitIdle(EXIT_SENDS_LIMIT))
         qCWarning(lcApp) << "leaving: the kit's last datagrams were not all sent in time";
 }
 bool TFMain::event(QEvent *e)
@@ -271,13 +267,15 @@ void TFMain::ApplicationStateChanged(Qt::ApplicationState state)
 
 bool TFMain::AppEventHandler(TApplicationEvent event)
 {
-    LytCarExp->Hide();
-    LayoutAcel->Hide();
-    LytLabMotorVel->Hide();
     switch (event) {
     case aeWillBecomeInactive:
     case aeEnteredBackground:
     case aeWillTerminate: {
+        // The panels go with the activity; coming back to the application
+        // leaves them as they are (a student on a touch screen keeps the pad).
+        LytCarExp->Hide();
+        LayoutAcel->Hide();
+        LytLabMotorVel->Hide();
         // A key held now is released where this window cannot see it.
         ReleaseHeldKey();
         const enZTrikContext active = moduloAtivo;
@@ -314,12 +312,15 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
 
 void TFMain::IFaceEnable(bool enable)
 {
-    RunOnUiSync([this, enable] {
-        SendCmd = enable;
-        EspState = enable ? ESP_IS_CONNECTED : ESP_IS_NOT_CONNECTED;
-        LabelStatus->SetText(enable ? ZTexts::Conectado : ZTexts::Desconectado);
-        Wake();
-    });
+    // The link is set on the UI thread; a caller elsewhere posts it there.
+    if (!OnUiThread()) {
+        RunOnUiQueued([this, enable] { IFaceEnable(enable); });
+        return;
+    }
+    SendCmd = enable;
+    EspState = enable ? ESP_IS_CONNECTED : ESP_IS_NOT_CONNECTED;
+    LabelStatus->SetText(enable ? ZTexts::Conectado : ZTexts::Desconectado);
+    Wake();
 }
 
 void TFMain::ConnectivityChanged(bool AIsConnected)
@@ -341,23 +342,9 @@ void TFMain::RequestLinkCheck()
 // Hand-offs
 
 
-void TFMain::RunOnUiSync(const std::function<void()> &fn)
-{
-    if (OnUiThread()) {
-        fn();
-        return;
-    }
-    QMetaObject::invokeMethod(FHandoff, fn, Qt::BlockingQueuedConnection);
-}
-
 void TFMain::RunOnUiQueued(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-}
-
-void TFMain::ServiceHandoffs()
-{
-    QCoreApplication::sendPostedEvents(FHandoff, QEvent::MetaCall);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <condition_variable>
@@ -383,6 +382,8 @@ public:
     void SendLabEvents(std::uint32_t *tEvt);
     void ShowLabPlayState(bool state);
     void ShowLabLoopState(bool state);
+    // The run buttons and the LED settings as the lab player's state says.
+    void ShowLabButtons();
     void EnableProgCarControls(bool enable);
     // A programmed run is playing (on the kit's sending thread).
     bool ProgCarRunning() const { return FlagPlayAll; }
@@ -572,9 +573,11 @@ private:
     void ThESPCtlTerminate(std::uint32_t generation);
     // Stops the loop; finalSends go out after its last pass.
     void StopControlLoop(std::function<void()> finalSends);
-    // The leave's datagrams (sending thread): car off, then a stop with the
-    // speed and curve of the activity that was left.
-    void SendLeaveDatagrams(enZTrikContext left);
+    // The leave's datagrams (sending thread): the lab stop when the kit may
+    // be playing a run of lab (its player), car off (unless the leave's last
+    // pass sent it), then a stop with the speed and curve of the activity
+    // that was left.
+    void SendLeaveDatagrams(enZTrikContext left, const std::shared_ptr<TLabs> &lab);
     // Step 1 of SendCarSettings: speed and curve by activity.
     void FillCarSettings(enZTrikContext active);
     void SendCarSettingsFor(enZTrikContext active);
@@ -609,12 +612,8 @@ private:
 
     // Wakes the kit control loop: every change it may have to act on.
     void Wake();
-    // Runs fn on the UI thread and waits for it (directly when already there).
-    void RunOnUiSync(const std::function<void()> &fn);
     // Posts fn to the UI thread and returns at once.
     void RunOnUiQueued(std::function<void()> fn);
-    // Runs the synchronous hand-offs the control loop is waiting for.
-    void ServiceHandoffs();
     bool OnUiThread() const;
     bool MessageOpen() const { return !FMessages.isEmpty(); }
 
@@ -635,7 +634,6 @@ private:
     std::unique_ptr<TFDQuery> FDQry;
     std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;
-    QObject *FHandoff; // receiver of the synchronous hand-offs
     QStringList FMessages;
     bool FCreated = false;
     bool FShown = false;
@@ -647,9 +645,10 @@ private:
     std::atomic<std::uint64_t> FProgCarSerial{0};
     std::mutex FProgCarLock;
     std::condition_variable FProgCarWake;
-    // Single-event plays of the LED and buzzer labs.
-    QThreadPool *FTasks = nullptr;
     std::atomic<enZTrikContext> FStopActivity{ZTRIK_RESERVED}; // active when the loop was stopped
+    // Car off has gone out since the current leave began (reset by a leave
+    // and by any other car mode sent).
+    std::atomic<bool> FCarOffSentInLeave{false};
     mutable std::mutex FHookLock;
     std::function<void()> FDriveReadHook;         // guarded by FHookLock
     TKeyFilter *FKeys = nullptr;

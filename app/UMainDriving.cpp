@@ -173,8 +173,10 @@ void TFMain::FormKeyUp(int &key)
         key = Qt::Key_Back;
     ReleaseHeldKey();
     if (key == Qt::Key_Delete) {
-        // Only where the armed event is on screen.
-        if (LVMngr.action == LVACT_DEL && TabMain->ActiveTab() == TAB_LAB_EVENTS) {
+        // Only where the armed event is on screen, and never while the list
+        // is locked (a programmed run is playing it).
+        if (LVMngr.action == LVACT_DEL && TabMain->ActiveTab() == TAB_LAB_EVENTS
+            && LVEvents->Enabled()) {
             DeleteLabEvent(LVMngr.ID);
             LVMngr.action = LVACT_NONE;
         }

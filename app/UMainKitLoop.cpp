@@ -101,7 +101,12 @@ void TFMain::UpdateModulo(std::uint32_t generation, enZTrikContext active)
         const auto lab = Lab();
         if (FUpdateLabMode) {
             SendLabMode(lab->Mode());
-            FLoop->EndAfterPass(generation); // the run ends after this pass
+            // The run ends after this pass, sent or not (the link may be
+            // down): a flag left set would end the next run at its start.
+            // A kit that did not hear the stop is told by the player's
+            // update below or by the leave.
+            FUpdateLabMode = false;
+            FLoop->EndAfterPass(generation);
         }
         lab->Update();
     }
@@ -130,10 +135,16 @@ void TFMain::SendCarModeNow(TCarTaskMode mode)
 {
     // Cleared before the send: a change made meanwhile is sent next pass.
     FUpdateCarMode = false;
-    if (mode == ZCAR_MODE_OFF)
+    if (mode == ZCAR_MODE_OFF) {
+        // Once per leave: the pass under way may already have reported the
+        // car's exit.
+        if (FCarOffSentInLeave.exchange(true))
+            return;
         SendKitByte(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_OFF, 1);
-    else
+    } else {
+        FCarOffSentInLeave = false;
         SendKitByte(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_MODE, mode);
+    }
 }
 
 void TFMain::FillCarSettings(enZTrikContext active)
@@ -168,8 +179,11 @@ void TFMain::SendCarSettingsFor(enZTrikContext active)
         SendKitPacket(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, FpktCar.ToBytes());
 }
 
-void TFMain::SendLeaveDatagrams(enZTrikContext left)
+void TFMain::SendLeaveDatagrams(enZTrikContext left, const std::shared_ptr<TLabs> &lab)
 {
+    // A lab run the kit was told of stops first (a loop would go on for good).
+    if (lab && lab->TakeKitStop())
+        SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_STOP, ZLAB_MODE_STOP);
     SendCarModeNow(ZCAR_MODE_OFF);
     FpktCar.setCommand(CAR_DRIVE_PARADO);
     FUpdateCarSettings = false;
@@ -192,5 +206,5 @@ void TFMain::SendLabMode(TLabTaskMode mode)
 
 bool TFMain::WaitSendsDone(int limitMs)
 {
-    return FLoop->WaitIdle(std::chrono::milliseconds(limitMs), [this] { ServiceHandoffs(); });
+    return FLoop->WaitIdle(std::chrono::milliseconds(limitMs));
 }

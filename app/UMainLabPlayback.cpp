@@ -18,7 +18,6 @@
 #include "UTableHelpers.h"
 #include "UTableNames.h"
 
-#include <QThreadPool>
 
 void TFMain::LoadLabEvents()
 {
@@ -116,9 +115,10 @@ void TFMain::LVEventsButtonClick(int row)
         FLoop->Post([this, move, moveTime, serial] { PlayProgCarMove(move, moveTime, serial); });
         return;
     }
-    // The record and the run mode, beside whatever the control loop sends.
+    // The record and the run mode go out from the sending thread, paced
+    // like every other datagram (between two passes of a run under way).
     if (const auto lab = Lab())
-        FTasks->start([lab, event] { lab->PlayEvent(event); });
+        FLoop->Post([lab, event] { lab->PlayEvent(event); });
 }
 
 void TFMain::SendLabEvents(std::uint32_t *tEvt)
@@ -135,7 +135,16 @@ void TFMain::SendLabEvents(std::uint32_t *tEvt)
         TLabEvent event;
         TPackCar unused;
         std::uint8_t unusedTime = 0;
-        for (query->First(); !query->Eof() && SendCmd; query->Next()) {
+        // A stop, a leave or the link going down ends the list at once:
+        // every record costs the kit's pacing, and a long file must not
+        // hold back the stop that follows.
+        const auto lab = Lab();
+        const enZTrikContext active = LabType;
+        const auto goesOn = [&] {
+            return SendCmd && lab && lab->Mode() != ZLAB_MODE_STOP && moduloAtivo == active
+                   && !FLoop->StopRequested();
+        };
+        for (query->First(); !query->Eof() && goesOn(); query->Next()) {
             ReadEventRow(*query, LabType, event, unused, unusedTime);
             SendKitPacket(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_EVENT, event.ToBytes());
             *tEvt += event.time;
@@ -147,33 +156,54 @@ void TFMain::SendLabEvents(std::uint32_t *tEvt)
 
 void TFMain::ShowLabPlayState(bool state)
 {
-    RunOnUiSync([this, state] {
-        RctLabPlayOnce->SetColor(state ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
-        RctLabPlayOnce->SetText(state ? ZTexts::Stop : ZTexts::Play);
-        RctLabPlayLoop->SetEnabled(!state);
-        // The LED's settings wait while the kit plays them.
-        for (TControl *c : {static_cast<TControl *>(CBLedColor), static_cast<TControl *>(SBLedFreq),
-                            static_cast<TControl *>(SBLedTime)})
-            c->SetEnabled(!state);
-        if (state)
-            ThESPCtlAction(true);
-    });
+    // The end of a single run is decided here, on the sending thread: the
+    // stop is flagged at once; the buttons follow on the UI thread.
+    const auto lab = Lab();
     if (!state) {
-        if (const auto lab = Lab())
+        if (lab)
             lab->SetMode(ZLAB_MODE_STOP);
         FUpdateLabMode = true;
         Wake();
     }
-    if (const auto lab = Lab())
+    if (lab)
         lab->SetLabMode(state);
+    if (!OnUiThread()) {
+        RunOnUiQueued([this] { ShowLabButtons(); });
+        return;
+    }
+    ShowLabButtons();
+    if (state)
+        ThESPCtlAction(true);
 }
 
 void TFMain::ShowLabLoopState(bool state)
 {
-    RunOnUiSync([this, state] {
-        RctLabPlayLoop->SetColor(state ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
-        RctLabPlayLoop->SetText(state ? ZTexts::LoopOn : ZTexts::LoopOff);
-    });
+    Q_UNUSED(state) // the buttons show the player's state when they are drawn
+    if (OnUiThread())
+        ShowLabButtons();
+    else
+        RunOnUiQueued([this] { ShowLabButtons(); });
+}
+
+void TFMain::ShowLabButtons()
+{
+    // The player's state now, not the one of the call that asked: a queued
+    // update that arrives after a newer click must not undo it, nor reach
+    // the programmed-car lab's buttons.
+    if (!IsLabActivity(moduloAtivo))
+        return;
+    const auto lab = Lab();
+    const bool playing = lab && lab->IsPlaying();
+    const bool loop = lab && lab->IsLoop();
+    RctLabPlayOnce->SetColor(playing ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
+    RctLabPlayOnce->SetText(playing ? ZTexts::Stop : ZTexts::Play);
+    RctLabPlayLoop->SetEnabled(!playing);
+    RctLabPlayLoop->SetColor(loop ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
+    RctLabPlayLoop->SetText(loop ? ZTexts::LoopOn : ZTexts::LoopOff);
+    // The LED's settings wait while the kit plays them.
+    for (TControl *c : {static_cast<TControl *>(CBLedColor), static_cast<TControl *>(SBLedFreq),
+                        static_cast<TControl *>(SBLedTime)})
+        c->SetEnabled(!playing);
 }
 
 void TFMain::EnableProgCarControls(bool enable)

@@ -181,18 +181,19 @@ void TFMain::ExitModulo()
     ToolBarCmd->Show();
     SetMenuView(true, false);
     const enZTrikContext active = moduloAtivo;
+    const std::shared_ptr<TLabs> lab = IsLabActivity(active) ? Lab() : nullptr;
+    FCarOffSentInLeave = false;
     if (IsCarActivity(active)) {
         FCar->Exit();
         Wake();
-    } else if (IsLabActivity(active)) {
-        if (const auto lab = Lab())
-            lab->Exit();
+    } else if (lab) {
+        lab->Exit(); // a list being sent ends at its next record
     }
-    // The car off and a stop go out from the sending thread after the
-    // loop's last pass (in that order, as if sent here), so the window
+    // The lab stop, car off and a stop go out from the sending thread after
+    // the loop's last pass (in that order, as if sent here), so the window
     // never waits for the kit's pacing.
     if (EspState == ESP_IS_CONNECTED && SendCmd)
-        StopControlLoop([this, active] { SendLeaveDatagrams(active); });
+        StopControlLoop([this, active, lab] { SendLeaveDatagrams(active, lab); });
     else
         ThESPCtlAction(false);
     if (TabMain->ActiveTab() != TAB_MENU)
@@ -213,7 +214,7 @@ void TFMain::TabMainChange()
 void TFMain::BtReloadClick()
 {
     // The program entry's firmware window host opens the window.
-    RunOnUiSync([this] { emit FirmwareWindowRequested(); });
+    emit FirmwareWindowRequested();
 }
 
 void TFMain::SetMenuView(bool menuVisible, bool padVisible)

@@ -46,7 +46,12 @@ void TCar::Update(bool sync)
             std::lock_guard lock(FServoLock);
             if (FServo.val1 != FlocalServo.val1) {
                 FlocalServo.val1 = FServo.val1;
-                wire = FlocalServo.ToBytes();
+                // The arm's position may still be marked unsent: the servo
+                // gets its wanted angle, never the marker.
+                TPackServo out = FlocalServo;
+                if (out.val2 == CAR_SERVO_UNSET)
+                    out.val2 = FServo.val2;
+                wire = out.ToBytes();
             }
         }
         if (!wire.isEmpty())

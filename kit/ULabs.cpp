@@ -34,10 +34,12 @@ void TLabs::PlayOnce()
 {
     const bool playing = !FlagPlay.load();
     FlagPlay.store(playing);
-    if (playing)
+    if (playing) {
         FMode.store(FlagLoop.load() ? ZLAB_MODE_PLAY_LOOP : ZLAB_MODE_PLAY_ONCE);
-    else
+        FRun.fetch_add(1);
+    } else {
         FMode.store(ZLAB_MODE_STOP);
+    }
     if (SetBtLabPlay)
         SetBtLabPlay(playing);
 }
@@ -57,6 +59,11 @@ void TLabs::SetLabMode(bool playing)
     else
         FMode.store(FlagLoop.load() ? ZLAB_MODE_PLAY_LOOP : ZLAB_MODE_PLAY_ONCE);
     FlagPlay.store(playing);
+}
+
+bool TLabs::TakeKitStop()
+{
+    return lastLabMode.exchange(ZLAB_MODE_STOP) != ZLAB_MODE_STOP;
 }
 
 void TLabs::Exit()
@@ -86,10 +93,16 @@ void TLabs::EventChanged(const TLabEvent &evt)
 void TLabs::Update()
 {
     // 1. Announce a changed mode; a run that starts from idle first gets the
-    //    whole event list.
-    const TLabTaskMode mode = FMode.load();
-    if (lastLabMode.load() != mode) {
-        if (lastLabMode.load() == ZLAB_MODE_STOP) {
+    //    whole event list. A run started again before the kit heard the last
+    //    one stop is announced afresh (stop, list, mode), never taken for the
+    //    old one.
+    TLabTaskMode mode = FMode.load();
+    const std::uint32_t run = FRun.load();
+    const bool newRun = mode != ZLAB_MODE_STOP && run != FAnnouncedRun;
+    if (lastLabMode.load() != mode || newRun) {
+        if (lastLabMode.load() == ZLAB_MODE_STOP || newRun) {
+            if (lastLabMode.load() != ZLAB_MODE_STOP)
+                SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_STOP, ZLAB_MODE_STOP);
             // Starts at 0, so a callback that sends nothing (link down)
             // leaves a run of length 0, never the previous run's length.
             std::uint32_t total = 0;
@@ -97,14 +110,23 @@ void TLabs::Update()
                 SendAllEvents(&total);
             timeoutEvt.store(total);
             FlagEventChange.store(false);
+            FAnnouncedRun = run;
+            // Called off while the list went out (stop, leave): the kit
+            // never hears of the run, so it has nothing to stop either.
+            if (mode != ZLAB_MODE_STOP && FMode.load() == ZLAB_MODE_STOP) {
+                lastLabMode.store(ZLAB_MODE_STOP);
+                mode = ZLAB_MODE_STOP;
+            }
         }
-        if (mode == ZLAB_MODE_STOP) {
-            SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_STOP, ZLAB_MODE_STOP);
-        } else {
-            SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_MODE, mode);
-            tIni = TLabClock::now();
+        if (lastLabMode.load() != mode) {
+            if (mode == ZLAB_MODE_STOP) {
+                SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_STOP, ZLAB_MODE_STOP);
+            } else {
+                SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_MODE, mode);
+                tIni = TLabClock::now();
+            }
+            lastLabMode.store(mode);
         }
-        lastLabMode.store(mode);
     }
 
     // 2. A single run ends once its time is up; repeated on every pass until

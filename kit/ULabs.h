@@ -56,6 +56,10 @@ public:
     void PlayLoop();                 // the loop button: toggles loop mode
     void SetLabMode(bool playing);   // sets the run state directly, no callback
     void Exit();                     // back to idle when the lab page is left
+    // The kit may be playing a run it was told of (control thread): true
+    // once, and the player counts the kit stopped from then on, so the
+    // caller sends the lab stop.
+    bool TakeKitStop();
     void PlayEvent(const TLabEvent &evt);    // sends one event and plays it once
     void EventChanged(const TLabEvent &evt); // queues one event for the next Update
     void Update();                   // one step (kit control thread)
@@ -106,6 +110,8 @@ private:
     mutable std::mutex FEventLock;
     TLabEvent event;
     std::atomic<TLabTaskMode> lastLabMode{ZLAB_MODE_STOP};
+    std::atomic<std::uint32_t> FRun{0};     // runs started by the play button
+    std::uint32_t FAnnouncedRun = 0;        // the last run announced to the kit (control thread)
     TLabClock::time_point tIni{};          // when the current run was announced (control thread)
     std::atomic<std::uint32_t> timeoutEvt{0}; // length of a single run: the sum of the event times
 };

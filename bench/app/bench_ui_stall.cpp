@@ -1,8 +1,10 @@
 // Main window: the longest stall of the UI thread while the user leaves a
 // running car (the back button), while the application is deactivated
 // during a drive and activated again (Alt-Tab), while the user drives with
-// the arrow keys (held, repeating as X11 repeats them, and released), and
-// while a LED lab file plays, on a loopback kit.
+// the arrow keys (held, repeating as X11 repeats them, and released), while
+// a LED lab file plays, while events are added to a long file, and on STOP
+// while a long file's records go out (with how soon the lab stop reaches
+// the kit), on a loopback kit.
 //
 // Two figures per step:
 // - the handler time: the wall time of the synchronous call on the UI thread
@@ -49,6 +51,10 @@ constexpr int KEY_REPEAT_MS = 33;      // X11's auto-repeat rate while it is hel
 constexpr int DATAGRAM_TIMEOUT_MS = 5000;
 constexpr int LAB_ROUNDS = 8;
 const int LED_TIMES_MS[] = {500, 500, 750}; // the lab file's events
+constexpr int LONG_FILE_EVENTS = 1000;
+constexpr int ADD_ROUNDS = 100;        // the last adds of the long file are measured
+constexpr int STOP_ROUNDS = 5;
+constexpr int STOP_TARGET_MS = 300;
 
 qint64 NowNs()
 {
@@ -435,6 +441,49 @@ int main(int argc, char *argv[])
         ledRun.stallMs.push_back(heartbeat.Disarm());
     }
     form.GoBack();
+    if (!WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
+        std::fprintf(stderr, "the control thread did not end after the LED runs\n");
+        return 1;
+    }
+
+    // A long LED file: each "Adicionar" measured, then STOP while its
+    // records go out (each paced 100 ms): how soon the lab stop reaches the
+    // kit, and the UI thread meanwhile.
+    TScenario addEvents{"add an event (file of 1,000)", {}, {}};
+    if (!NewLedFile(form)) {
+        std::fprintf(stderr, "set-up failed: the long LED lab file was not created\n");
+        return 1;
+    }
+    while (form.LVEvents->Count() < LONG_FILE_EVENTS) {
+        const bool measured = form.LVEvents->Count() >= LONG_FILE_EVENTS - ADD_ROUNDS;
+        if (measured)
+            MeasureStep(addEvents, heartbeat, form, false, [&] { form.BtEvtAddClick(); });
+        else
+            form.BtEvtAddClick();
+    }
+    TScenario stopLong{"STOP while 1,000 records go out", {}, {}};
+    std::vector<double> stopToWireMs;
+    for (int i = 0; i < STOP_ROUNDS; ++i) {
+        RunEventLoop(SETTLE_MS);
+        monitor.clear();
+        form.RctLabPlayOnceClick();
+        if (!WaitUntil([&] { return monitor.count() >= 3; }, DATAGRAM_TIMEOUT_MS)) {
+            std::fprintf(stderr, "the long file's records did not arrive (round %d)\n", i + 1);
+            return 1;
+        }
+        const qint64 stopNs = NowNs();
+        MeasureStep(stopLong, heartbeat, form, true, [&] { form.RctLabPlayOnceClick(); });
+        qint64 stopArrivedNs = 0;
+        for (const TKitDatagram &d : monitor.received())
+            if (d.commandName == QLatin1String("LAB_STOP") && d.arrivalNs >= stopNs && !stopArrivedNs)
+                stopArrivedNs = d.arrivalNs;
+        if (!stopArrivedNs) {
+            std::fprintf(stderr, "the lab stop did not arrive after STOP (round %d)\n", i + 1);
+            return 1;
+        }
+        stopToWireMs.push_back((stopArrivedNs - stopNs) / 1e6);
+    }
+    form.GoBack();
 
     std::printf("UI-thread stall: largest gap of a %d ms heartbeat on the UI thread; handler: "
                 "wall time of the call\n",
@@ -450,6 +499,15 @@ int main(int argc, char *argv[])
     PrintScenario(active);
     PrintScenario(driving);
     PrintScenario(ledRun);
+    PrintScenario(addEvents);
+    PrintScenario(stopLong);
+    const double stopWorst = Max(stopToWireMs);
+    std::printf("lab stop on the wire after STOP during a 1,000-record send: median %.1f ms, worst %.1f ms "
+                "(target < %d ms): %s\n",
+                Median(stopToWireMs), stopWorst, STOP_TARGET_MS, stopWorst < STOP_TARGET_MS ? "ok" : "OVER");
+    bench::Result("lab stop on the wire after STOP during a 1,000-record send, worst",
+                  "< " + std::to_string(STOP_TARGET_MS) + " ms", Ms(stopWorst) + " ms",
+                  bench::Verdict(stopWorst < STOP_TARGET_MS));
     // An idle event loop that already stalls this long means the machine
     // was busy: a single large stall elsewhere may be the scheduler's, a
     // median stall or a handler time that large is the program's.

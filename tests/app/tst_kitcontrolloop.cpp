@@ -1,6 +1,7 @@
 // The kit control loop alone, driven by a recording pass: the order of runs,
 // stops, their sends and flushes on the sending thread, runs that end
-// themselves or are superseded, wake-ups, and waiting with hand-offs.
+// themselves or are superseded, wake-ups, sends posted during a run, and
+// waiting for the sender.
 
 #include "UKitControlLoop.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -89,7 +91,7 @@ private slots:
     void runThatEndsItselfIsNotFlushed();
     void newerRunSupersedesOlderOne();
     void idlePassWaitsUntilWoken();
-    void waitIdleServicesHandoffs();
+    void postedSendsGoOutBetweenPasses();
 };
 
 void TstKitControlLoop::stopSendsThenFlushesThenEnds()
@@ -209,33 +211,40 @@ void TstKitControlLoop::idlePassWaitsUntilWoken()
     QVERIFY(WaitUntil([&] { return f.Ended.load() == 1; }));
 }
 
-void TstKitControlLoop::waitIdleServicesHandoffs()
+void TstKitControlLoop::postedSendsGoOutBetweenPasses()
 {
-    // The pass waits for the caller's thread (a hand-off); waiting for the
-    // loop on that thread must run the hand-off, or both would wait forever.
+    // A run that goes on for good (a lab in loop mode) must not hold back a
+    // single event's sends, nor may they go out beside a pass.
     TLoopFixture f;
-    std::atomic<bool> handedOff{false};
-    std::atomic<int> serviced{0};
+    f.IdleMs = 600'000; // only a wake-up or a post ends an idle wait
+    std::atomic<bool> inPass{false};
+    std::atomic<bool> overlapped{false};
     f.OnPass = [&](std::uint32_t, bool) {
-        while (!handedOff.load())
-            std::this_thread::sleep_for(1ms);
+        inPass = true;
+        std::this_thread::sleep_for(2ms);
+        inPass = false;
     };
     auto loop = f.Make();
     loop->Start();
-    loop->Stop([&] { f.Log.Add(QStringLiteral("leave")); });
-    const bool idle = loop->WaitIdle(10s, [&] {
-        ++serviced;
-        handedOff = true;
+    QVERIFY(loop->WaitPasses(1, 10s));
+    loop->Post([&] {
+        overlapped = overlapped || inPass;
+        f.Log.Add(QStringLiteral("posted"));
     });
-    QVERIFY(idle);
-    QVERIFY(serviced.load() > 0);
-    QVERIFY(f.Log.Lines().contains(QStringLiteral("leave")));
+    QVERIFY(WaitUntil([&] { return f.Log.Lines().contains(QStringLiteral("posted")); }));
+    QVERIFY(loop->Running());
+    QVERIFY(!overlapped);
+    loop->Wake();
+    QVERIFY(WaitUntil([&] { return f.Log.Lines().count(QStringLiteral("pass 1")) >= 2; }));
 
-    // Shutting down with a run on: the same.
-    handedOff = false;
+    // The sender never waits for the caller: waiting for it, and shutting
+    // down with a run on, end without any help from this thread.
+    loop->Stop([&] { f.Log.Add(QStringLiteral("leave")); });
+    QVERIFY(loop->WaitIdle(10s));
+    QCOMPARE(f.Log.Folded().mid(f.Log.Folded().size() - 2), (QStringList{"leave", "ended 1"}));
     loop->Start();
     QVERIFY(WaitUntil([&] { return f.Log.Lines().contains(QStringLiteral("pass 2")); }));
-    loop->Shutdown([&] { handedOff = true; });
+    loop->Shutdown();
     QVERIFY(!loop->Running());
     QCOMPARE(f.Ended.load(), 2);
 }

@@ -114,6 +114,11 @@ private slots:
     void rowsOutsideTheListsAreSafe();
     void ledRunOnTheWire();
     void loopRunsUntilStop();
+    void leavingARunningLabStopsIt_data();
+    void leavingARunningLabStopsIt();
+    void runEndedWithoutLinkLeavesNextRunWhole();
+    void stopOrLeaveCutsALongListShort_data();
+    void stopOrLeaveCutsALongListShort();
     void singleEventPlay();
     void singleEventDuringRunKeepsRunIntact();
     void linkDownSendsNothing();
@@ -408,6 +413,121 @@ void TstLabPages::loopRunsUntilStop()
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
 }
 
+void TstLabPages::leavingARunningLabStopsIt_data()
+{
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<QString>("way");
+    for (const bool loop : {false, true})
+        for (const char *way : {"Sair", "Escape", "quit"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(loop ? "loop" : "once", way)))
+                << loop << QString::fromLatin1(way);
+}
+
+void TstLabPages::leavingARunningLabStopsIt()
+{
+    QFETCH(bool, loop);
+    QFETCH(QString, way);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_BUZZER, "Sirene"));
+    f.AddEvent([&] { f.Form->SBBuzTime->SetValue(10000); });
+    QVERIFY(f.Drain());
+    if (loop)
+        f.Form->RctLabPlayLoopClick();
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent().constLast(), QStringLiteral("LAB_MODE %1").arg(loop ? 3 : 2));
+    f.Monitor.clear();
+
+    // Every way out stops the buzzer before the car's own leave.
+    if (way == QLatin1String("Sair")) {
+        f.Form->RctLabOutClick();
+    } else if (way == QLatin1String("Escape")) {
+        f.Key(QEvent::KeyPress, Qt::Key_Escape);
+        f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    }
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 10000);
+    QCOMPARE(f.Arrived(), (QStringList{"LAB_STOP", "OFF", "DRIVE 0 100 100"}));
+}
+
+void TstLabPages::runEndedWithoutLinkLeavesNextRunWhole()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Sem sinal"));
+    f.AddEvent(); // 500 ms
+    QVERIFY(f.Drain());
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.WaitFor(2));
+    // The run ends by itself while the PC is off the kit's network.
+    f.SetLink(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SendCmd, 5000);
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    f.SetLink(true);
+    QVERIFY(f.WaitForLink());
+    QVERIFY(f.Drain());
+
+    // The next run (in loop mode) is announced whole and goes on until STOP,
+    // which reaches the kit.
+    f.Form->RctLabPlayLoopClick();
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.WaitFor(2));
+    const std::uint64_t passes = f.Form->PassCount();
+    QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 100, std::chrono::seconds(30)));
+    QVERIFY(f.Form->LoopRunning());
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
+    QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 0", "LAB_MODE 3"}));
+    f.Monitor.clear();
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(ended.wait(10000));
+    QVERIFY(f.Arrived().contains(QStringLiteral("LAB_STOP")));
+    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+}
+
+void TstLabPages::stopOrLeaveCutsALongListShort_data()
+{
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<QStringList>("tail");
+    QTest::newRow("STOP") << false << QStringList{"LAB_STOP"};
+    QTest::newRow("Sair") << true << QStringList{"OFF", "DRIVE 0 100 100"};
+}
+
+void TstLabPages::stopOrLeaveCutsALongListShort()
+{
+    QFETCH(bool, leave);
+    QFETCH(QStringList, tail);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Longo"));
+    constexpr int EVENTS = 40; // 4 s of records at the kit's pace
+    for (int i = 0; i < EVENTS; ++i)
+        f.AddEvent();
+    QVERIFY(f.Drain());
+    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    f.Form->RctLabPlayOnceClick();
+    QVERIFY(f.WaitFor(3));
+
+    if (leave)
+        f.Form->RctLabOutClick();
+    else
+        f.Form->RctLabPlayOnceClick(); // STOP
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 10000);
+    const QStringList wire = f.Arrived();
+    // The list ends at the record under way; the kit never hears of the run.
+    const auto records = std::count_if(wire.cbegin(), wire.cend(),
+                                       [](const QString &line) { return line.startsWith(QLatin1String("EVENT")); });
+    QVERIFY2(records < EVENTS / 2, qPrintable(wire.join(", ")));
+    QVERIFY2(!wire.contains(QStringLiteral("LAB_MODE 2")), qPrintable(wire.join(", ")));
+    QCOMPARE(wire.mid(wire.size() - tail.size()), tail);
+    if (!leave)
+        QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+}
+
 void TstLabPages::singleEventPlay()
 {
     TLabFixture f;
@@ -497,10 +617,16 @@ void TstLabPages::programmedCarEntryAndRun()
         f.Form->SpinBoxPgCarTempo->SetValue(2);
         f.Form->TrackBarLabProgCarVel->userMove(60);
     });
+    QVERIFY(f.SelectEvent(0)); // arms the Delete key
     QVERIFY(f.Drain());
 
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.Form->ProgCarRunning());
+    // The list is locked while it plays: Delete removes nothing and unlocks
+    // nothing.
+    f.Key(QEvent::KeyPress, Qt::Key_Delete);
+    f.Key(QEvent::KeyRelease, Qt::Key_Delete);
+    QCOMPARE(f.Form->LVEvents->Count(), 2);
     for (TControl *c : {static_cast<TControl *>(f.Form->RctLabPlayOnce), static_cast<TControl *>(f.Form->RctLabOut),
                         static_cast<TControl *>(f.Form->BtEvtAdd), static_cast<TControl *>(f.Form->SpinBoxPgCarTempo)})
         QVERIFY2(!c->Enabled(), qPrintable(c->Name()));

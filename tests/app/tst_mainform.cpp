@@ -40,6 +40,8 @@ private slots:
     void linkFollowsConnectivity();
     void pendingDriveWaitsForLink();
     void deactivationLeavesCarButKeepsLab();
+    void panelsFollowTheActivityNotTheFocus_data();
+    void panelsFollowTheActivityNotTheFocus();
     void ledRunStopsItselfAndStopRequestCannotDeadlock();
     void oldLoopEndDoesNotStopNewLoop();
     void busyLocalPortIsReported();
@@ -408,8 +410,8 @@ void TstMainForm::gripperServoDatagrams()
     const int mode0 = sent.indexOf(QStringLiteral("MODE 0"));
     QVERIFY(mode0 >= 0);
     // Both count as changed after the mode report; each datagram carries both
-    // values as last sent (the arm's still the out-of-range 200 in the first).
-    QCOMPARE(sent.mid(mode0, 3), (QStringList{"MODE 0", "SERVO_1 90 200", "SERVO_2 90 90"}));
+    // wanted angles, so the arm is never sent toward its end stop.
+    QCOMPARE(sent.mid(mode0, 3), (QStringList{"MODE 0", "SERVO_1 90 90", "SERVO_2 90 90"}));
 
     // Only the gripper moved: one datagram, command 0, with both values.
     f.Form->TrackBarAF->SetValue(120);
@@ -719,6 +721,39 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
     QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_RESERVED));
     QVERIFY(!f.Form->SendCmd);
     QVERIFY(!f.Form->LayoutAcel->Visible());
+}
+
+void TstMainForm::panelsFollowTheActivityNotTheFocus_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("garra");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("smart car: drive pad") << int(INTELIGENTE) << false << "LayoutAcel";
+    QTest::newRow("explorer: arm and gripper") << int(EXPLORADOR) << true << "LytCarExp";
+    QTest::newRow("motor lab: speed") << int(LAB_MOTOR) << false << "LytLabMotorVel";
+}
+
+void TstMainForm::panelsFollowTheActivityNotTheFocus()
+{
+    QFETCH(int, row);
+    QFETCH(bool, garra);
+    QFETCH(QString, panel);
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(row, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    if (garra)
+        f.Form->SwCarGarra->SetChecked(true);
+    const TControl *control = f.Form->findChild<TControl *>(panel);
+    QVERIFY(control);
+    QVERIFY(control->Visible());
+    // Coming back to the application (a click on the page while another
+    // program had the focus) keeps the panel where the student uses it.
+    f.Form->ApplicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(control->Visible());
+    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH));
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
 }
 
 void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()

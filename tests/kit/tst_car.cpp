@@ -99,15 +99,14 @@ void TestCar::gripperModeSendsBothServosInOrder()
     h.car.FMode = ZCAR_MODE_GRIPPER;
     h.car.Update(false);
     QCOMPARE(h.reported.last(), int(ZCAR_MODE_GRIPPER));
-    // The mode report first, then command 0 carrying the new gripper value
-    // and the arm still at the "changed" marker 200, then command 1 with both.
+    // The mode report first, then command 0 and command 1, each carrying
+    // both wanted angles: the "changed" marker 200 never reaches a servo.
     const QList<QByteArray> expected = {
         KitPacket(KIT_CH_CAR, KIT_CMD_CAR_MODE, ZCAR_MODE_GRIPPER),
-        KitPacket(KIT_CH_SERVO, KIT_CMD_SERVO_1, TPackServo{100, CAR_SERVO_UNSET}.ToBytes()),
+        KitPacket(KIT_CH_SERVO, KIT_CMD_SERVO_1, TPackServo{100, 60}.ToBytes()),
         KitPacket(KIT_CH_SERVO, KIT_CMD_SERVO_2, TPackServo{100, 60}.ToBytes())};
     const QList<TKitDatagram> sent = wire->drain();
     QCOMPARE(TKitWire::raw(sent), expected);
-    QCOMPARE(sent.at(1).fields.value("val2").toInt(), 200);
     QCOMPARE(h.car.localServo(), (TPackServo{100, 60}));
     QCOMPARE(h.drives.size(), 1); // no drive call outside mode 2
 }
