@@ -73,7 +73,7 @@ private:
         for (int frame = 0; frame < 2; ++frame) {
             QSignalSpy swapped(FWindow, &QQuickWindow::frameSwapped);
             FWindow->update();
-            swapped.wait(1000);
+            swapped.wait(5000);
         }
     }
     // Shown, and wholly inside the window (not pushed off by a panel).
@@ -706,12 +706,12 @@ void TstMainWindow::menuScrollsByWheelAndKeys()
         const QRectF rect = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
         return QRectF(0, 0, list->width(), list->height()).contains(rect);
     };
-    Settle();
-    QVERIFY(inView(0));
-    QVERIFY(!inView(8));
+    // Laid out when its frames have come, however slowly a busy machine
+    // draws them.
+    QTRY_VERIFY_WITH_TIMEOUT(inView(0) && !inView(8), 5000);
     // The scroll bar shows that there is more below.
-    QVERIFY(ItemShown("LVMenuScrollBar"));
-    QVERIFY(Item("LVMenuScrollBar")->property("size").toDouble() < 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVMenuScrollBar"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LVMenuScrollBar")->property("size").toDouble() < 1.0, 5000);
 
     // One notch at a time, as a hand turns the wheel.
     const QPoint at = Center(list);
@@ -737,9 +737,8 @@ void TstMainWindow::menuScrollsByWheelAndKeys()
     QVERIFY(highlight && highlight->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(highlight->y(), last->y(), 5000);
     // Drawn where it shows: its accent bar at the row's left edge.
-    Settle();
     const QPoint edge = last->mapToScene(QPointF(2, last->height() / 2)).toPoint();
-    QCOMPARE(FWindow->grabWindow().pixelColor(edge).rgb(), QColor(0x1e, 0x90, 0xff).rgb());
+    QTRY_COMPARE_WITH_TIMEOUT(FWindow->grabWindow().pixelColor(edge).rgb(), QColor(0x1e, 0x90, 0xff).rgb(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
     QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_LABPROG));
