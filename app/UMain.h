@@ -88,10 +88,12 @@ inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLi
                                        QStringLiteral("LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
-inline const QStringList MoveNames{QStringLiteral("PARADO"), QStringLiteral("TRAS"),
-                                   QStringLiteral("FRENTE"), QStringLiteral("TRAS_ESQUERDA"),
-                                   QStringLiteral("TRAS_DIREITA"), QStringLiteral("FRENTE_ESQUERDA"),
-                                   QStringLiteral("FRENTE_DIREITA")};
+inline const QStringList MoveNames = [] {
+    QStringList names;
+    for (const char *text : CAR_DRIVE_TEXTS)
+        names << QString::fromLatin1(text);
+    return names;
+}();
 inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline const QString Conectado = QStringLiteral("Conectado");
 inline const QString Desconectado = QStringLiteral("Desconectado");
