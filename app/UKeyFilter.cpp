@@ -19,6 +19,16 @@ bool TKeyFilter::IsArrow(int key)
 bool TKeyFilter::HandleKeyEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Back) {
+        // An open list closes on Escape by itself; the page stays.
+        if (event->type() == QEvent::KeyPress && !event->isAutoRepeat())
+            FEscapeToList = FHandlers.listHasKeys && FHandlers.listHasKeys();
+        if (FEscapeToList) {
+            if (event->type() == QEvent::KeyRelease && !event->isAutoRepeat())
+                FEscapeToList = false;
+            return false;
+        }
+    }
     const bool driving = IsArrow(key) && FHandlers.arrowsDrive && FHandlers.arrowsDrive();
     if (event->isAutoRepeat())
         return driving || key == Qt::Key_Escape || key == Qt::Key_Back; // a held key changes nothing

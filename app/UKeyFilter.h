@@ -30,6 +30,8 @@ public:
         std::function<bool()> arrowsDrive;
         // The window lost the focus: a held key's release goes elsewhere.
         std::function<void()> focusLost;
+        // A selector's list is open: Escape (press and release) is its own.
+        std::function<bool()> listHasKeys;
     };
 
     explicit TKeyFilter(THandlers handlers, QObject *parent = nullptr);
@@ -50,4 +52,5 @@ private:
     THandlers FHandlers;
     QTimer FReleaseTimer;
     int FPendingKey = 0; // an arrow whose release waits out the window
+    bool FEscapeToList = false; // an Escape press went to an open list: so does its release
 };

@@ -53,6 +53,12 @@ void TFMain::CreateKeyFilter()
         return TabMain->ActiveTab() == TAB_MENU_SWITCH && LayoutAcel->Visible();
     };
     handlers.focusLost = [this] { ReleaseHeldKey(); };
+    handlers.listHasKeys = [this] {
+        for (const TComboCtl *combo : findChildren<TComboCtl *>(Qt::FindDirectChildrenOnly))
+            if (combo->ListOpen())
+                return true;
+        return false;
+    };
     FKeys = new TKeyFilter(std::move(handlers), this);
 }
 

@@ -247,6 +247,14 @@ TComboCtl::TComboCtl(const QString &name, const QStringList &items, int index, Q
 {
 }
 
+void TComboCtl::SetListOpen(bool open)
+{
+    if (FListOpen == open)
+        return;
+    FListOpen = open;
+    emit listOpenChanged();
+}
+
 void TComboCtl::SetIndex(int index)
 {
     if (index < 0 || index >= FItems.size())

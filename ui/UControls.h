@@ -276,9 +276,15 @@ class TComboCtl : public TControl
     Q_OBJECT
     Q_PROPERTY(QStringList items READ Items NOTIFY itemsChanged)
     Q_PROPERTY(int index READ Index WRITE SetIndex NOTIFY indexChanged)
+    // The selector's list is open on screen: it has the keys (Escape closes
+    // the list, not the page).
+    Q_PROPERTY(bool listOpen READ ListOpen WRITE SetListOpen NOTIFY listOpenChanged)
 
 public:
     TComboCtl(const QString &name, const QStringList &items, int index, QObject *parent = nullptr);
+
+    bool ListOpen() const { return FListOpen; }
+    void SetListOpen(bool open);
 
     QStringList Items() const { return FItems; }
     // New items; the selection is kept when it still fits, else none.
@@ -294,10 +300,12 @@ signals:
     void itemsChanged();
     void indexChanged();
     void closePopup();
+    void listOpenChanged();
 
 private:
     QStringList FItems;
     int FIndex;
+    bool FListOpen = false;
 };
 
 // A spin box: range, step and value. A value outside the range is clamped.

@@ -49,6 +49,10 @@ RowLayout {
             currentIndex = Qt.binding(() => comboRow.combo.index)
         }
         Accessible.name: comboRow.purpose
+        Connections {
+            target: box.popup
+            function onVisibleChanged() { comboRow.combo.listOpen = box.popup.visible }
+        }
     }
     Label {
         objectName: comboRow.valueLabel ? comboRow.valueLabel.name : ""

@@ -50,6 +50,7 @@ private slots:
     void linkStaysInViewWithoutStatusBar();
     void menuScrollsByWheelAndKeys();
     void labFileAndEventsThroughTheWindow();
+    void escapeClosesAnOpenSelectorFirst();
     void buzzerNoteThroughTheSelector();
     void programmedCarRunLocksThePage();
 
@@ -852,6 +853,28 @@ void TstMainWindow::buzzerNoteThroughTheSelector()
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbBuzFreqVal->Text(), hz, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail0")->property("text").toString().contains(hz), 5000);
     Shoot("lab-buzzer.png");
+}
+
+// Escape with a selector's list open closes the list, as it closes a
+// message box: the page, the open file and the kit stay as they were.
+void TstMainWindow::escapeClosesAnOpenSelectorFirst()
+{
+    OpenPage(LAB_LED, TAB_LAB_FILES);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Cores")));
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
+    QVERIFY(DoAction("LVEventsItem0", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("CBLedColor") && F->Form->UnlockChanges, 5000);
+    QVERIFY(F->Drain());
+    Click(Item("CBLedColor"));
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->CBLedColor->ListOpen(), 5000);
+    QTest::keyClick(FWindow, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->CBLedColor->ListOpen(), 5000);
+    QCOMPARE(F->Form->TabMain->ActiveTab(), int(TAB_LAB_EVENTS));
+    QVERIFY(F->NothingSentSinceClear());
+    // With the list closed, Escape goes back as ever.
+    QTest::keyClick(FWindow, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
 }
 
 // A programmed-car run drives the moves in order and keeps the page's
