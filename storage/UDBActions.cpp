@@ -86,26 +86,61 @@ void TDBActionQueue::StartWatching(const EDatabaseError &error)
     emit lockMet(LockedText(DriverText(error)));
 }
 
+// The kept actions land together: one transaction (one flush to disk, so
+// the lock's end costs the window one commit however many were kept), each
+// action inside a savepoint of its own, so one that fails is undone alone
+// and reported, and the others land whole.
 void TDBActionQueue::Retry()
 {
-    while (!FKept.empty()) {
-        TKept &head = FKept.front();
+    if (!FKept.empty()) {
+        QStringList failures;
+        int written = 0;
         try {
-            Attempt(head.action);
-            ++FLanded;
-            qCInfo(lcStorage) << "kept action written:" << head.what;
+            TFDQuery query(FConnections);
+            TFDTransaction transaction(query);
+            for (const TKept &kept : FKept) {
+                query.ExecSQL(QStringLiteral("SAVEPOINT kept_action"));
+                try {
+                    kept.action(query);
+                    query.ExecSQL(QStringLiteral("RELEASE kept_action"));
+                    ++written;
+                } catch (const EDatabaseError &e) {
+                    if (e.Busy())
+                        throw;
+                    query.ExecSQL(QStringLiteral("ROLLBACK TO kept_action"));
+                    query.ExecSQL(QStringLiteral("RELEASE kept_action"));
+                    failures << QStringLiteral("Uma alteração que esperava o banco de dados ser liberado "
+                                               "não foi gravada (%1): %2")
+                                    .arg(kept.what, e.Message());
+                }
+            }
+            transaction.Commit();
         } catch (const EDatabaseError &e) {
             if (e.Busy())
-                return; // still locked: the next tick tries again
-            const QString text = QStringLiteral("Uma alteração que esperava o banco de dados ser liberado "
-                                                "não foi gravada (%1): %2")
-                                     .arg(head.what, e.Message());
-            qCWarning(lcStorage) << text;
-            FKept.pop_front();
-            emit failed(text);
-            continue;
+                return; // still locked: everything is tried again on the next tick
+            // The transaction itself failed: each action is tried alone.
+            failures.clear();
+            written = 0;
+            while (!FKept.empty()) {
+                const TKept head = std::move(FKept.front());
+                FKept.pop_front();
+                try {
+                    Attempt(head.action);
+                    ++written;
+                } catch (const EDatabaseError &alone) {
+                    failures << QStringLiteral("Uma alteração que esperava o banco de dados ser liberado "
+                                               "não foi gravada (%1): %2")
+                                    .arg(head.what, alone.Message());
+                }
+            }
         }
-        FKept.pop_front();
+        FKept.clear();
+        FLanded += written;
+        qCInfo(lcStorage) << written << "kept actions written";
+        for (const QString &text : std::as_const(failures)) {
+            qCWarning(lcStorage) << text;
+            emit failed(text);
+        }
     }
     if (FReadWaiting) {
         // Nothing kept: is the database readable again?

@@ -21,10 +21,11 @@ class TFDQuery;
 // action meets a lock held by another connection (SQLITE_BUSY), it is rolled
 // back and kept, and so is every later action while one is kept, in order.
 // The first lock met in a row gives lockMet() with the message to show. A
-// timer tries the kept actions again every RETRY_MS, first to last; once the
-// lock has gone, released() says how many landed, so the window shows the
-// database again. A kept action that then fails for another reason is
-// dropped; failed() says which and why.
+// timer tries the kept actions again every RETRY_MS, first to last, in one
+// transaction (one commit however many were kept), each in a savepoint of
+// its own; once the lock has gone, released() says how many landed, so the
+// window shows the database again. A kept action that then fails for
+// another reason is undone alone and dropped; failed() says which and why.
 //
 // A read that meets a lock (NoteLockedRead) also gives lockMet() (once per
 // row) and asks for released() once the database can be read again.

@@ -102,7 +102,24 @@ void RenumberByUpdate(TFDQuery &q, const std::vector<int> &ids, int start)
 // of a 5 ms heartbeat on that thread (the window's stall), over 2 s with a
 // write every 40 ms, then the time from the lock's end to the last write
 // landing.
-void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, int *kept)
+// The same heartbeat with nothing to do: the machine's own stalls.
+double IdleGapMs()
+{
+    QElapsedTimer since;
+    qint64 maxGapNs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { maxGapNs = std::max(maxGapNs, since.nsecsElapsed()); since.restart(); });
+    QEventLoop loop;
+    since.start();
+    heartbeat.start();
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return maxGapNs / 1e6;
+}
+
+void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, double *landGapMs, int *kept)
 {
     {
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.other"));
@@ -135,6 +152,8 @@ void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, int *kept
         writer.stop();
         *maxGapMs = maxGapNs / 1e6;
         *kept = db.Actions()->Pending();
+        maxGapNs = 0;
+        since.restart();
 
         QElapsedTimer release;
         QObject::connect(db.Actions(), &TDBActionQueue::released, &loop, &QEventLoop::quit);
@@ -143,6 +162,7 @@ void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, int *kept
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         *landedMs = release.nsecsElapsed() / 1e6;
+        *landGapMs = std::max(maxGapNs, since.nsecsElapsed()) / 1e6;
         if (db.Actions()->Pending() != 0)
             throw EDatabaseError(QStringLiteral("kept writes did not land"));
     }
@@ -233,13 +253,19 @@ int main(int argc, char **argv)
 
         double maxGap = 0;
         double landed = 0;
+        double landGap = 0;
         int kept = 0;
-        LockedWrites(db, &maxGap, &landed, &kept);
+        const double idleGap = IdleGapMs();
+        LockedWrites(db, &maxGap, &landed, &landGap, &kept);
+        std::printf("idle event loop, same heartbeat: stall max %.1f ms\n", idleGap);
+        bench::Result("idle event loop: longest stall of the same heartbeat", bench::Format("%.1f ms", idleGap));
         std::printf("lab writes under another connection's lock: UI stall max %.1f ms (%d writes kept), "
                     "landed %.0f ms after the lock went\n", maxGap, kept, landed);
         bench::Result("lab writes under a lock: longest UI-thread stall", "20 ms", bench::Format("%.1f ms", maxGap),
                       bench::Verdict(maxGap <= 20.0));
         bench::Result("lab writes under a lock: landed after the lock went", bench::Format("%.0f ms", landed));
+        std::printf("kept writes landing: UI stall max %.1f ms\n", landGap);
+        bench::Result("kept lab writes landing: longest UI-thread stall", bench::Format("%.1f ms (%d writes, one commit)", landGap, kept));
 
         const double noTransaction = OnceMs([&] { RenumberByUpdate(*q, ids, start); });
         std::printf("renumber %d events, UPDATE, no transaction:   once   %8.3f ms\n", LargeFileEvents, noTransaction);
