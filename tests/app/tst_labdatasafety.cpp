@@ -160,66 +160,86 @@ void TstLabDataSafety::everyActionIsWholeOrNone()
             f.Form->LVLabFilesDeleteItem(file);
     };
 
+    // What the database holds once the action is stored whole ("" when it
+    // does, else what is wrong).
+    const auto whole = [&]() -> QString {
+        TVerifyDb check(f.DatabaseFile());
+        const QString events = QStringLiteral("SELECT * FROM TabEventos WHERE IDArquivo = ? ORDER BY ID");
+        if (action == QLatin1String("add event")) {
+            const auto rows = check.Rows(events, {file});
+            if (rows.size() != 4)
+                return QStringLiteral("%1 events").arg(rows.size());
+            for (const QVariant &value : rows.last())
+                if (value.isNull())
+                    return QStringLiteral("the new event has a NULL column");
+            return rows.last().at(2).toInt() == 4 ? QString() : QStringLiteral("wrong EvtOrder");
+        }
+        if (action == QLatin1String("add file")) {
+            return check.Rows(QStringLiteral("SELECT Tipo, Nome FROM TabLabFiles ORDER BY ID"))
+                    == QList<QVariantList>{{6, QStringLiteral("Semáforo")}, {6, QStringLiteral("Buzina")}}
+                ? QString()
+                : QStringLiteral("the files are not the two expected");
+        }
+        if (action == QLatin1String("delete event")) {
+            const auto rows = check.Rows(events, {file});
+            if (rows.size() != 2)
+                return QStringLiteral("%1 events").arg(rows.size());
+            if (rows[0][0].toInt() == middle || rows[1][0].toInt() == middle)
+                return QStringLiteral("the deleted event is there");
+            return rows[0][2].toInt() == 1 && rows[1][2].toInt() == 2 ? QString() : QStringLiteral("not renumbered");
+        }
+        return check.Scalar(QStringLiteral("SELECT COUNT(*) FROM TabLabFiles")).toInt() == 0
+                && check.Scalar(QStringLiteral("SELECT COUNT(*) FROM TabEventos")).toInt() == 0
+            ? QString()
+            : QStringLiteral("the file or some of its events are left");
+    };
+
+    // The n-th statement run from the click on fails, for n = 1, 2, ...
+    // until the action runs through. Each time the database holds none of
+    // the action (and the student is told why), or, when the failure came
+    // after the action was stored (the list read after it), all of it.
     const QList<QVariantList> before = LabRows(f.DatabaseFile());
     int failAt = 1;
     for (;; ++failAt) {
         QVERIFY2(failAt < 40, "the action never completed");
-        // The action's statements, up to its commit (the list read after
-        // it is not part of it).
         int statement = 0;
         bool fired = false;
-        bool committed = false;
-        SetStatementFault([&](const QString &sql) {
-            if (committed || fired)
+        SetStatementFault([&](const QString &) {
+            if (fired || ++statement != failAt)
                 return QString();
-            if (++statement == failAt) {
-                fired = true;
-                return Injected;
-            }
-            committed = sql == QLatin1String("COMMIT");
-            return QString();
+            fired = true;
+            return Injected;
         });
         act();
         SetStatementFault({});
         if (!fired)
             break;
-        // None of it, and the reason shown.
-        QCOMPARE(LabRows(f.DatabaseFile()), before);
         const QStringList messages = f.TakeMessages();
         QVERIFY2(messages.size() == 1 && messages[0].contains(Injected), qPrintable(messages.join(u'|')));
+        if (LabRows(f.DatabaseFile()) != before) {
+            const QString wrong = whole();
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("statement %1 failed: neither none nor all of the "
+                                                                "action is stored: %2")
+                                                     .arg(failAt)
+                                                     .arg(wrong)));
+            break; // stored whole: the failure hit a read after it
+        }
         if (f.Form->TabMain->ActiveTab() == TAB_MENU) // a failed "Salvar" leaves for the menu
             QVERIFY(f.EnterLab(LAB_LED));
     }
     QVERIFY2(failAt > 2, "the action ran fewer statements than a transaction has");
-    qInfo() << action << "ran" << failAt - 1 << "statements, each failed once";
+    qInfo() << action << ": each of its first" << failAt - 1 << "statements failed once";
 
-    // All of it.
-    QVERIFY(f.TakeMessages().isEmpty());
-    TVerifyDb check(f.DatabaseFile());
-    const QString events = QStringLiteral("SELECT ID, EvtOrder FROM TabEventos WHERE IDArquivo = ? ORDER BY ID");
-    if (action == QLatin1String("add event")) {
-        const auto rows = check.Rows(QStringLiteral("SELECT * FROM TabEventos WHERE IDArquivo = ? ORDER BY ID"), {file});
-        QCOMPARE(rows.size(), 4);
-        for (const QVariant &value : rows.last())
-            QVERIFY(!value.isNull());
-        QCOMPARE(rows.last().at(2).toInt(), 4); // EvtOrder
-        QCOMPARE(f.Form->LVEvents->Count(), 4);
-    } else if (action == QLatin1String("add file")) {
-        QCOMPARE(check.Rows(QStringLiteral("SELECT Tipo, Nome FROM TabLabFiles ORDER BY ID")),
-                 (QList<QVariantList>{{6, QStringLiteral("Semáforo")}, {6, QStringLiteral("Buzina")}}));
-        QCOMPARE(f.Form->LVLabFiles->Count(), 2);
-    } else if (action == QLatin1String("delete event")) {
-        const auto rows = check.Rows(events, {file});
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0][1].toInt(), 1);
-        QCOMPARE(rows[1][1].toInt(), 2);
-        QVERIFY(rows[0][0].toInt() != middle && rows[1][0].toInt() != middle);
-        QCOMPARE(f.Form->LVEvents->Count(), 2);
+    // All of it, and the page shows it.
+    QVERIFY2(whole().isEmpty(), qPrintable(whole()));
+    if (action == QLatin1String("add event") || action == QLatin1String("delete event")) {
+        f.Form->LoadEventList();
+        QCOMPARE(f.Form->LVEvents->Count(), action == QLatin1String("add event") ? 4 : 2);
     } else {
-        QCOMPARE(check.Scalar(QStringLiteral("SELECT COUNT(*) FROM TabLabFiles")).toInt(), 0);
-        QCOMPARE(check.Scalar(QStringLiteral("SELECT COUNT(*) FROM TabEventos")).toInt(), 0);
-        QCOMPARE(f.Form->LVLabFiles->Count(), 0);
+        f.Form->LoadLabFileList(ZTRIK_LABLED);
+        QCOMPARE(f.Form->LVLabFiles->Count(), action == QLatin1String("add file") ? 2 : 0);
     }
+    QVERIFY(f.TakeMessages().isEmpty());
 }
 
 // "Excluir o arquivo … e todos os seus eventos?": the events go with the
