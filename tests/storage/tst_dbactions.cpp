@@ -9,6 +9,10 @@
 #include "UTableNames.h"
 
 #include <QElapsedTimer>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -30,6 +34,7 @@ private slots:
     void lockedActionsAreKeptAndLandInOrder();
     void keptActionThatFailsLaterIsReported();
     void lockedReadAsksForRelease();
+    void processKilledBetweenStatementsLeavesNoneOrAll();
 
 private:
     static TDBActionQueue::TAction AddFile(const QString &name)
@@ -131,6 +136,53 @@ void TestDBActions::lockedReadAsksForRelease()
     QVERIFY(FCheck->Exec(u"COMMIT"_s));
     QVERIFY(released.wait(5000));
     QCOMPARE(released.at(0).at(0).toInt(), 0);
+}
+
+// The process dies (SIGKILL) just before the n-th statement of an action of
+// two inserts, for every n: SQLite's journal leaves none of it or all of it
+// for the next connection.
+void TestDBActions::processKilledBetweenStatementsLeavesNoneOrAll()
+{
+    const QString dir = FDir->path();
+    for (int n = 1;; ++n) {
+        QVERIFY(n < 10);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // A program of its own on the same file; nothing of the parent's
+            // connections is used.
+            int statement = 0;
+            SetStatementFault([&](const QString &) {
+                if (++statement == n)
+                    ::raise(SIGKILL);
+                return QString();
+            });
+            try {
+                TDMdatabase db(dir);
+                db.Actions()->Run(u"dois arquivos"_s, [](TFDQuery &q) {
+                    InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, 6}, {ZColumns::Nome, u"A"_s}});
+                    InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, 6}, {ZColumns::Nome, u"B"_s}});
+                });
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        const QVariantList names = Names();
+        if (WIFSIGNALED(status)) {
+            QCOMPARE(WTERMSIG(status), SIGKILL);
+            QVERIFY2(names.isEmpty(), qPrintable(QStringLiteral("killed before statement %1: %2 files kept")
+                                                     .arg(n)
+                                                     .arg(names.size())));
+            continue;
+        }
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(names, (QVariantList{u"A"_s, u"B"_s}));
+        QVERIFY(n > 4); // BEGIN, two INSERTs, COMMIT were each cut once
+        break;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDBActions)
