@@ -176,9 +176,12 @@ void TFMain::InitDatabase()
         last_command = 255;
         FDQry = FDatabase->getFDQuery();
         FDQryAux = FDatabase->getFDQuery();
+        ConnectLabDatabase();
     } catch (const EDatabaseError &e) {
+        FDatabaseUnavailable = e.Message();
         ShowMessage(e.Message());
     } catch (const std::exception &e) {
+        FDatabaseUnavailable = QString::fromUtf8(e.what());
         ShowMessage(QString::fromUtf8(e.what()));
     }
 }

@@ -41,6 +41,7 @@
 class QWindow;
 class QKeyEvent;
 class TConnectivity;
+class EDatabaseError;
 class TDMdatabase;
 class TFDQuery;
 class TZenConnectivity;
@@ -256,6 +257,8 @@ public:
     // its error has been shown); it is made ready for the queries at once.
     void SetDatabasePending() { FDatabasePending = true; }
     void AttachDatabase(TDMdatabase *database);
+    // Why the form has no database (shown when a write is refused for that).
+    void SetDatabaseUnavailable(const QString &why) { FDatabaseUnavailable = why; }
     // Binds the real window: its key events, focus, first show and close.
     void AttachWindow(QWindow *window);
     // The way out (window closed, application quitting, a quit signal):
@@ -345,6 +348,18 @@ public:
     void LVLabFilesDeleteItem(int tag);
     // The picture of a lab file's entry, by its lab.
     static QString LabFileImage(int tipo);
+    // The database's write queue wired to the message box and the lab pages
+    // (called once the database is ready; reloads the open lab page).
+    void ConnectLabDatabase();
+    // A lab write, one transaction, through the database's queue; a refused
+    // or failed one is shown with its reason. Returns the queue's outcome
+    // (an int of TDBActionQueue::TOutcome; -1: no database, message shown).
+    int RunLabAction(const QString &what, std::function<void(TFDQuery &)> action);
+    // A read of the lab pages failed: a lock held elsewhere is waited out
+    // (the page reloads when it goes), anything else is shown.
+    void LabReadFailed(const EDatabaseError &error);
+    // The lock went: the lab page on screen shows the database again.
+    void LabDatabaseReleased(int landed);
 
     // ---- Lab events editor (UMainLabEditor.cpp).
     void LoadEventList();
@@ -633,6 +648,7 @@ private:
     TLinkWatcher *FLinkWatcher = nullptr;
     TDMdatabase *FDatabase = nullptr;
     bool FDatabasePending = false; // opened after the first show
+    QString FDatabaseUnavailable;  // why there is no database, when there is none
     std::unique_ptr<TFDQuery> FDQry;
     std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;

@@ -59,7 +59,7 @@ void TFMain::LoadEventList()
                                FDQry->AsString(ZColumns::Detail)});
         }
     } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
+        LabReadFailed(e);
     }
     LVEvents->EndUpdate();
 }
@@ -80,37 +80,34 @@ void TFMain::ResetEventEditor()
 
 void TFMain::BtEvtAddClick()
 {
-    if (!FDQry)
-        return;
-    try {
-        TQueryCloser closer{FDQry.get()};
-        FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
-        const int count = FDQry->RecordCount();
-        FDQry->Close();
-        const int id = InsertRow(*FDQry, ZTables::TabEventos, ZColumns::IDArquivo,
-                                 QString::number(FLabFileID.load()), false);
-        if (id <= 0) {
-            ShowMessage(ZTexts::NaoFoiPossivelCriar);
-            ExitModulo();
-            return;
-        }
-        ResetEventEditor();
-        FDQry->SetField(ZColumns::EvtOrder, count + 1);
-        FDQry->SetField(ZColumns::LedColor, CBLedColor->Index());
-        FDQry->SetField(ZColumns::LedFreq, SBLedFreq->Value());
-        FDQry->SetField(ZColumns::LedTime, SBLedTime->Value());
-        FDQry->SetField(ZColumns::BuzFreq, CBBuzFreq->Index());
-        FDQry->SetField(ZColumns::BuzTime, SBBuzTime->Value());
-        FDQry->SetField(ZColumns::Detail, EventDetailText());
-        FDQry->SetField(ZColumns::PgCarTime, SpinBoxPgCarTempo->Value());
-        FDQry->SetField(ZColumns::PgCarMov, ComboBoxPgCarMovimento->Index());
-        FDQry->SetField(ZColumns::PgCarVel, TrackBarLabProgCarVel->IntValue());
-        FDQry->SetField(ZColumns::PgCarCurve, TrackBarLabProgCarCurve->IntValue());
-        FDQry->Post();
-    } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
-        return;
-    }
+    ResetEventEditor();
+    const int file = FLabFileID;
+    const QList<std::pair<QString, QVariant>> values{
+        {ZColumns::IDArquivo, file},
+        {ZColumns::LedColor, CBLedColor->Index()},
+        {ZColumns::LedFreq, SBLedFreq->Value()},
+        {ZColumns::LedTime, SBLedTime->Value()},
+        {ZColumns::BuzFreq, CBBuzFreq->Index()},
+        {ZColumns::BuzTime, SBBuzTime->Value()},
+        {ZColumns::Detail, EventDetailText()},
+        {ZColumns::PgCarTime, SpinBoxPgCarTempo->Value()},
+        {ZColumns::PgCarMov, ComboBoxPgCarMovimento->Index()},
+        {ZColumns::PgCarVel, TrackBarLabProgCarVel->IntValue()},
+        {ZColumns::PgCarCurve, TrackBarLabProgCarCurve->IntValue()},
+    };
+    // One statement with every value (never a blank row filled in later),
+    // numbered after the file's events as they stand when it is written.
+    const int outcome = RunLabAction(QStringLiteral("o novo evento"), [file, values](TFDQuery &q) {
+        q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM TabEventos WHERE IDArquivo = ?"), {file});
+        const int count = q.AsInteger(QStringLiteral("n"));
+        q.Close();
+        auto row = values;
+        row.append({ZColumns::EvtOrder, count + 1});
+        if (InsertRecord(q, ZTables::TabEventos, row) <= 0)
+            throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
+    });
+    if (outcome != TDBActionQueue::Done)
+        return; // failed: the reason is shown; deferred: listed once written
     LoadEventList();
     ShowLabSettingsPanel();
 }
@@ -158,40 +155,44 @@ void TFMain::LoadEventEditor(int id)
         TrackBarLabProgCarVel->SetValue(FDQry->AsInteger(ZColumns::PgCarVel));
         TrackBarLabProgCarCurve->SetValue(FDQry->AsInteger(ZColumns::PgCarCurve));
     } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
+        LabReadFailed(e);
     }
 }
 
+// An edit of the selected event: the column and the detail text it changes
+// in one statement, and the list shows the new detail at once.
 void TFMain::WriteSelectedEvent(const QString &column, const QVariant &value)
 {
     const int id = SelectedEventId();
-    if (id <= 0 || !FDQryAux)
+    if (id <= 0)
         return; // no event selected: nothing to write to
-    try {
-        UpdateFieldById(*FDQryAux, ZTables::TabEventos, id, column, value);
-    } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
-    }
+    const QString detail = EventDetailText();
+    LVEvents->SetDetail(LVEvents->Selected(), detail);
+    RunLabAction(QStringLiteral("a alteração do evento"), [id, column, value, detail](TFDQuery &q) {
+        TFDQuery::CheckIdentifier(column);
+        if (column.compare(ZColumns::Detail, Qt::CaseInsensitive) == 0)
+            q.ExecSQL(QStringLiteral("UPDATE TabEventos SET Detail = ? WHERE ID = ?"), {detail, id});
+        else
+            q.ExecSQL(QStringLiteral("UPDATE TabEventos SET %1 = ?, Detail = ? WHERE ID = ?").arg(column),
+                      {value, detail, id});
+    });
 }
 
 void TFMain::CBLedColorClosePopup()
 {
     WriteSelectedEvent(ZColumns::LedColor, CBLedColor->Index());
-    RefreshEventDetail();
 }
 
 void TFMain::CBBuzFreqClosePopup()
 {
     const int index = CBBuzFreq->Index();
-    WriteSelectedEvent(ZColumns::BuzFreq, index);
     LbBuzFreqVal->SetText(TLabs::UpdateLbBuzFreq(static_cast<std::uint32_t>(std::max(index, 0))));
-    RefreshEventDetail();
+    WriteSelectedEvent(ZColumns::BuzFreq, index);
 }
 
 void TFMain::ComboBoxPgCarMovimentoClosePopup()
 {
     WriteSelectedEvent(ZColumns::PgCarMov, ComboBoxPgCarMovimento->Index());
-    RefreshEventDetail();
 }
 
 void TFMain::SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
@@ -204,9 +205,8 @@ void TFMain::SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *
             FEditsHeldByLock.append(spin);
         return;
     }
-    WriteSelectedEvent(column, spin->Value());
     label->SetText(labelText(spin->Value()));
-    RefreshEventDetail();
+    WriteSelectedEvent(column, spin->Value());
 }
 
 void TFMain::SBLedTimeChange()
@@ -238,13 +238,11 @@ void TFMain::SpinBoxPgCarTempoExit()
 void TFMain::TrackBarLabProgCarCurveClick()
 {
     WriteSelectedEvent(ZColumns::PgCarCurve, TrackBarLabProgCarCurve->IntValue());
-    RefreshEventDetail();
 }
 
 void TFMain::TrackBarLabProgCarVelClick()
 {
     WriteSelectedEvent(ZColumns::PgCarVel, TrackBarLabProgCarVel->IntValue());
-    RefreshEventDetail();
 }
 
 QString TFMain::EventDetailText() const
@@ -265,28 +263,36 @@ QString TFMain::EventDetailText() const
 
 void TFMain::RefreshEventDetail()
 {
-    const int row = LVEvents->Selected();
-    if (row < 0)
-        return;
-    const QString detail = EventDetailText();
-    LVEvents->SetDetail(row, detail);
-    WriteSelectedEvent(ZColumns::Detail, detail);
+    WriteSelectedEvent(ZColumns::Detail, EventDetailText());
 }
+
+namespace {
+
+// EvtOrder := 1..N in ascending ID, in one statement; rows already in place
+// are not written.
+void RenumberFile(TFDQuery &q, int file)
+{
+    q.ExecSQL(QStringLiteral("UPDATE TabEventos SET EvtOrder = n.pos "
+                             "FROM (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) AS pos "
+                             "FROM TabEventos WHERE IDArquivo = ?) AS n "
+                             "WHERE TabEventos.ID = n.ID AND TabEventos.EvtOrder IS NOT n.pos"),
+              {file});
+}
+
+} // namespace
 
 void TFMain::DeleteEvent(int id)
 {
-    if (!FDQry)
-        return;
-    try {
-        TQueryCloser closer{FDQry.get()};
-        DeleteWhere(*FDQry, ZTables::TabEventos, ZColumns::ID, QString::number(id));
-    } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
-    }
+    const int file = FLabFileID;
+    // The event and the renumbering of the rest in one transaction.
+    const int outcome = RunLabAction(QStringLiteral("a exclusão do evento"), [id, file](TFDQuery &q) {
+        DeleteWhere(q, ZTables::TabEventos, ZColumns::ID, QString::number(id));
+        RenumberFile(q, file);
+    });
     if (LVMngr.ID == id)
-        LVMngr.action = LVACT_NONE; // the armed event is gone
-    RenumberEvents();
-    LoadEventList();
+        LVMngr.action = LVACT_NONE; // the armed event is gone (or goes once written)
+    if (outcome != TDBActionQueue::Deferred)
+        LoadEventList();
 }
 
 void TFMain::LVEventsDeleteItem(int row)
@@ -303,26 +309,8 @@ void TFMain::DeleteLabEvent(std::int32_t id)
 
 void TFMain::RenumberEvents()
 {
-    if (!FDQry)
-        return;
-    try {
-        TQueryCloser closer{FDQry.get()};
-        FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
-        // One transaction: a file is never left half renumbered, and a long
-        // file renumbers in milliseconds.
-        TFDTransaction transaction(*FDQry);
-        int order = 1;
-        for (FDQry->First(); !FDQry->Eof(); FDQry->Next(), ++order) {
-            if (FDQry->AsInteger(ZColumns::EvtOrder) == order)
-                continue;
-            FDQry->Edit();
-            FDQry->SetField(ZColumns::EvtOrder, order);
-            FDQry->Post();
-        }
-        transaction.Commit();
-    } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
-    }
+    const int file = FLabFileID;
+    RunLabAction(QStringLiteral("a numeração dos eventos"), [file](TFDQuery &q) { RenumberFile(q, file); });
 }
 
 void TFMain::ReadEventRow()

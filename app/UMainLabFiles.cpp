@@ -37,7 +37,7 @@ void TFMain::LoadLabFileList(enZTrikContext tipo)
                                  FDQry->AsInteger(ZColumns::ID), QString()});
         }
     } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
+        LabReadFailed(e);
     }
     LVLabFiles->EndUpdate();
 }
@@ -61,29 +61,26 @@ void TFMain::BtAddLabFileClick()
 
 void TFMain::BtLabFileSaveClick()
 {
-    if (!IsMngLabFile || !FDQry)
+    if (!IsMngLabFile)
         return;
-    try {
-        TQueryCloser closer{FDQry.get()};
-        FLabFileID = InsertRow(*FDQry, ZTables::TabLabFiles, ZColumns::Tipo, QString::number(LabType.load()),
-                               false);
-        if (FLabFileID <= 0) {
-            ShowMessage(ZTexts::NaoFoiPossivelCriar);
-            ShowLabFileEditor(false);
-            ExitModulo();
-            return;
-        }
-        // The name travels as a value, whatever the student typed.
-        FDQry->SetField(ZColumns::Nome, EdLabFileName->Text());
-        FDQry->Post();
-    } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
-        ShowLabFileEditor(false);
-        ExitModulo();
-        return;
-    }
-    LoadLabFileList(LabType);
+    const int tipo = LabType.load();
+    // The name travels as a value, whatever the student typed.
+    const QString name = EdLabFileName->Text();
+    auto id = std::make_shared<int>(0);
+    const int outcome = RunLabAction(QStringLiteral("o novo arquivo \"%1\"").arg(name), [tipo, name, id](TFDQuery &q) {
+        // One statement: the file is stored with its kind and name, or not at all.
+        *id = InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, tipo}, {ZColumns::Nome, name}});
+        if (*id <= 0)
+            throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
+    });
     ShowLabFileEditor(false);
+    if (outcome == TDBActionQueue::Done) {
+        FLabFileID = *id;
+        LoadLabFileList(LabType);
+    } else if (outcome != TDBActionQueue::Deferred) {
+        ExitModulo(); // the reason has been shown
+    }
+    // Deferred: listed once the database takes it (LabDatabaseReleased).
 }
 
 void TFMain::LVLabFilesItemClickEx(int row)
@@ -112,13 +109,62 @@ void TFMain::LVLabFilesDeleteRequest(int row)
 
 void TFMain::LVLabFilesDeleteItem(int tag)
 {
-    if (!FDQry)
+    // The file and its events in one transaction: both go, or neither.
+    const int outcome = RunLabAction(QStringLiteral("a exclusão do arquivo"), [tag](TFDQuery &q) {
+        DeleteWhere(q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(tag));
+        DeleteWhere(q, ZTables::TabLabFiles, ZColumns::ID, QString::number(tag));
+    });
+    if (outcome != TDBActionQueue::Deferred)
+        LoadLabFileList(LabType);
+}
+
+void TFMain::ConnectLabDatabase()
+{
+    if (!FDatabase)
         return;
-    try {
-        TQueryCloser closer{FDQry.get()};
-        DeleteWhere(*FDQry, ZTables::TabLabFiles, ZColumns::ID, QString::number(tag));
-    } catch (const EDatabaseError &e) {
-        ShowMessage(e.Message());
+    FDatabaseUnavailable.clear();
+    TDBActionQueue *queue = FDatabase->Actions();
+    connect(queue, &TDBActionQueue::lockMet, this, &TFMain::ShowMessage, Qt::UniqueConnection);
+    connect(queue, &TDBActionQueue::failed, this, &TFMain::ShowMessage, Qt::UniqueConnection);
+    connect(queue, &TDBActionQueue::released, this, &TFMain::LabDatabaseReleased, Qt::UniqueConnection);
+    // A database that arrives while a lab page is on screen (it waited for
+    // a lock at the start) shows at once.
+    LabDatabaseReleased(0);
+}
+
+int TFMain::RunLabAction(const QString &what, std::function<void(TFDQuery &)> action)
+{
+    if (!FDatabase || !FDQry) {
+        const QString why = FDatabaseUnavailable.isEmpty()
+            ? QStringLiteral("o banco de dados não está aberto.")
+            : FDatabaseUnavailable;
+        ShowMessage(QStringLiteral("Não foi possível gravar %1. %2").arg(what, why));
+        return -1;
     }
-    LoadLabFileList(LabType);
+    QString message;
+    const TDBActionQueue::TOutcome outcome = FDatabase->Actions()->Run(what, std::move(action), &message);
+    if (outcome == TDBActionQueue::Failed)
+        ShowMessage(message);
+    return outcome;
+}
+
+void TFMain::LabReadFailed(const EDatabaseError &error)
+{
+    if (error.Busy() && FDatabase)
+        FDatabase->Actions()->NoteLockedRead(error); // told once; the page reloads when it goes
+    else
+        ShowMessage(error.Message());
+}
+
+void TFMain::LabDatabaseReleased(int landed)
+{
+    if (landed > 0)
+        ShowMessage(landed == 1 ? QStringLiteral("O banco de dados foi liberado: a alteração que esperava foi gravada.")
+                                : QStringLiteral("O banco de dados foi liberado: as %1 alterações que esperavam "
+                                                 "foram gravadas.")
+                                      .arg(landed));
+    if (TabMain->ActiveTab() == TAB_LAB_FILES && !IsMngLabFile)
+        LoadLabFileList(LabType);
+    else if (TabMain->ActiveTab() == TAB_LAB_EVENTS)
+        LoadEventList();
 }

@@ -261,9 +261,30 @@ void OpenDatabaseAfterFirstFrame(QQuickWindow *window, TFMain &form, const QStri
             return;
         QString error;
         std::unique_ptr<TDMdatabase> database = TDMdatabase::Create(workDir, &error);
-        if (!database)
+        if (!database) {
             form.ShowMessage(error);
+            form.SetDatabaseUnavailable(error);
+        } else if (!database->OpenNotice().isEmpty()) {
+            // Moved aside (and where to), opened read-only, or locked.
+            form.ShowMessage(database->OpenNotice());
+        }
         TDMdatabase *module = database.get();
+        if (module && module->Waiting()) {
+            // Locked by another program: the window goes on without it and
+            // takes it up once the lock goes (the module tries again).
+            form.SetDatabaseUnavailable(module->OpenNotice());
+            QObject::connect(module, &TDMdatabase::opened, &form, [&form, module] {
+                if (!module->OpenNotice().isEmpty())
+                    form.ShowMessage(module->OpenNotice());
+                form.AttachDatabase(module);
+            });
+            QObject::connect(module, &TDMdatabase::openFailed, &form, [&form](const QString &message) {
+                form.ShowMessage(message);
+                form.SetDatabaseUnavailable(message);
+            });
+            opened(std::move(database));
+            return;
+        }
         opened(std::move(database));
         form.AttachDatabase(module);
     };

@@ -83,8 +83,11 @@ inline constexpr int DATABASE_OPEN_LATEST_MS = 1000;
 
 // Opens the work folder's database once the window has drawn its first
 // frame, so the window comes up without waiting for SQLite and its checks:
-// a failure goes to the form's message box, the module (nullptr when it
-// could not be made) to opened, which keeps it, then to the form
-// (AttachDatabase). Call form.SetDatabasePending() before the window shows.
+// a failure, or what the user must know about the file (moved aside, opened
+// read-only, locked by another program), goes to the form's message box, the
+// module (nullptr when it could not be made) to opened, which keeps it, then
+// to the form (AttachDatabase). A database locked by another program reaches
+// the form once the lock goes. Call form.SetDatabasePending() before the
+// window shows.
 void OpenDatabaseAfterFirstFrame(QQuickWindow *window, TFMain &form, const QString &workDir,
                                  std::function<void(std::unique_ptr<TDMdatabase>)> opened);

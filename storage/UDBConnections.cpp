@@ -70,6 +70,36 @@ void TDBConnections::SetDatabasePath(const QString &path)
     }
 }
 
+void TDBConnections::SetReadOnly(bool readOnly)
+{
+    QMutexLocker locker(&FLock);
+    if (FReadOnly != readOnly) {
+        FReadOnly = readOnly;
+        ++FGeneration;
+    }
+}
+
+bool TDBConnections::ReadOnly() const
+{
+    QMutexLocker locker(&FLock);
+    return FReadOnly;
+}
+
+QString TDBConnections::ConnectOptions(bool ownerThread) const
+{
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                          .arg(ownerThread ? ZENTRIK_OWNER_BUSY_TIMEOUT_MS : ZENTRIK_WORKER_BUSY_TIMEOUT_MS);
+    if (ReadOnly())
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    return options;
+}
+
+void TDBConnections::SetUnavailableReason(const QString &reason)
+{
+    QMutexLocker locker(&FLock);
+    FUnavailableReason = reason;
+}
+
 void TDBConnections::InvalidateThreadConnections()
 {
     QMutexLocker locker(&FLock);
@@ -102,8 +132,12 @@ QSqlDatabase TDBConnections::Database()
         return ThreadDatabase();
 
     QSqlDatabase db = QSqlDatabase::database(FMainName, false);
-    if (!db.isOpen())
-        throw EDatabaseError(QStringLiteral("O banco de dados não está conectado."));
+    if (!db.isOpen()) {
+        QMutexLocker locker(&FLock);
+        throw EDatabaseError(FUnavailableReason.isEmpty()
+                                 ? QStringLiteral("O banco de dados não está conectado.")
+                                 : FUnavailableReason);
+    }
     return db;
 }
 
@@ -126,22 +160,23 @@ QSqlDatabase TDBConnections::ThreadDatabase()
     }
 
     tlsConnections.generations.insert(name, generation);
-    QSqlDatabase db = OpenSqliteConnection(name, path);
+    QSqlDatabase db = OpenSqliteConnection(name, path, ConnectOptions(false));
     qCDebug(lcStorage) << "opened connection" << name << "for a worker thread";
     return db;
 }
 
-QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path)
+QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path, const QString &options)
 {
     QSqlDatabase db = QSqlDatabase::contains(name)
         ? QSqlDatabase::database(name, false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.close();
     db.setDatabaseName(path);
-    db.setConnectOptions(ZENTRIK_SQLITE_OPTIONS);
+    db.setConnectOptions(options);
     if (!db.open()) {
         throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(path), db.lastError().text().trimmed()));
+                                 .arg(QDir::toNativeSeparators(path), db.lastError().text().trimmed()),
+                             db.lastError().nativeErrorCode().toInt() & 0xff);
     }
     return db;
 }

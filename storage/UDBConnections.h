@@ -26,6 +26,15 @@ public:
 
     // The database file that connections of other threads open.
     void SetDatabasePath(const QString &path);
+    // Every connection opened from now on is read-only (SQLite refuses any
+    // write on it), or read-write again.
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const;
+    // Options for the module's own connection, or a worker thread's.
+    QString ConnectOptions(bool ownerThread) const;
+    // Why the module's connection is not open (the text a statement then
+    // raises); empty for the plain "not connected".
+    void SetUnavailableReason(const QString &reason);
     // Makes other threads reopen their connections on their next statement.
     void InvalidateThreadConnections();
     // The module is going away: its connection is removed, and further
@@ -44,12 +53,19 @@ private:
     QString FPath;
     quint64 FGeneration = 1;
     bool FAlive = true;
+    bool FReadOnly = false;
+    QString FUnavailableReason;
 };
 
-// Options every connection is opened with: wait for a lock held by another
-// connection instead of failing at once.
-inline const QString ZENTRIK_SQLITE_OPTIONS = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+// How long a statement waits for a lock held by another connection. The
+// module's own connection belongs to the UI thread, which never waits on a
+// lock: a statement there fails at once with SQLITE_BUSY, and the caller
+// keeps the action for later (TDBActionQueue). A worker thread's connection
+// may wait.
+inline constexpr int ZENTRIK_OWNER_BUSY_TIMEOUT_MS = 0;
+inline constexpr int ZENTRIK_WORKER_BUSY_TIMEOUT_MS = 5000;
 
-// (Re)opens the named connection on the database file; raises EDatabaseError
-// naming the file when it cannot be opened.
-QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path);
+// (Re)opens the named connection on the database file with these QtSql
+// connect options; raises EDatabaseError naming the file when it cannot be
+// opened.
+QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path, const QString &options);

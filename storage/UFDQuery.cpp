@@ -12,12 +12,33 @@ namespace {
 
 EDatabaseError SqlFailure(const QString &what, const QSqlError &error)
 {
-    return EDatabaseError(what + QStringLiteral(": ") + error.text().trimmed());
+    // The driver's native code is SQLite's result code; the low byte is the
+    // primary code should extended codes ever be switched on.
+    return EDatabaseError(what + QStringLiteral(": ") + error.text().trimmed(),
+                          error.nativeErrorCode().toInt() & 0xff);
+}
+
+TStatementFault &StatementFault()
+{
+    static TStatementFault fault;
+    return fault;
+}
+
+// The test seam: a statement the installed fault names fails before it runs.
+void InjectFault(const QString &sql)
+{
+    const TStatementFault &fault = StatementFault();
+    if (!fault)
+        return;
+    const QString text = fault(sql);
+    if (!text.isEmpty())
+        throw EDatabaseError(QStringLiteral("Erro ao executar comando no banco de dados: ") + text);
 }
 
 // Prepares, binds and runs one statement; raises with the driver's text.
 void Run(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
+    InjectFault(sql);
     if (!q.prepare(sql))
         throw SqlFailure(QStringLiteral("Erro ao preparar comando no banco de dados"), q.lastError());
     for (const QVariant &value : params)
@@ -46,6 +67,11 @@ QString TableOfSelect(const QString &sql)
 const QString KeyColumn = QStringLiteral("ID");
 
 } // namespace
+
+void SetStatementFault(TStatementFault fault)
+{
+    StatementFault() = std::move(fault);
+}
 
 TFDQuery::TFDQuery(std::shared_ptr<TDBConnections> connections)
     : FConnections(std::move(connections))
@@ -99,8 +125,10 @@ int TFDQuery::ExecSQL(const QString &sql, const QVariantList &params)
     Close();
     QSqlDatabase db = FConnections->Database();
     QSqlQuery q(db);
+    FLastInsertId = QVariant();
     Run(q, sql, params);
     FSQL = sql;
+    FLastInsertId = q.lastInsertId();
     return q.numRowsAffected();
 }
 
@@ -368,6 +396,7 @@ void TFDQuery::Cancel()
 void TFDQuery::BeginTransaction()
 {
     QSqlDatabase db = FConnections->Database();
+    InjectFault(QStringLiteral("BEGIN"));
     if (!db.transaction())
         throw SqlFailure(QStringLiteral("Erro ao iniciar transação no banco de dados"), db.lastError());
 }
@@ -375,6 +404,7 @@ void TFDQuery::BeginTransaction()
 void TFDQuery::Commit()
 {
     QSqlDatabase db = FConnections->Database();
+    InjectFault(QStringLiteral("COMMIT"));
     if (!db.commit())
         throw SqlFailure(QStringLiteral("Erro ao confirmar transação no banco de dados"), db.lastError());
 }

@@ -7,9 +7,18 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class TDBConnections;
+
+// Fault injection for tests: when set, every statement a query runs (and
+// "BEGIN" and "COMMIT" of a transaction) is first shown to the function; a
+// non-empty answer makes that statement fail with that text, as a failing
+// disk would, before it reaches SQLite. Rollbacks are never failed. For tests
+// only; not thread-safe against statements running meanwhile.
+using TStatementFault = std::function<QString(const QString &sql)>;
+void SetStatementFault(TStatementFault fault);
 
 // A query handed out by TDMdatabase::getFDQuery().
 //
@@ -51,6 +60,8 @@ public:
     // Runs a statement that returns no rows (INSERT, UPDATE, DELETE, DDL);
     // closes any open result first. Returns the number of rows affected.
     int ExecSQL(const QString &sql, const QVariantList &params = {});
+    // The rowid the last INSERT run by ExecSQL gave its row (null if none).
+    QVariant LastInsertId() const { return FLastInsertId; }
     // Drops the result and any pending change; the query becomes inactive.
     void Close();
 
@@ -112,6 +123,7 @@ private:
     TDataSetState FState = dsInactive;
     QString FSQL;
     QString FUpdateTable;
+    QVariant FLastInsertId;
     QStringList FFieldNames;
     QList<QVariantList> FRows;
     int FCurrent = -1;       // index into FRows, -1 when there is no row

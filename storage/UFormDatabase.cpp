@@ -5,14 +5,18 @@
 #include "UTableNames.h"
 #include "UVersionInfo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <atomic>
+#include <algorithm>
+#include <climits>
 
 Q_LOGGING_CATEGORY(lcStorage, "zentrik.storage")
 
@@ -23,6 +27,10 @@ const QString LogsFolder = QStringLiteral("Logs");
 const QString FirmwaresFolder = QStringLiteral("Firmwares");
 const QString DatabaseFileName = QStringLiteral("ZentrikData.s3db");
 const QString LogFileName = QStringLiteral("ztriklog.bin");
+const QString DatabaseBaseName = QStringLiteral("ZentrikData");
+const QString DatabaseSuffix = QStringLiteral(".s3db");
+// Files SQLite keeps beside a database; they move with it.
+const QStringList CompanionSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 // SQLite result codes of a file that is not a database or is damaged.
 const QString SqliteCorrupt = QStringLiteral("11");
@@ -48,6 +56,14 @@ QVariant NameAsListed(const QVariant &stored)
     if (stored.isNull() || stored.typeId() == QMetaType::QByteArray)
         return stored;
     return stored.toString();
+}
+
+// A file's events are listed, counted and renumbered by IDArquivo: without
+// this index each of those read the whole table. Created on open for files
+// made before it.
+QString IndexStatement()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS TabEventos_IDArquivo ON TabEventos (IDArquivo)");
 }
 
 // The schema, in the order it is built. Every statement leaves an existing
@@ -81,7 +97,30 @@ QStringList SchemaStatements()
                        "Version INT, "
                        "Data STRING, "
                        "filepath STRING)"),
+        IndexStatement(),
     };
+}
+
+// The columns this version reads and writes, by table: an older database
+// whose tables hold them all can be upgraded in place.
+const QList<std::pair<QString, QStringList>> &KnownColumns()
+{
+    static const QList<std::pair<QString, QStringList>> columns{
+        {ZTables::TabApp, {ZColumns::ID, ZColumns::DBVersion, ZColumns::APPVersion}},
+        {ZTables::TabLabFiles, {ZColumns::ID, ZColumns::Tipo, ZColumns::Nome}},
+        {ZTables::TabEventos,
+         {ZColumns::ID, ZColumns::IDArquivo, ZColumns::EvtOrder, ZColumns::Detail, ZColumns::LedColor,
+          ZColumns::LedFreq, ZColumns::LedTime, ZColumns::BuzFreq, ZColumns::BuzTime, ZColumns::PgCarTime,
+          ZColumns::PgCarMov, ZColumns::PgCarVel, ZColumns::PgCarCurve}},
+        {ZTables::TabFirmwares,
+         {ZColumns::ID, ZColumns::Model, ZColumns::Version, ZColumns::Data, ZColumns::filepath}},
+    };
+    return columns;
+}
+
+bool ContainsName(const QStringList &names, const QString &name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
 }
 
 QString Native(const QString &path)
@@ -93,18 +132,26 @@ std::atomic<int> moduleSerial{0};
 
 } // namespace
 
+
 TDMdatabase::TDMdatabase(const QString &workDir, QObject *parent)
     : QObject(parent),
       FConnections(std::make_shared<TDBConnections>(
           QStringLiteral("zentrik.storage.%1").arg(++moduleSerial), QThread::currentThread()))
 {
+    FActions = std::make_unique<TDBActionQueue>(FConnections, [this] { return WriteRefusal(); });
+    FRetry.setInterval(RETRY_MS);
+    connect(&FRetry, &QTimer::timeout, this, &TDMdatabase::RetryOpen);
     FWorkDir = QDir::cleanPath(QDir(workDir).absolutePath());
     SetWorkDir(FWorkDir);
-    Connect();
+    Open();
 }
 
 TDMdatabase::~TDMdatabase()
 {
+    FRetry.stop();
+    if (IsOpen())
+        FActions->LastTry();
+    FActions.reset();
     FConnections->Shutdown();
 }
 
@@ -153,89 +200,343 @@ void TDMdatabase::SetWorkDir(const QString &folder)
     FAppLogFilepath = QDir(FWorkDirLogs).filePath(LogFileName);
 }
 
-void TDMdatabase::ClearWorkDirs(const QString &folder)
+QString TDMdatabase::WriteRefusal() const
 {
-    FFirstTimeConnected = false;
+    switch (FState) {
+    case dbOpen:
+        return {};
+    case dbReadOnly:
+        return QStringLiteral("o banco de dados \"%1\" é de uma versão mais nova do Zentrik (versão %2) e foi "
+                              "aberto só para leitura; nada é gravado nele.")
+            .arg(Native(FDatabasePath))
+            .arg(FDBversion);
+    case dbWaiting:
+    case dbFailed:
+        return FNotice.isEmpty() ? QStringLiteral("o banco de dados não está aberto.") : FNotice;
+    }
+    return {};
+}
+
+EDatabaseError TDMdatabase::Failure(const QSqlError &error) const
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    const QString text = error.text().trimmed();
+    if (code == SqliteCorrupt.toInt() || code == SqliteNotADatabase.toInt()) {
+        return EDatabaseError(
+            QStringLiteral("O arquivo do banco de dados \"%1\" está danificado ou não é um banco de dados válido: %2")
+                .arg(Native(FDatabasePath), text),
+            code);
+    }
+    return EDatabaseError(
+        QStringLiteral("Erro ao preparar o banco de dados \"%1\": %2").arg(Native(FDatabasePath), text), code);
+}
+
+void TDMdatabase::ExecMain(const QStringList &statements)
+{
+    QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
+    for (const QString &statement : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            throw Failure(q.lastError());
+    }
+}
+
+QList<QVariantList> TDMdatabase::RowsMain(const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Failure(q.lastError());
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw Failure(q.lastError());
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    if (q.lastError().isValid())
+        throw Failure(q.lastError());
+    return rows;
+}
+
+void TDMdatabase::Connect(bool readOnly)
+{
+    FConnections->SetReadOnly(readOnly);
+    FConnections->SetDatabasePath(FDatabasePath);
+    FConnections->InvalidateThreadConnections();
+    OpenSqliteConnection(FConnections->MainName(), FDatabasePath, FConnections->ConnectOptions(true));
+}
+
+void TDMdatabase::CloseMain()
+{
     {
         QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
         db.close();
     }
     FConnections->InvalidateThreadConnections();
+}
 
-    const QDir work(folder);
-    for (const QString &sub : {LogsFolder, FirmwaresFolder, DataFolder}) {
-        const QDir dir(work.filePath(sub));
-        const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QFileInfo &file : files) {
-            if (!QFile::remove(file.absoluteFilePath()))
-                qCDebug(lcStorage) << "could not delete" << file.absoluteFilePath();
+void TDMdatabase::Open()
+{
+    FNotice.clear();
+    FConnections->SetUnavailableReason({});
+    try {
+        OpenExamined();
+    } catch (const EDatabaseError &e) {
+        CloseMain();
+        if (!e.Busy()) {
+            FState = dbFailed;
+            FConnections->SetUnavailableReason(e.Message());
+            throw;
         }
-    }
-}
-
-void TDMdatabase::Connect()
-{
-    FConnections->SetDatabasePath(FDatabasePath);
-    OpenSqliteConnection(FConnections->MainName(), FDatabasePath);
-    FDConnectionAfterConnect();
-}
-
-// Builds the schema once per connection. A file SQLite cannot read as a
-// database only shows here, since the driver opens files lazily; the
-// connection is then closed again and the error names the file.
-void TDMdatabase::FDConnectionAfterConnect()
-{
-    if (FFirstTimeConnected)
+        FState = dbWaiting;
+        FNotice = QStringLiteral("O banco de dados \"%1\" está em uso por outro programa (%2). O Zentrik não espera "
+                                 "por ele: ele será aberto assim que for liberado; até lá, nada pode ser gravado.")
+                      .arg(Native(FDatabasePath), e.Message().section(QStringLiteral(": "), -1));
+        FConnections->SetUnavailableReason(FNotice);
+        qCInfo(lcStorage) << "database locked at open; trying again every" << RETRY_MS << "ms";
+        FRetry.start();
         return;
-
-    QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
-    auto fail = [&](const QSqlError &error) {
-        db.close();
-        const QString code = error.nativeErrorCode();
-        const QString text = error.text().trimmed();
-        if (code == SqliteCorrupt || code == SqliteNotADatabase) {
-            return EDatabaseError(
-                QStringLiteral("O arquivo do banco de dados \"%1\" está danificado ou não é um banco de dados válido: %2")
-                    .arg(Native(FDatabasePath), text));
-        }
-        return EDatabaseError(QStringLiteral("Erro ao preparar o banco de dados \"%1\": %2")
-                                  .arg(Native(FDatabasePath), text));
-    };
-
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-            throw fail(check.lastError());
-        QStringList problems;
-        while (check.next()) {
-            const QString line = check.value(0).toString();
-            if (line != QLatin1String("ok") && problems.size() < 3)
-                problems << line.simplified();
-        }
-        if (!problems.isEmpty()) {
-            db.close();
-            throw EDatabaseError(
-                QStringLiteral("O arquivo do banco de dados \"%1\" está danificado: %2")
-                    .arg(Native(FDatabasePath), problems.join(QStringLiteral("; "))));
-        }
     }
+    FRetry.stop();
+}
 
-    for (const QString &statement : SchemaStatements()) {
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            throw fail(q.lastError());
+void TDMdatabase::RetryOpen()
+{
+    if (FState != dbWaiting) {
+        FRetry.stop();
+        return;
     }
-    FFirstTimeConnected = true;
+    try {
+        Open();
+    } catch (const EDatabaseError &e) {
+        FRetry.stop();
+        emit openFailed(e.Message());
+        return;
+    }
+    if (FState != dbWaiting) {
+        qCInfo(lcStorage) << "database open after the lock went";
+        emit opened();
+    }
+}
+
+void TDMdatabase::init()
+{
+    if (FState == dbWaiting)
+        RetryOpen();
+}
+
+// Looks at the file before anything is written to it; see the class comment.
+void TDMdatabase::OpenExamined()
+{
+    Connect(false);
+    QuickCheck();
+    QVariant version;
+    QString reason;
+    switch (Examine(&version, &reason)) {
+    case fkEmpty:
+        BuildSchema();
+        break;
+    case fkCurrent:
+        ExecMain(SchemaStatements().mid(0, 1) + SchemaStatements().mid(2, 3)); // missing tables only
+        break;
+    case fkOlder:
+        Upgrade(version);
+        break;
+    case fkNewer:
+        CloseMain();
+        Connect(true);
+        FState = dbReadOnly;
+        FNotice = QStringLiteral("O banco de dados \"%1\" é de uma versão mais nova do Zentrik (versão %2; esta versão "
+                                 "do programa usa a %3). Ele foi aberto só para leitura e não será alterado: os "
+                                 "laboratórios podem ser abertos e tocados, mas nada do que for feito será gravado. "
+                                 "Para editá-los, atualize o Zentrik.")
+                      .arg(Native(FDatabasePath))
+                      .arg(FDBversion)
+                      .arg(ZENTRIK_DB_VERSION);
+        qCWarning(lcStorage) << "database version" << FDBversion << "is newer than" << ZENTRIK_DB_VERSION
+                             << "- opened read-only";
+        return;
+    case fkUnusable:
+        MoveAside(reason);
+        Connect(false);
+        BuildSchema();
+        break;
+    }
+    FState = dbOpen;
+    AddIndexes();
+    MendLabFileNames();
     qCDebug(lcStorage) << "connected to" << FDatabasePath;
 }
 
-bool TDMdatabase::CheckDBVersion(TFDQuery &query)
+// A file SQLite cannot read as a database only shows here, since the driver
+// opens files lazily; the error names the file.
+void TDMdatabase::QuickCheck()
 {
-    query.Open(QStringLiteral("SELECT ALL * FROM TabApp"));
-    query.First();
-    FDBversion = query.AsInteger(ZColumns::DBVersion);
+    QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+        throw Failure(check.lastError());
+    QStringList problems;
+    while (check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok") && problems.size() < 3)
+            problems << line.simplified();
+    }
+    if (check.lastError().isValid())
+        throw Failure(check.lastError());
+    if (!problems.isEmpty()) {
+        throw EDatabaseError(QStringLiteral("O arquivo do banco de dados \"%1\" está danificado: %2")
+                                 .arg(Native(FDatabasePath), problems.join(QStringLiteral("; "))),
+                             SqliteCorrupt.toInt());
+    }
+}
+
+// What the file is, read without writing: its tables, TabApp's columns and
+// the version in TabApp's first row.
+TDMdatabase::TFileKind TDMdatabase::Examine(QVariant *version, QString *reason)
+{
+    QStringList tables;
+    for (const QVariantList &row : RowsMain(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")))
+        tables << row.value(0).toString();
+    if (tables.isEmpty())
+        return fkEmpty;
+
+    auto columnsOf = [this](const QString &table) {
+        QStringList columns;
+        for (const QVariantList &row : RowsMain(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+            columns << row.value(0).toString();
+        return columns;
+    };
+    if (!ContainsName(tables, ZTables::TabApp)) {
+        *reason = QStringLiteral("não é um banco de dados do Zentrik (não tem a tabela %1)").arg(ZTables::TabApp);
+        return fkUnusable;
+    }
+    if (!ContainsName(columnsOf(ZTables::TabApp), ZColumns::DBVersion)) {
+        *reason = QStringLiteral("não é um banco de dados do Zentrik (a tabela %1 não tem a coluna %2)")
+                      .arg(ZTables::TabApp, ZColumns::DBVersion);
+        return fkUnusable;
+    }
+
+    const QList<QVariantList> rows = RowsMain(
+        QStringLiteral("SELECT DBVersion, typeof(DBVersion) FROM TabApp ORDER BY rowid LIMIT 1"));
+    const QVariant stored = rows.isEmpty() ? QVariant() : rows.first().value(0);
+    const QString type = rows.isEmpty() ? QStringLiteral("null") : rows.first().value(1).toString();
+    bool numeric = type == QLatin1String("integer") || type == QLatin1String("null");
+    if (type == QLatin1String("real")) {
+        const double value = stored.toDouble();
+        numeric = value == double(qint64(value));
+    }
+    if (!numeric) {
+        *reason = QStringLiteral("a versão do banco de dados, \"%1\", não é um número").arg(stored.toString());
+        return fkUnusable;
+    }
+    *version = type == QLatin1String("null") ? QVariant() : QVariant(stored.toLongLong());
+    FDBversion = version->isNull() ? 0 : int(std::clamp<qint64>(version->toLongLong(), INT_MIN, INT_MAX));
+    if (!version->isNull() && version->toLongLong() == ZENTRIK_DB_VERSION)
+        return fkCurrent;
+    if (!version->isNull() && version->toLongLong() > ZENTRIK_DB_VERSION)
+        return fkNewer;
+
+    // Older, or no version at all: upgraded in place when every table of
+    // ours that is there has every column this version uses.
+    for (const auto &[table, known] : KnownColumns()) {
+        if (!ContainsName(tables, table))
+            continue; // made by the upgrade
+        const QStringList present = columnsOf(table);
+        for (const QString &column : known) {
+            if (!ContainsName(present, column)) {
+                *reason = QStringLiteral("é de uma versão antiga (%1) que esta versão não sabe atualizar: "
+                                         "a tabela %2 não tem a coluna %3")
+                              .arg(version->isNull() ? QStringLiteral("sem número") : version->toString(), table,
+                                   column);
+                return fkUnusable;
+            }
+        }
+    }
+    return fkOlder;
+}
+
+void TDMdatabase::BuildSchema()
+{
+    ExecMain({QStringLiteral("BEGIN")});
+    try {
+        ExecMain(SchemaStatements());
+        ExecMain({QStringLiteral("COMMIT")});
+    } catch (const EDatabaseError &) {
+        ExecMain({QStringLiteral("ROLLBACK")});
+        throw;
+    }
+}
+
+// In one transaction: the tables this version has and the file lacks, the
+// version number and the program's version; every row is kept.
+void TDMdatabase::Upgrade(const QVariant &from)
+{
     FAPPversion = GetAppVersion();
-    return FDBversion < ZENTRIK_DB_VERSION;
+    QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
+    ExecMain({QStringLiteral("BEGIN")});
+    try {
+        ExecMain(SchemaStatements());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE TabApp SET DBVersion = ?, APPVersion = ? "
+                                 "WHERE rowid = (SELECT rowid FROM TabApp ORDER BY rowid LIMIT 1)"));
+        q.addBindValue(ZENTRIK_DB_VERSION);
+        q.addBindValue(FAPPversion);
+        if (!q.exec())
+            throw Failure(q.lastError());
+        ExecMain({QStringLiteral("COMMIT")});
+    } catch (const EDatabaseError &) {
+        ExecMain({QStringLiteral("ROLLBACK")});
+        throw;
+    }
+    qCInfo(lcStorage) << "database upgraded from version" << (from.isNull() ? QStringLiteral("NULL") : from.toString())
+                      << "to" << ZENTRIK_DB_VERSION << "- every row kept";
+    FDBversion = ZENTRIK_DB_VERSION;
+}
+
+// The file is renamed, never deleted or rewritten: "ZentrikData-<date>T<time>
+// .s3db" beside it (a number added should that name be taken), with the
+// files SQLite keeps beside it.
+void TDMdatabase::MoveAside(const QString &reason)
+{
+    CloseMain();
+    const QDir data(FWorkDirData);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHHmm"));
+    QString target = data.filePath(DatabaseBaseName + u'-' + stamp + DatabaseSuffix);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = data.filePath(DatabaseBaseName + u'-' + stamp + u'-' + QString::number(n) + DatabaseSuffix);
+    if (!QFile::rename(FDatabasePath, target)) {
+        throw EDatabaseError(QStringLiteral("O banco de dados \"%1\" não pôde ser usado: %2. Ele também não pôde ser "
+                                            "guardado à parte como \"%3\"; nada foi apagado nem alterado.")
+                                 .arg(Native(FDatabasePath), reason, Native(target)));
+    }
+    for (const QString &suffix : CompanionSuffixes) {
+        if (QFileInfo::exists(FDatabasePath + suffix) && !QFile::rename(FDatabasePath + suffix, target + suffix))
+            qCWarning(lcStorage) << "could not move" << FDatabasePath + suffix << "beside" << target;
+    }
+    FMovedAside = target;
+    FNotice = QStringLiteral("O banco de dados \"%1\" não pôde ser usado: %2. Ele não foi apagado: foi guardado como "
+                             "\"%3\". Um banco de dados novo foi criado no lugar dele; nenhum outro arquivo foi "
+                             "mexido.")
+                  .arg(Native(FDatabasePath), reason, Native(target));
+    qCWarning(lcStorage) << "database moved aside to" << target << "-" << reason;
+}
+
+void TDMdatabase::AddIndexes()
+{
+    try {
+        ExecMain({IndexStatement()});
+    } catch (const EDatabaseError &e) {
+        // Only slower without it; the next start tries again.
+        qCWarning(lcStorage) << "index on TabEventos.IDArquivo not made:" << e.Message();
+    }
 }
 
 void TDMdatabase::SaveAppVersion(TFDQuery &query)
@@ -246,26 +547,6 @@ void TDMdatabase::SaveAppVersion(TFDQuery &query)
     query.SetField(ZColumns::APPVersion, FAPPversion);
     query.Post();
     query.Close();
-}
-
-void TDMdatabase::init()
-{
-    auto query = getFDQuery();
-    if (!query)
-        throw EDatabaseError(QStringLiteral("Não foi possível criar consulta ao banco de dados."));
-    if (CheckDBVersion(*query)) {
-        qCInfo(lcStorage) << "database version" << FDBversion << "is older than"
-                          << ZENTRIK_DB_VERSION << "- building a new database";
-        query.reset();
-        reinit();
-        query = getFDQuery();
-        if (!query)
-            throw EDatabaseError(QStringLiteral("Não foi possível criar consulta ao banco de dados."));
-        SaveAppVersion(*query);
-    }
-    query->Close();
-    query.reset();
-    MendLabFileNames();
 }
 
 // A database built while Nome was declared STRING gets TabLabFiles rebuilt
@@ -350,13 +631,20 @@ void TDMdatabase::MendLabFileNames()
     }
 }
 
+
 void TDMdatabase::reinit()
 {
     if (!FConnections->OnOwnerThread())
         throw EDatabaseError(QStringLiteral("O banco de dados só pode ser recriado na thread que o abriu."));
-    ClearWorkDirs(FWorkDir);
+    FRetry.stop();
     SetWorkDir(FWorkDir);
-    Connect();
+    if (QFileInfo::exists(FDatabasePath))
+        MoveAside(QStringLiteral("foi pedido um banco de dados novo"));
+    const QString notice = FNotice;
+    const QString moved = FMovedAside;
+    Open();
+    FNotice = notice;
+    FMovedAside = moved;
 }
 
 void TDMdatabase::reset()

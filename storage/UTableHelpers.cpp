@@ -32,6 +32,27 @@ int InsertRow(TFDQuery &query, const QString &table, const QString &column,
     return query.AsInteger(KeyColumn);
 }
 
+int InsertRecord(TFDQuery &query, const QString &table,
+                 const QList<std::pair<QString, QVariant>> &values)
+{
+    TFDQuery::CheckIdentifier(table);
+    QStringList columns;
+    QStringList marks;
+    QVariantList params;
+    for (const auto &[column, value] : values) {
+        TFDQuery::CheckIdentifier(column);
+        columns << column;
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    query.ExecSQL(sql, params);
+    return query.LastInsertId().toInt();
+}
+
 bool UpdateFieldById(TFDQuery &query, const QString &table, int id,
                      const QString &column, const QVariant &value)
 {
@@ -67,7 +88,8 @@ int FindId(TFDQuery &query, const QString &table, const QString &column,
 {
     TFDQuery::CheckIdentifier(table);
     TFDQuery::CheckIdentifier(column);
-    query.Open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, column), {valueText});
+    query.Open(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3").arg(table, column, KeyColumn),
+               {valueText});
     switch (query.RecordCount()) {
     case 0:
         return 0;

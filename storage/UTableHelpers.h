@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 // Row operations on the tables of the database module. Each takes the query
 // to run on first and leaves it in a known state:
 //
@@ -27,6 +29,12 @@
 int InsertRow(TFDQuery &query, const QString &table, const QString &column,
               const QString &valueText, bool openFlag);
 
+// Appends one row with these columns set (the others at their defaults) in
+// a single INSERT, and returns its ID; the query is left closed. One
+// statement: the row is stored whole or not at all.
+int InsertRecord(TFDQuery &query, const QString &table,
+                 const QList<std::pair<QString, QVariant>> &values);
+
 // Sets one column of the row with this ID. False when there is no such row.
 bool UpdateFieldById(TFDQuery &query, const QString &table, int id,
                      const QString &column, const QVariant &value);
@@ -35,8 +43,9 @@ bool UpdateFieldById(TFDQuery &query, const QString &table, int id,
 void DeleteWhere(TFDQuery &query, const QString &table, const QString &column,
                  const QString &valueText);
 
-// Opens the query on the rows whose column equals valueText. Returns 0 for no
-// row, the row's ID for exactly one, -1 for more than one.
+// Opens the query on the rows whose column equals valueText, in ascending ID
+// (the order of creation). Returns 0 for no row, the row's ID for exactly
+// one, -1 for more than one.
 int FindId(TFDQuery &query, const QString &table, const QString &column,
            const QString &valueText);
 

@@ -9,7 +9,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +97,78 @@ void RenumberByUpdate(TFDQuery &q, const std::vector<int> &ids, int start)
         q.ExecSQL(update, {n++, id});
 }
 
+// Another connection holds the database locked while the UI thread runs
+// lab writes through the module's queue: the largest gap between the ticks
+// of a 5 ms heartbeat on that thread (the window's stall), over 2 s with a
+// write every 40 ms, then the time from the lock's end to the last write
+// landing.
+// The same heartbeat with nothing to do: the machine's own stalls.
+double IdleGapMs()
+{
+    QElapsedTimer since;
+    qint64 maxGapNs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { maxGapNs = std::max(maxGapNs, since.nsecsElapsed()); since.restart(); });
+    QEventLoop loop;
+    since.start();
+    heartbeat.start();
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return maxGapNs / 1e6;
+}
+
+void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, double *landGapMs, int *kept)
+{
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.other"));
+        other.setDatabaseName(db.DMdatabasePath());
+        if (!other.open())
+            throw EDatabaseError(QStringLiteral("second connection not opened"));
+        QSqlQuery lock(other);
+        if (!lock.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+            throw EDatabaseError(QStringLiteral("lock not taken"));
+
+        QElapsedTimer since;
+        qint64 maxGapNs = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(5);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { maxGapNs = std::max(maxGapNs, since.nsecsElapsed()); since.restart(); });
+        QTimer writer;
+        writer.setInterval(40);
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            db.Actions()->Run(QStringLiteral("um evento"), [](TFDQuery &q) {
+                InsertRecord(q, ZTables::TabEventos, {{ZColumns::IDArquivo, 7}, {ZColumns::EvtOrder, 1}});
+            });
+        });
+        QEventLoop loop;
+        since.start();
+        heartbeat.start();
+        writer.start();
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+        writer.stop();
+        *maxGapMs = maxGapNs / 1e6;
+        *kept = db.Actions()->Pending();
+        maxGapNs = 0;
+        since.restart();
+
+        QElapsedTimer release;
+        QObject::connect(db.Actions(), &TDBActionQueue::released, &loop, &QEventLoop::quit);
+        lock.exec(QStringLiteral("COMMIT"));
+        release.start();
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        *landedMs = release.nsecsElapsed() / 1e6;
+        *landGapMs = std::max(maxGapNs, since.nsecsElapsed()) / 1e6;
+        if (db.Actions()->Pending() != 0)
+            throw EDatabaseError(QStringLiteral("kept writes did not land"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench.other"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +236,36 @@ int main(int argc, char **argv)
         std::printf("renumber %d events, UPDATE, 1 transaction:    median %8.3f ms\n", LargeFileEvents, byUpdate);
         bench::Result(bench::Format("renumber %d events, UPDATE, median", LargeFileEvents),
                       bench::Format("%.3f ms", byUpdate));
+
+        const double byWindow = MedianMs(21, [&] {
+            TFDTransaction transaction(*q);
+            q->ExecSQL(QStringLiteral("UPDATE TabEventos SET EvtOrder = -EvtOrder WHERE IDArquivo = ?"), {LargeFile});
+            q->ExecSQL(QStringLiteral("UPDATE TabEventos SET EvtOrder = n.pos "
+                                      "FROM (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) AS pos "
+                                      "FROM TabEventos WHERE IDArquivo = ?) AS n "
+                                      "WHERE TabEventos.ID = n.ID AND TabEventos.EvtOrder IS NOT n.pos"),
+                       {LargeFile});
+            transaction.Commit();
+        });
+        std::printf("renumber %d events, one UPDATE (the editor's): median %8.3f ms\n", LargeFileEvents, byWindow);
+        bench::Result(bench::Format("renumber %d events, one UPDATE as the editor does, median", LargeFileEvents),
+                      bench::Format("%.3f ms", byWindow));
+
+        double maxGap = 0;
+        double landed = 0;
+        double landGap = 0;
+        int kept = 0;
+        const double idleGap = IdleGapMs();
+        LockedWrites(db, &maxGap, &landed, &landGap, &kept);
+        std::printf("idle event loop, same heartbeat: stall max %.1f ms\n", idleGap);
+        bench::Result("idle event loop: longest stall of the same heartbeat", bench::Format("%.1f ms", idleGap));
+        std::printf("lab writes under another connection's lock: UI stall max %.1f ms (%d writes kept), "
+                    "landed %.0f ms after the lock went\n", maxGap, kept, landed);
+        bench::Result("lab writes under a lock: longest UI-thread stall", "20 ms", bench::Format("%.1f ms", maxGap),
+                      bench::Verdict(maxGap <= 20.0));
+        bench::Result("lab writes under a lock: landed after the lock went", bench::Format("%.0f ms", landed));
+        std::printf("kept writes landing: UI stall max %.1f ms\n", landGap);
+        bench::Result("kept lab writes landing: longest UI-thread stall", bench::Format("%.1f ms (%d writes, one commit)", landGap, kept));
 
         const double noTransaction = OnceMs([&] { RenumberByUpdate(*q, ids, start); });
         std::printf("renumber %d events, UPDATE, no transaction:   once   %8.3f ms\n", LargeFileEvents, noTransaction);

@@ -695,8 +695,8 @@ void TstLabPages::leavingCallsProgrammedRunOff()
 }
 
 // Another program holds the database locked (a second copy of the
-// application, a backup tool): an edit that cannot be written says so and
-// loses nothing; once the lock is gone, editing goes on.
+// application, a backup tool): an add that cannot be written yet says so at
+// once, loses nothing and lands once the lock is gone; editing goes on.
 void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
 {
     TLabFixture f;
@@ -724,7 +724,7 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
 
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
     f.Form->BtEvtAddClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 5000);
     QVERIFY2(messages.constFirst().at(0).toString().contains(QStringLiteral("locked"), Qt::CaseInsensitive),
              qPrintable(messages.constFirst().at(0).toString()));
     QCOMPARE(f.Form->LVEvents->Count(), 1);
@@ -732,9 +732,10 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
     holder.write("\n");
     QVERIFY(holder.waitForFinished(10000));
     f.Form->MessageAccepted();
+    QTRY_COMPARE_WITH_TIMEOUT(f.Orders(), (QStringList{"1", "2"}), 5000);
     QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 2000);
     f.AddEvent();
-    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+    QCOMPARE(f.Orders(), (QStringList{"1", "2", "3"}));
 }
 
 // The work folder stops taking writes while the window is open: the disk is

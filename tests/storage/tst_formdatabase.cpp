@@ -5,9 +5,13 @@
 #include "UVersionInfo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -23,9 +27,12 @@ private slots:
     void schemaDeclaredAsBuilt_data();
     void schemaDeclaredAsBuilt();
     void secondStartChangesNothing();
-    void olderDatabaseIsReplaced_data();
-    void olderDatabaseIsReplaced();
-    void resetBuildsEmptyDatabaseWithVersion();
+    void databaseFilesNeverCostTheUsersFiles_data();
+    void databaseFilesNeverCostTheUsersFiles();
+    void newerDatabaseIsNeverWritten();
+    void resetMovesTheDatabaseAside();
+    void lockAtStartIsWaitedOutWithoutBlocking();
+    void indexOnEventsFileMadeOnOpen();
     void labFilesDeclaredStringAreMendedOnOpen_data();
     void labFilesDeclaredStringAreMendedOnOpen();
     void reopeningChangesNothing_data();
@@ -155,77 +162,271 @@ void TestFormDatabase::secondStartChangesNothing()
     QVERIFY(QFileInfo::exists(dir.filePath(u"Firmwares/ztrik_m3.bin"_s)));
 }
 
-void TestFormDatabase::olderDatabaseIsReplaced_data()
-{
-    QTest::addColumn<QString>("change"); // applied to the earlier run's database
-    QTest::addColumn<bool>("replaced");
+namespace {
 
-    QTest::newRow("version 100") << u"UPDATE TabApp SET DBVersion = 100"_s << true;
-    QTest::newRow("version 0") << u"UPDATE TabApp SET DBVersion = 0"_s << true;
-    QTest::newRow("version null") << u"UPDATE TabApp SET DBVersion = NULL"_s << true;
-    QTest::newRow("newer version 102") << u"UPDATE TabApp SET DBVersion = 102"_s << false;
+// Files of the user's own beside the database: a teacher's notes, the SDK
+// images the README sends to Firmwares, a log, and files one level deeper.
+const QStringList UserFiles{u"Data/notes.txt"_s, u"Logs/ztriklog.bin"_s, u"Firmwares/boot_v1.7.bin"_s,
+                            u"Firmwares/esp_init_data_default.bin"_s, u"Data/keep/a.txt"_s,
+                            u"Firmwares/old/c.bin"_s};
+
+QByteArray UserFileContent(const QString &name)
+{
+    return "content of " + name.toUtf8();
 }
 
-void TestFormDatabase::olderDatabaseIsReplaced()
+void PlaceUserFiles(const QString &dir)
+{
+    for (const QString &f : UserFiles) {
+        QVERIFY(QDir(dir).mkpath(QFileInfo(f).path()));
+        QVERIFY(WriteFile(QDir(dir).filePath(f), UserFileContent(f)));
+    }
+}
+
+void CheckUserFiles(const QString &dir)
+{
+    for (const QString &f : UserFiles) {
+        QFile file(QDir(dir).filePath(f));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(f + u" is gone"_s));
+        QCOMPARE(file.readAll(), UserFileContent(f));
+    }
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files in Data whose names say they are a database moved aside.
+QStringList MovedAside(const QString &dir)
+{
+    return QDir(QDir(dir).filePath(u"Data"_s))
+        .entryList({u"ZentrikData-*.s3db"_s}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+void TestFormDatabase::databaseFilesNeverCostTheUsersFiles_data()
+{
+    QTest::addColumn<QString>("change"); // applied to an earlier run's database ("" none)
+    QTest::addColumn<QString>("outcome"); // "upgraded", "moved" or "readonly"
+    QTest::addColumn<QString>("notice");  // what the message says (a part of it)
+
+    QTest::newRow("older version 100") << u"UPDATE TabApp SET DBVersion = 100"_s << u"upgraded"_s << QString();
+    QTest::newRow("version 0") << u"UPDATE TabApp SET DBVersion = 0"_s << u"upgraded"_s << QString();
+    QTest::newRow("version NULL") << u"UPDATE TabApp SET DBVersion = NULL"_s << u"upgraded"_s << QString();
+    QTest::newRow("no TabApp row") << u"DELETE FROM TabApp"_s << u"upgraded"_s << QString();
+    QTest::newRow("older, a table missing") << u"UPDATE TabApp SET DBVersion = 100; DROP TABLE TabFirmwares"_s
+                                            << u"upgraded"_s << QString();
+    QTest::newRow("version 'v102'") << u"UPDATE TabApp SET DBVersion = 'v102'"_s << u"moved"_s
+                                    << u"a versão do banco de dados, \"v102\", não é um número"_s;
+    QTest::newRow("older, a column missing")
+        << u"UPDATE TabApp SET DBVersion = 100; ALTER TABLE TabEventos DROP COLUMN PgCarCurve"_s << u"moved"_s
+        << u"é de uma versão antiga (100) que esta versão não sabe atualizar"_s;
+    QTest::newRow("newer version 102") << u"UPDATE TabApp SET DBVersion = 102"_s << u"readonly"_s
+                                       << u"é de uma versão mais nova do Zentrik (versão 102"_s;
+    QTest::newRow("foreign: no TabApp")
+        << u"DROP TABLE TabApp; DROP TABLE TabEventos; DROP TABLE TabFirmwares; DROP TABLE TabLabFiles; "
+           "CREATE TABLE Notas (ID INTEGER PRIMARY KEY, Texto TEXT); INSERT INTO Notas (Texto) VALUES ('prova')"_s
+        << u"moved"_s << u"não é um banco de dados do Zentrik (não tem a tabela TabApp)"_s;
+    QTest::newRow("missing DBVersion")
+        << u"ALTER TABLE TabApp DROP COLUMN DBVersion"_s << u"moved"_s
+        << u"não é um banco de dados do Zentrik (a tabela TabApp não tem a coluna DBVersion)"_s;
+}
+
+// Whatever the database file is, the user's other files stay as they were,
+// and the database is upgraded with its rows, moved aside whole, or opened
+// read-only and left byte for byte as it was.
+void TestFormDatabase::databaseFilesNeverCostTheUsersFiles()
 {
     QFETCH(QString, change);
-    QFETCH(bool, replaced);
+    QFETCH(QString, outcome);
+    QFETCH(QString, notice);
 
     QTemporaryDir dir;
     PrepareEarlierRun(dir.path());
+    const QString file = dir.filePath(u"Data/ZentrikData.s3db"_s);
     {
-        TVerifyDb old(dir.filePath(u"Data/ZentrikData.s3db"_s));
-        QVERIFY(old.Exec(change));
+        TVerifyDb old(file);
+        for (const QString &statement : change.split(u"; "_s))
+            QVERIFY(old.Exec(statement));
     }
-    const QStringList direct{u"Data/notes.txt"_s, u"Logs/ztriklog.bin"_s, u"Firmwares/ztrik_m3.bin"_s};
-    const QStringList deeper{u"Data/keep/a.txt"_s, u"Logs/keep/b.txt"_s, u"Firmwares/old/c.bin"_s};
-    for (const QString &f : direct)
-        QVERIFY(WriteFile(dir.filePath(f), "x"));
-    for (const QString &f : deeper) {
-        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(f).path()));
-        QVERIFY(WriteFile(dir.filePath(f), "y"));
-    }
+    PlaceUserFiles(dir.path());
+    const QByteArray before = FileBytes(file);
 
-    TDMdatabase db(dir.path());
-    db.init();
+    std::unique_ptr<TDMdatabase> db;
+    QString error;
+    db = TDMdatabase::Create(dir.path(), &error);
+    QVERIFY2(db, qPrintable(error));
+    db->init();
 
-    for (const QString &f : direct)
-        QVERIFY2(QFileInfo::exists(dir.filePath(f)) != replaced, qPrintable(f));
-    for (const QString &f : deeper)
-        QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
+    CheckUserFiles(dir.path());
+    if (notice.isEmpty())
+        QCOMPARE(db->OpenNotice(), QString());
+    else
+        QVERIFY2(db->OpenNotice().contains(notice), qPrintable(db->OpenNotice()));
 
-    TVerifyDb check(db.DMdatabasePath());
-    const int labFiles = check.Scalar(u"SELECT COUNT(*) FROM TabLabFiles"_s).toInt();
+    TVerifyDb check(db->DMdatabasePath());
     const auto app = check.Rows(u"SELECT ID, DBVersion, APPVersion FROM TabApp"_s);
-    if (replaced) {
-        QCOMPARE(labFiles, 0);
+    if (outcome == u"upgraded") {
+        // In place: the lab file kept, the version current, nothing moved.
+        QVERIFY(db->IsOpen() && !db->ReadOnly());
+        QVERIFY(MovedAside(dir.path()).isEmpty());
+        QCOMPARE(check.Column(u"SELECT Nome FROM TabLabFiles"_s), QVariantList{u"Semáforo"_s});
         QCOMPARE(app.size(), 1);
-        QCOMPARE(app[0][0].toInt(), 1);
         QCOMPARE(app[0][1].toInt(), ZENTRIK_DB_VERSION);
         QCOMPARE(app[0][2].toString(), GetAppVersion());
-        QVERIFY(!app[0][2].toString().isEmpty());
+        QCOMPARE(check.Scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'TabFirmwares'"_s).toInt(), 1);
+    } else if (outcome == u"moved") {
+        // Renamed with the date, byte for byte; the message says where.
+        const QStringList moved = MovedAside(dir.path());
+        QCOMPARE(moved.size(), 1);
+        QVERIFY2(QRegularExpression(u"^ZentrikData-\\d{4}-\\d{2}-\\d{2}T\\d{4}\\.s3db$"_s).match(moved[0]).hasMatch(),
+                 qPrintable(moved[0]));
+        const QString aside = dir.filePath(u"Data/"_s + moved[0]);
+        QCOMPARE(FileBytes(aside), before);
+        QCOMPARE(db->MovedAsidePath(), aside);
+        QVERIFY2(db->OpenNotice().contains(QDir::toNativeSeparators(aside)), qPrintable(db->OpenNotice()));
+        // A new database in its place.
+        QVERIFY(db->IsOpen() && !db->ReadOnly());
+        QCOMPARE(check.Scalar(u"SELECT COUNT(*) FROM TabLabFiles"_s).toInt(), 0);
+        QCOMPARE(app.size(), 1);
+        QCOMPARE(app[0][1].toInt(), ZENTRIK_DB_VERSION);
     } else {
-        QCOMPARE(labFiles, 1);
-        QCOMPARE(app[0][1].toInt(), 102);
-        QVERIFY(app[0][2].isNull());
+        QVERIFY(db->IsOpen() && db->ReadOnly());
+        QVERIFY(MovedAside(dir.path()).isEmpty());
+        QCOMPARE(check.Column(u"SELECT Nome FROM TabLabFiles"_s), QVariantList{u"Semáforo"_s});
     }
 
-    // The module keeps working on the database it now holds.
-    auto q = db.getFDQuery();
-    QVERIFY(InsertRow(*q, ZTables::TabLabFiles, ZColumns::Tipo, u"5"_s, false) > 0);
+    // The module keeps working on the database it now holds (or refuses
+    // with the reason when it is read-only).
+    QString message;
+    const auto result = db->Actions()->Run(u"o novo arquivo"_s, [](TFDQuery &q) {
+        InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, 5}, {ZColumns::Nome, u"Novo"_s}});
+    }, &message);
+    if (outcome == u"readonly") {
+        QCOMPARE(result, TDBActionQueue::Failed);
+        QVERIFY2(message.contains(u"aberto só para leitura"_s), qPrintable(message));
+    } else {
+        QCOMPARE(result, TDBActionQueue::Done);
+    }
+    db.reset();
+    if (outcome == u"readonly")
+        QCOMPARE(FileBytes(file), before);
+    CheckUserFiles(dir.path());
 }
 
-void TestFormDatabase::resetBuildsEmptyDatabaseWithVersion()
+// A newer database is not rewritten by anything: not the name-column mend
+// (Nome declared STRING), not the index, not a write through a query of
+// this thread or of a worker thread.
+void TestFormDatabase::newerDatabaseIsNeverWritten()
+{
+    QTemporaryDir dir;
+    PrepareStringNameRun(dir.path(), u"Pisca"_s, u"007"_s);
+    const QString file = dir.filePath(u"Data/ZentrikData.s3db"_s);
+    {
+        TVerifyDb old(file);
+        QVERIFY(old.Exec(u"UPDATE TabApp SET DBVersion = 250"_s));
+    }
+    const QByteArray before = FileBytes(file);
+    {
+        TDMdatabase db(dir.path());
+        db.init();
+        QVERIFY(db.ReadOnly());
+        auto q = db.getFDQuery();
+        QCOMPARE(FindIdByNumber(*q, ZTables::TabLabFiles, ZColumns::Tipo, 5), 1); // readable
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 q->ExecSQL(u"UPDATE TabLabFiles SET Nome = 'x'"_s));
+        QString workerError;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                q->ExecSQL(u"DELETE FROM TabEventos"_s);
+            } catch (const EDatabaseError &e) {
+                workerError = e.Message();
+            }
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QVERIFY2(workerError.contains(u"readonly"_s, Qt::CaseInsensitive), qPrintable(workerError));
+        QVERIFY(db.WriteRefusal().contains(u"versão 250"_s));
+    }
+    QCOMPARE(FileBytes(file), before);
+}
+
+void TestFormDatabase::resetMovesTheDatabaseAside()
 {
     QTemporaryDir dir;
     PrepareEarlierRun(dir.path());
+    PlaceUserFiles(dir.path());
+    const QByteArray before = FileBytes(dir.filePath(u"Data/ZentrikData.s3db"_s));
     TDMdatabase db(dir.path());
     db.init();
     db.reset();
 
+    CheckUserFiles(dir.path());
+    const QStringList moved = MovedAside(dir.path());
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(FileBytes(dir.filePath(u"Data/"_s + moved[0])), before);
     TVerifyDb check(db.DMdatabasePath());
     QCOMPARE(check.Scalar(u"SELECT COUNT(*) FROM TabLabFiles"_s).toInt(), 0);
     QCOMPARE(check.Scalar(u"SELECT APPVersion FROM TabApp WHERE ID = 1"_s).toString(), GetAppVersion());
+}
+
+// Another program holds the database locked when the program starts: the
+// module neither waits nor gives up; it opens once the lock goes.
+void TestFormDatabase::lockAtStartIsWaitedOutWithoutBlocking()
+{
+    QTemporaryDir dir;
+    PrepareEarlierRun(dir.path());
+    auto holder = std::make_unique<TVerifyDb>(dir.filePath(u"Data/ZentrikData.s3db"_s));
+    QVERIFY(holder->Exec(u"BEGIN EXCLUSIVE"_s));
+
+    QElapsedTimer took;
+    took.start();
+    QString error;
+    auto db = TDMdatabase::Create(dir.path(), &error);
+    QVERIFY2(db, qPrintable(error));
+    QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed()))); // 5 s before
+    QVERIFY(db->Waiting());
+    QVERIFY(!db->IsOpen());
+    QVERIFY2(db->OpenNotice().contains(u"em uso por outro programa"_s), qPrintable(db->OpenNotice()));
+    auto q = db->getFDQuery();
+    try {
+        q->Open(u"SELECT * FROM TabLabFiles"_s);
+        QFAIL("a query ran on a database still locked at the start");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.Message().contains(u"em uso por outro programa"_s), qPrintable(e.Message()));
+    }
+
+    QSignalSpy opened(db.get(), &TDMdatabase::opened);
+    QTest::qWait(3 * TDMdatabase::RETRY_MS);
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(holder->Exec(u"COMMIT"_s));
+    holder.reset();
+    QVERIFY(opened.wait(5000));
+    QVERIFY(db->IsOpen());
+    QCOMPARE(FindIdByNumber(*q, ZTables::TabLabFiles, ZColumns::ID, 1), 1);
+}
+
+// Files made before the index get it on open: a file's events are found
+// through it, not by reading the whole table.
+void TestFormDatabase::indexOnEventsFileMadeOnOpen()
+{
+    QTemporaryDir dir;
+    PrepareStringNameRun(dir.path(), u"Pisca"_s, u"Sirene"_s);
+    {
+        TVerifyDb old(dir.filePath(u"Data/ZentrikData.s3db"_s));
+        QCOMPARE(old.Scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"_s).toInt(), 0);
+    }
+    TDMdatabase db(dir.path());
+    db.init();
+    TVerifyDb check(db.DMdatabasePath());
+    QCOMPARE(check.Column(u"SELECT name FROM pragma_index_list('TabEventos')"_s),
+             QVariantList{u"TabEventos_IDArquivo"_s});
+    const auto plan = check.Rows(u"EXPLAIN QUERY PLAN SELECT * FROM TabEventos WHERE IDArquivo = 2 ORDER BY ID"_s);
+    QVERIFY(!plan.isEmpty());
+    QVERIFY2(plan.last().last().toString().contains(u"TabEventos_IDArquivo"_s), qPrintable(plan.last().last().toString()));
 }
 
 void TestFormDatabase::PrepareStringNameRun(const QString &dir, const QString &name1,
@@ -387,17 +588,20 @@ void TestFormDatabase::mendThatFailsLeavesFileAsItWas()
     PrepareStringNameRun(dir.path(), u"Pisca"_s, u"007"_s);
     const QString file = dir.filePath(u"Data/ZentrikData.s3db"_s);
 
-    auto db = std::make_unique<TDMdatabase>(dir.path());
+    std::unique_ptr<TDMdatabase> db;
     QList<QVariantList> before;
     {
         // Another connection in the middle of reading the file: the rebuild
-        // cannot commit and gives up once the busy timeout has passed.
+        // cannot commit (the module's connection does not wait) and gives up.
         TVerifyDb reader(file);
         before = Snapshot(reader);
         QVERIFY(reader.Exec(u"BEGIN"_s));
         QCOMPARE(reader.Rows(u"SELECT * FROM TabLabFiles"_s).size(), 2);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"index on TabEventos.IDArquivo not made"_s));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not rebuild"_s));
+        db = std::make_unique<TDMdatabase>(dir.path());
         db->init();
+        QVERIFY(db->IsOpen());
         QVERIFY(reader.Exec(u"COMMIT"_s));
     }
     {
