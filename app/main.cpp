@@ -27,6 +27,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything can log (Qt warns while the application object is made).
+    TQuitOnSignals::KeepRunningOnBrokenPipe();
+
     // The arguments as given: the application object takes some of Qt's own
     // options (such as -style) out of argv. The network report, the help and
     // the version need no window, nor a display.
@@ -71,6 +74,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Ctrl+C, a stop request or a closed terminal quits like closing the
+    // window: the open activity is left and the kit stops first (on
+    // aboutToQuit). Taken before the window is made, so a signal that comes
+    // while it loads is acted on as soon as the event loop runs.
+    const TQuitOnSignals quitOnSignals;
+
     ApplyQuickStyle(options.style);
 
     // The virtual kit listens on loopback; the application drives it as it
@@ -114,9 +123,5 @@ int main(int argc, char *argv[])
                                     firmwareWindow.SetDatabase(database.get());
                                 });
     ScheduleStartupSteps(form, window, options);
-
-    // Ctrl+C or a stop request quits like closing the window: the open
-    // activity is left and the kit stops first (on aboutToQuit).
-    TQuitOnSignals quitOnSignals;
     return app->exec();
 }
