@@ -29,6 +29,7 @@ private slots:
     void windowlessOptionsNeedNoDisplay();
     void quitSignalLeavesTheCar_data();
     void quitSignalLeavesTheCar();
+    void ignoredHangupKeepsDriving();
 
 private:
     // The program's environment: offscreen or the given platform, a private
@@ -46,6 +47,19 @@ private:
         env.insert("ZENTRIK_FIXED_SSID", ssid);
         env.remove("ZENTRIK_WORKDIR");
         return env;
+    }
+
+    // Starts zentrik driving the smart car (opened and switched on, as a
+    // person would) towards monitor, and waits until it does.
+    static void StartDriving(QProcess &process, TKitMonitor &monitor)
+    {
+        process.start(QStringLiteral(ZENTRIK_EXE),
+                      {"--kit-host", "127.0.0.1", "--kit-port", QString::number(monitor.endpointSettings().port),
+                       "--local-port", "0", "--open-row", "1", "--start-car"});
+        QVERIFY(process.waitForStarted());
+        // Select, mode, and the stop that repeats while the car stands.
+        QVERIFY2(monitor.waitForCount(4, 30000), process.readAll().constData());
+        QCOMPARE(monitor.received().at(1).commandName, QStringLiteral("CAR_MODE"));
     }
 
     // Runs zentrik in folder with a private settings folder and the fixed
@@ -232,14 +246,9 @@ void TstAppProcess::quitSignalLeavesTheCar()
             ::dup2(log[1], STDERR_FILENO);
         }
     });
-    // The smart car opened and switched on, as a person would.
-    process.start(QStringLiteral(ZENTRIK_EXE),
-                  {"--kit-host", "127.0.0.1", "--kit-port", QString::number(monitor.endpointSettings().port),
-                   "--local-port", "0", "--open-row", "1", "--start-car"});
-    QVERIFY(process.waitForStarted());
-    // Select, mode, and the stop that repeats while the car stands.
-    QVERIFY2(monitor.waitForCount(4, 30000), process.readAll().constData());
-    QCOMPARE(monitor.received().at(1).commandName, QStringLiteral("CAR_MODE"));
+    StartDriving(process, monitor);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
     QVERIFY(process.waitForFinished(30000));
@@ -252,6 +261,44 @@ void TstAppProcess::quitSignalLeavesTheCar()
                                         == QLatin1String("CAR_OFF"),
                              10000);
     QCOMPARE(monitor.received().constLast().fields.value("command").toInt(), 0);
+}
+
+// Started with SIGHUP ignored (nohup), the program keeps it so: a hangup
+// changes nothing, the car is still driven; SIGTERM still leaves.
+void TstAppProcess::ignoredHangupKeepsDriving()
+{
+    QTemporaryDir dir;
+    TKitMonitor monitor;
+    QVERIFY(monitor.listen());
+    QProcess process;
+    process.setProcessEnvironment(Environment(dir.path(), QStringLiteral("ZTRIK_PROC")));
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::signal(SIGTERM, SIG_DFL);
+    });
+    StartDriving(process, monitor);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGHUP), 0);
+    const int after = monitor.count();
+    // The stop keeps repeating: had the hangup quit, the car off would come
+    // and then nothing.
+    QVERIFY(monitor.waitForCount(after + 5, 30000));
+    for (int i = after; i < monitor.count(); ++i)
+        QCOMPARE(monitor.received().at(i).commandName, QStringLiteral("CAR_DRIVE"));
+    QCOMPARE(process.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.count() >= 2
+                                 && monitor.received().at(monitor.count() - 2).commandName
+                                        == QLatin1String("CAR_OFF"),
+                             10000);
 }
 
 QTEST_GUILESS_MAIN(TstAppProcess)
