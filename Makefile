@@ -9,10 +9,16 @@ all: build
 deps:
 	@tools/deps.sh
 
+# Configures on request; a build configures only when the build folder has
+# no build files yet. A change to the CMake files makes the build itself
+# run the configure step again (Ninja's own rule), so nothing is missed.
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja
 
-build: configure
+$(BUILD_DIR)/build.ninja:
+	@cmake -S . -B $(BUILD_DIR) -G Ninja
+
+build: deps $(BUILD_DIR)/build.ninja
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The application with the virtual kit beside it; KIT=real drives a real kit
@@ -55,6 +61,8 @@ clean:
 
 # Sanitizer builds, each in its own folder; the suppressions cover leaks and
 # hand-offs wholly inside Qt (tests/sanitizers/*.supp says why, entry by entry).
+# The Qt Quick tests also get fast_unwind_on_malloc=0, from their CTest
+# environment (QUICK in cmake/ZentrikTesting.cmake says why only they do).
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
@@ -74,7 +82,7 @@ check-asan: deps
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)"
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@cd $(ASAN_DIR) && \
-	  ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+	  ASAN_OPTIONS=detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)

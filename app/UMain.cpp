@@ -122,13 +122,7 @@ void TFMain::FormCreate()
     SendCmd = false;
     FlagPlayAll = false;
     try {
-        QString error;
-        if (!UDPSrv->Udp.open(FKitSettings, &error)) {
-            qCWarning(lcApp) << "kit endpoint not opened:" << error;
-            ShowMessage(QStringLiteral("Não foi possível abrir a porta UDP local %1 para falar com o Zentrik: %2")
-                            .arg(FKitSettings.localPort)
-                            .arg(error));
-        }
+        OpenKitEndpoint();
         NewLabPlayer();
         FCar = std::make_unique<TCar>(
             *UDPSrv, ZCAR_TYPE_2_WHEEL, [this](TCarTaskMode mode) { SendCarMode(mode); },
@@ -326,9 +320,10 @@ void TFMain::IFaceEnable(bool enable)
         RunOnUiQueued([this, enable] { IFaceEnable(enable); });
         return;
     }
-    SendCmd = enable;
-    EspState = enable ? ESP_IS_CONNECTED : ESP_IS_NOT_CONNECTED;
-    LabelStatus->SetText(enable ? ZTexts::Conectado : ZTexts::Desconectado);
+    // Until the kit's address is known nothing could reach the kit.
+    SendCmd = enable && !FKitAddressMissing;
+    EspState = SendCmd ? ESP_IS_CONNECTED : ESP_IS_NOT_CONNECTED;
+    LabelStatus->SetText(SendCmd ? ZTexts::Conectado : ZTexts::Desconectado);
     Wake();
 }
 

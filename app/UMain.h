@@ -249,6 +249,9 @@ public:
     // service to watch (default: CreateConnectivity()), and the database
     // module (not owned; may stay unset when it could not be created).
     void SetKitSettings(const TKitSettings &settings) { FKitSettings = settings; }
+    // How a kit host given by name is looked up (default: the system's
+    // resolver, off the UI thread).
+    void SetKitHostLookup(TKitHostLookup lookup) { FKitLookup = std::move(lookup); }
     void SetConnectivityService(std::unique_ptr<TConnectivity> service);
     void SetDatabase(TDMdatabase *database) { FDatabase = database; }
     // Or the database module after the window's first show (the program
@@ -581,6 +584,10 @@ private:
     void CreateControls();
     void CreateControlLoop();
     void CreateKeyFilter();
+    // Opens the kit endpoint (FormCreate): at once for an address, after
+    // the lookup for a host name, the link held down until then.
+    void OpenKitEndpoint();
+    bool OpenKitEndpointAt(const QHostAddress &address);
     void InitDatabase();
     // One pass of the control loop (its thread): the activity select, then
     // the active activity's work. Flushing: the loop was stopped; the pass
@@ -637,6 +644,10 @@ private:
     class TFormEndpoint;
     std::unique_ptr<TFormEndpoint> UDPSrv;
     TKitSettings FKitSettings;
+    TKitHostLookup FKitLookup = SystemKitHostLookup();
+    // The kit's host is a name not (yet) looked up: the link stays down, so
+    // nothing is driven that could not reach the kit.
+    bool FKitAddressMissing = false;
     std::unique_ptr<TCar> FCar;
     mutable std::mutex FLabLock; // FLab is replaced on the UI thread while the loop may hold it
     std::shared_ptr<TLabs> FLab;

@@ -37,20 +37,26 @@ const QString OPT_PLAY = QStringLiteral("play");
 const QString OPT_VIRTUAL_KIT = QStringLiteral("virtual-kit");
 const QString OPT_START_CAR_OLD = QStringLiteral("screenshot-start");
 
-// The first non-empty of the command line value, the environment value.
+// The options that take a value: given on the command line, the value may
+// not be empty (an empty --kit-host is a mistake, never "the default").
+const QStringList VALUE_OPTIONS = {OPT_WORKDIR, OPT_KIT_HOST, OPT_KIT_PORT, OPT_LOCAL_PORT, OPT_STYLE,
+                                   OPT_SCREENSHOT, OPT_OPEN_ROW, OPT_OPEN_FILE, OPT_SELECT_EVENT};
+
+// The command line value, else the environment value ("" when neither is
+// given; an environment variable set to nothing counts as not set).
 QString Pick(const QCommandLineParser &parser, const QString &option,
              const QProcessEnvironment &env, const char *envName)
 {
     if (parser.isSet(option))
         return parser.value(option);
-    return env.value(QString::fromLatin1(envName));
+    return env.value(QString::fromLatin1(envName)).trimmed();
 }
 
 bool ReadPort(const QString &text, const QString &what, bool allowZero, quint16 *port,
               QString *error)
 {
     if (text.isEmpty())
-        return true;
+        return true; // not given
     bool ok = false;
     const uint value = text.toUInt(&ok);
     if (!ok || value > 65535 || (value == 0 && !allowZero)) {
@@ -93,11 +99,23 @@ void AddAppOptions(QCommandLineParser &parser)
 bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
                     const QSettings &settings, TAppOptions *options, QString *error)
 {
+    for (const QString &option : VALUE_OPTIONS) {
+        if (parser.isSet(option) && parser.value(option).trimmed().isEmpty()) {
+            *error = QStringLiteral("A opção --%1 precisa de um valor.").arg(option);
+            return false;
+        }
+    }
     TAppOptions o;
     o.kit = TKitSettings::fromSettings(settings);
     const QString host = Pick(parser, OPT_KIT_HOST, env, "ZENTRIK_KIT_HOST");
-    if (!host.isEmpty())
-        o.kit.host = host;
+    if (!host.isEmpty()) {
+        const QString problem = KitHostProblem(host);
+        if (!problem.isEmpty()) {
+            *error = QStringLiteral("Endereço do kit inválido: %1 (%2)").arg(host, problem);
+            return false;
+        }
+        o.kit.host = host.trimmed();
+    }
     if (!ReadPort(Pick(parser, OPT_KIT_PORT, env, "ZENTRIK_KIT_PORT"), QStringLiteral("o kit"),
                   false, &o.kit.port, error))
         return false;

@@ -50,8 +50,10 @@ void AddAppOptions(QCommandLineParser &parser);
 
 // The options in force: command line first, then the environment
 // (ZENTRIK_KIT_HOST, ZENTRIK_KIT_PORT, ZENTRIK_LOCAL_PORT, ZENTRIK_STYLE,
-// ZENTRIK_WORKDIR), then the settings, then the defaults. A malformed value
-// on the command line gives false and a readable *error.
+// ZENTRIK_WORKDIR), then the settings, then the defaults. An option given
+// with an empty value, or a malformed value (a port out of range, a kit host
+// that is neither an IPv4 address nor a host name), gives false and a
+// readable *error; an environment variable set to nothing counts as unset.
 bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
                     const QSettings &settings, TAppOptions *options, QString *error);
 

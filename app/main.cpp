@@ -27,6 +27,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything can log (Qt warns while the application object is made).
+    TQuitOnSignals::KeepRunningOnBrokenPipe();
+
     // The arguments as given: the application object takes some of Qt's own
     // options (such as -style) out of argv. The network report, the help and
     // the version need no window, nor a display.
@@ -70,6 +73,12 @@ int main(int argc, char *argv[])
         std::fputs(NetworkReportText(connectivity).toUtf8().constData(), stdout);
         return 0;
     }
+
+    // Ctrl+C, a stop request or a closed terminal quits like closing the
+    // window: the open activity is left and the kit stops first (on
+    // aboutToQuit). Taken before the window is made, so a signal that comes
+    // while it loads is acted on as soon as the event loop runs.
+    const TQuitOnSignals quitOnSignals;
 
     ApplyQuickStyle(options.style);
 
@@ -120,9 +129,5 @@ int main(int argc, char *argv[])
                                     firmwareWindow.SetDatabase(database.get());
                                 });
     ScheduleStartupSteps(form, window, options);
-
-    // Ctrl+C or a stop request quits like closing the window: the open
-    // activity is left and the kit stops first (on aboutToQuit).
-    TQuitOnSignals quitOnSignals;
     return app->exec();
 }

@@ -5,7 +5,9 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSettings>
+#include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -52,27 +54,30 @@ QString LastSocketError() { return QString::fromLocal8Bit(std::strerror(errno));
 void CloseSocket(socket_t s) { ::close(s); }
 #endif
 
-// The kit speaks IPv4; a host name is looked up once, at open.
-bool ResolveIPv4(const QString &host, QHostAddress *out, QString *error)
+// A host name as DNS and the hosts file know it: labels of letters, digits
+// and hyphens (underscores too, which some local names carry), none empty,
+// none longer than 63, none beginning or ending with a hyphen, at most 253
+// in all; a name whose last label is all digits is a mistyped address.
+bool IsHostName(const QString &host)
 {
-    QHostAddress address;
-    if (address.setAddress(host)) {
-        if (address.protocol() != QAbstractSocket::IPv4Protocol) {
-            *error = QStringLiteral("endereço do kit não é IPv4: %1").arg(host);
+    const QByteArray ace = QUrl::toAce(host);
+    if (ace.isEmpty() || ace.size() > 253)
+        return false;
+    QByteArrayList labels = ace.split('.');
+    if (labels.size() > 1 && labels.constLast().isEmpty())
+        labels.removeLast(); // the root's dot
+    for (const QByteArray &label : std::as_const(labels)) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-'))
             return false;
-        }
-        *out = address;
-        return true;
-    }
-    const QHostInfo info = QHostInfo::fromName(host);
-    for (const QHostAddress &candidate : info.addresses()) {
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-            *out = candidate;
-            return true;
+        for (const char c : label) {
+            const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                || (c >= '0' && c <= '9') || c == '-' || c == '_';
+            if (!allowed)
+                return false;
         }
     }
-    *error = QStringLiteral("endereço do kit inválido: %1").arg(host);
-    return false;
+    const QByteArray &last = labels.constLast();
+    return !std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 quint16 ReadPort(const QSettings &settings, const char *key, quint16 fallback)
@@ -85,6 +90,59 @@ quint16 ReadPort(const QSettings &settings, const char *key, quint16 fallback)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+
+QString KitHostProblem(const QString &host)
+{
+    if (host.trimmed().isEmpty())
+        return QStringLiteral("endereço vazio");
+    QHostAddress address;
+    if (address.setAddress(host))
+        return address.protocol() == QAbstractSocket::IPv4Protocol
+            ? QString()
+            : QStringLiteral("o kit só fala IPv4");
+    if (!IsHostName(host))
+        return QStringLiteral("não é um endereço IPv4 nem um nome de máquina");
+    return {};
+}
+
+QHostAddress KitAddressLiteral(const QString &host)
+{
+    QHostAddress address;
+    if (address.setAddress(host) && address.protocol() == QAbstractSocket::IPv4Protocol)
+        return address;
+    return {};
+}
+
+bool KitAddressFromLookup(const QString &host, const QHostInfo &info, QHostAddress *address,
+                          QString *error)
+{
+    for (const QHostAddress &candidate : info.addresses()) {
+        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+            *address = candidate;
+            return true;
+        }
+    }
+    QString why;
+    if (info.error() == QHostInfo::NoError)
+        why = QStringLiteral("o nome não tem endereço IPv4");
+    else if (info.error() == QHostInfo::HostNotFound)
+        why = QStringLiteral("nome desconhecido");
+    else
+        why = info.errorString();
+    *error = QStringLiteral("endereço do kit não encontrado: %1 (%2)").arg(host, why);
+    return false;
+}
+
+TKitHostLookup SystemKitHostLookup()
+{
+    return [](const QString &host, QObject *context, std::function<void(const QHostInfo &)> answer) {
+        QHostInfo::lookupHost(host, context, [answer = std::move(answer)](const QHostInfo &info) {
+            answer(info);
+        });
+    };
+}
 
 // ---------------------------------------------------------------------------
 
@@ -118,6 +176,28 @@ TUdpKitEndpoint::~TUdpKitEndpoint()
 
 bool TUdpKitEndpoint::open(const TKitSettings &settings, QString *error)
 {
+    QString reason = KitHostProblem(settings.host);
+    if (reason.isEmpty()) {
+        QHostAddress destination = KitAddressLiteral(settings.host);
+        if (!destination.isNull()
+            || KitAddressFromLookup(settings.host, QHostInfo::fromName(settings.host), &destination,
+                                    &reason))
+            return open(settings, destination, error);
+    } else {
+        reason = QStringLiteral("endereço do kit inválido: %1 (%2)").arg(settings.host, reason);
+    }
+    close();
+    FSettings = settings;
+    FError = reason;
+    if (error)
+        *error = reason;
+    qCWarning(lcKit) << "kit endpoint not opened:" << reason;
+    return false;
+}
+
+bool TUdpKitEndpoint::open(const TKitSettings &settings, const QHostAddress &destination,
+                           QString *error)
+{
     close();
     FSettings = settings;
     FError.clear();
@@ -132,10 +212,8 @@ bool TUdpKitEndpoint::open(const TKitSettings &settings, QString *error)
 
     if (settings.port == 0)
         return fail(QStringLiteral("porta do kit inválida: 0"));
-    QHostAddress destination;
-    QString reason;
-    if (!ResolveIPv4(settings.host, &destination, &reason))
-        return fail(reason);
+    if (destination.protocol() != QAbstractSocket::IPv4Protocol)
+        return fail(QStringLiteral("endereço do kit não é IPv4: %1").arg(destination.toString()));
     if (!StartSockets())
         return fail(QStringLiteral("rede indisponível"));
 

@@ -7,6 +7,7 @@
 // may send on without a lock (each call sends one whole datagram and returns
 // its result at once). Tests may implement TKitEndpoint as a double.
 
+#include <QHostAddress>
 #include <QString>
 #include <QtGlobal>
 
@@ -14,7 +15,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+class QHostInfo;
+class QObject;
 class QSettings;
 
 // Where the kit is and which local port the endpoint binds. The defaults are
@@ -36,6 +40,26 @@ struct TKitSettings {
     // value keeps its default.
     static TKitSettings fromSettings(const QSettings &settings);
 };
+
+// The kit's host as given (command line, environment, settings):
+// KitHostProblem says why it cannot be the kit's address ("" when it can:
+// an IPv4 address or a well-formed host name); KitAddressLiteral is the
+// address when the host is written as one (null for a name, which must be
+// looked up).
+QString KitHostProblem(const QString &host);
+QHostAddress KitAddressLiteral(const QString &host);
+
+// The kit's address out of a host name lookup's answer (its first IPv4
+// address); false with a reason that names the host when there is none.
+bool KitAddressFromLookup(const QString &host, const QHostInfo &info, QHostAddress *address,
+                          QString *error);
+
+// Looks a host name up without holding the calling thread; answer runs
+// later on context's thread (dropped if context is gone by then).
+using TKitHostLookup = std::function<void(const QString &host, QObject *context,
+                                          std::function<void(const QHostInfo &)> answer)>;
+// The system's resolver, on Qt's lookup threads (QHostInfo::lookupHost).
+TKitHostLookup SystemKitHostLookup();
 
 class TKitEndpoint {
 public:
@@ -61,8 +85,16 @@ public:
     // all interfaces, destination settings.host:settings.port. Closes a
     // socket opened before. On failure returns false, leaves the endpoint
     // closed and puts a readable reason in *error (and errorString()).
-    // Open (and close) before any thread sends through the endpoint.
+    // A host name is looked up here and holds the caller until the resolver
+    // answers: the window's thread uses the form that takes the address.
     bool open(const TKitSettings &settings, QString *error = nullptr);
+    // The same with the kit's address already known (destination, port
+    // settings.port); settings.host is only remembered.
+    bool open(const TKitSettings &settings, const QHostAddress &destination,
+              QString *error = nullptr);
+    // Close before any thread sends through the endpoint or once none
+    // does. An endpoint may be opened while other threads send: the socket
+    // is published last, so a sender sees it closed or wholly open.
     void close();
 
     bool isOpen() const;

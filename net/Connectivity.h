@@ -29,6 +29,10 @@ public:
     virtual QString GetMacAddress() = 0;
     // Whether the system reports full internet connectivity.
     virtual bool IsConnectedToInternet() = 0;
+    // Why the network state cannot be read right now (no system bus, no
+    // network service): the queries above then answer "none" and "no"
+    // without knowing. Empty when the state can be read.
+    virtual QString UnknownReason() { return {}; }
 
 signals:
     // Raised when the system reports a network change that matters to the

@@ -21,7 +21,7 @@
 //
 // Every D-Bus call is bounded (CALL_TIMEOUT_MS each, QUERY_BUDGET_MS for a
 // whole query); a missing bus or a missing NetworkManager answers an empty
-// SSID and no internet at once.
+// SSID and no internet at once, and UnknownReason says which is missing.
 //
 // Change notifications (PropertiesChanged of any NetworkManager object,
 // standard and per-interface forms, and the manager's StateChanged) arrive on
@@ -44,6 +44,7 @@ public:
     QString GetIPAddress() override;
     QString GetMacAddress() override;
     bool IsConnectedToInternet() override;
+    QString UnknownReason() override;
 
 private slots:
     void StandardPropertiesChanged(const QString &interface, const QVariantMap &changed,

@@ -121,6 +121,14 @@ bool TZenConnectivity::IsConnectedToInternet()
     return connected;
 }
 
+QString TZenConnectivity::UnknownReason()
+{
+    QString reason;
+    if (!Guarded("Network state check", [&] { reason = FConnectivity->UnknownReason(); }))
+        reason = QStringLiteral("o serviço de rede do sistema falhou");
+    return reason;
+}
+
 bool TZenConnectivity::IsWifiConnectedAt(const QString &ssid)
 {
     bool same = false;

@@ -62,6 +62,9 @@ public:
     // with "ZTRIK" (exact case).
     bool IsZentrikConnection();
     bool IsConnectedToInternet();
+    // Why the service cannot tell the network state ("" when it can): its
+    // answers then say "none" and "no" without knowing.
+    QString UnknownReason();
     // Reads the SSID; whether it equals the given name.
     bool IsWifiConnectedAt(const QString &ssid);
     TIPAddress GetIPAddress();

@@ -65,7 +65,11 @@ public:
         TKitSettings kit = Monitor.endpointSettings();
         if (KitPortOverride >= 0)
             kit.port = quint16(KitPortOverride);
+        if (!KitHost.isEmpty())
+            kit.host = KitHost;
         Form->SetKitSettings(kit);
+        if (KitLookup)
+            Form->SetKitHostLookup(KitLookup);
         auto service = std::make_unique<TFixedConnectivity>(
             QString::fromLatin1(linkUp ? KIT_SSID : OTHER_SSID));
         Wifi = service.get();
@@ -176,5 +180,9 @@ public:
     // Set before SetUp to send to another port of 127.0.0.1 (0: every send
     // is refused by the system).
     int KitPortOverride = -1;
+    // Set before SetUp to give the kit by host name, and how it is looked up
+    // (default: the system's resolver).
+    QString KitHost;
+    TKitHostLookup KitLookup;
     std::unique_ptr<TFMain> Form; // destroyed before the database
 };

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 class TstAppProcess : public QObject
 {
@@ -22,11 +23,13 @@ private slots:
     void databaseErrorShownWindowStaysUp_data();
     void databaseErrorShownWindowStaysUp();
     void checkNetworkPrintsReport();
-    void badPortIsRefused();
+    void badOptionValuesAreRefused_data();
+    void badOptionValuesAreRefused();
     void windowlessOptionsNeedNoDisplay_data();
     void windowlessOptionsNeedNoDisplay();
     void quitSignalLeavesTheCar_data();
     void quitSignalLeavesTheCar();
+    void ignoredHangupKeepsDriving();
 
 private:
     // The program's environment: offscreen or the given platform, a private
@@ -44,6 +47,19 @@ private:
         env.insert("ZENTRIK_FIXED_SSID", ssid);
         env.remove("ZENTRIK_WORKDIR");
         return env;
+    }
+
+    // Starts zentrik driving the smart car (opened and switched on, as a
+    // person would) towards monitor, and waits until it does.
+    static void StartDriving(QProcess &process, TKitMonitor &monitor)
+    {
+        process.start(QStringLiteral(ZENTRIK_EXE),
+                      {"--kit-host", "127.0.0.1", "--kit-port", QString::number(monitor.endpointSettings().port),
+                       "--local-port", "0", "--open-row", "1", "--start-car"});
+        QVERIFY(process.waitForStarted());
+        // Select, mode, and the stop that repeats while the car stands.
+        QVERIFY2(monitor.waitForCount(4, 30000), process.readAll().constData());
+        QCOMPARE(monitor.received().at(1).commandName, QStringLiteral("CAR_MODE"));
     }
 
     // Runs zentrik in folder with a private settings folder and the fixed
@@ -135,12 +151,47 @@ void TstAppProcess::checkNetworkPrintsReport()
     QVERIFY(!QFileInfo::exists(dir.filePath("Data"))); // no window, no database
 }
 
-void TstAppProcess::badPortIsRefused()
+void TstAppProcess::badOptionValuesAreRefused_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray empty = "precisa de um valor";
+    QTest::newRow("empty kit host") << QStringList{"--kit-host", ""} << QByteArray("--kit-host " + empty);
+    QTest::newRow("blank kit host") << QStringList{"--kit-host", "  "} << QByteArray("--kit-host " + empty);
+    QTest::newRow("empty kit port") << QStringList{"--kit-port", ""} << QByteArray("--kit-port " + empty);
+    QTest::newRow("empty local port") << QStringList{"--local-port", ""} << QByteArray("--local-port " + empty);
+    QTest::newRow("empty work folder") << QStringList{"--workdir", ""} << QByteArray("--workdir " + empty);
+    QTest::newRow("empty menu row") << QStringList{"--open-row", ""} << QByteArray("--open-row " + empty);
+    QTest::newRow("kit port out of range") << QStringList{"--kit-port", "99999"} << QByteArray("99999");
+    QTest::newRow("kit port 0") << QStringList{"--kit-port", "0"} << QByteArray("Porta inválida para o kit: 0");
+    QTest::newRow("kit host IPv6") << QStringList{"--kit-host", "::1"} << QByteArray("::1 (o kit só fala IPv4)");
+    QTest::newRow("kit host with a space") << QStringList{"--kit-host", "kit da sala"}
+                                           << QByteArray("Endereço do kit inválido: kit da sala");
+    QTest::newRow("kit host half an address") << QStringList{"--kit-host", "192.168.4.300"}
+                                              << QByteArray("Endereço do kit inválido: 192.168.4.300");
+}
+
+// Refused before anything is made: a clear message naming the value, exit
+// code 2 (the network report would otherwise run).
+void TstAppProcess::badOptionValuesAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
     QTemporaryDir dir;
-    QByteArray output;
-    QCOMPARE(Run(dir.path(), {"--kit-port", "99999", "--check-network"}, &output), 2);
-    QVERIFY2(output.contains("99999"), output.constData());
+    QProcess process;
+    process.setProcessEnvironment(Environment(dir.path(), QStringLiteral("ZTRIK_PROC")));
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // The same option given twice: the last one counts.
+    process.start(QStringLiteral(ZENTRIK_EXE),
+                  QStringList{"--kit-host", "127.0.0.1", "--local-port", "0"} + arguments
+                      + QStringList{"--check-network"});
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray output = process.readAll();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(output.contains(message), output.constData());
+    QVERIFY2(!output.contains("Rede Wi-Fi"), output.constData()); // nothing ran
 }
 
 void TstAppProcess::windowlessOptionsNeedNoDisplay_data()
@@ -165,13 +216,18 @@ void TstAppProcess::windowlessOptionsNeedNoDisplay()
 void TstAppProcess::quitSignalLeavesTheCar_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::addColumn<bool>("logReaderGone");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false;
+    // zentrik 2>&1 | tee log, and the terminal's hangup ended tee too.
+    QTest::newRow("SIGHUP, the log's reader gone") << int(SIGHUP) << true;
 }
 
 void TstAppProcess::quitSignalLeavesTheCar()
 {
     QFETCH(int, signalNumber);
+    QFETCH(bool, logReaderGone);
     QTemporaryDir dir;
     TKitMonitor monitor;
     QVERIFY(monitor.listen());
@@ -179,14 +235,20 @@ void TstAppProcess::quitSignalLeavesTheCar()
     process.setProcessEnvironment(Environment(dir.path(), QStringLiteral("ZTRIK_PROC")));
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
-    // The smart car opened and switched on, as a person would.
-    process.start(QStringLiteral(ZENTRIK_EXE),
-                  {"--kit-host", "127.0.0.1", "--kit-port", QString::number(monitor.endpointSettings().port),
-                   "--local-port", "0", "--open-row", "1", "--start-car"});
-    QVERIFY(process.waitForStarted());
-    // Select, mode, and the stop that repeats while the car stands.
-    QVERIFY2(monitor.waitForCount(4, 30000), process.readAll().constData());
-    QCOMPARE(monitor.received().at(1).commandName, QStringLiteral("CAR_MODE"));
+    // As from a terminal: whatever this test was started under (nohup
+    // ignores SIGHUP), the program gets the signal's default disposition.
+    process.setChildProcessModifier([signalNumber, logReaderGone] {
+        ::signal(signalNumber, SIG_DFL);
+        int log[2];
+        if (logReaderGone && ::pipe(log) == 0) {
+            ::close(log[0]);
+            ::dup2(log[1], STDOUT_FILENO);
+            ::dup2(log[1], STDERR_FILENO);
+        }
+    });
+    StartDriving(process, monitor);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
     QVERIFY(process.waitForFinished(30000));
@@ -199,6 +261,44 @@ void TstAppProcess::quitSignalLeavesTheCar()
                                         == QLatin1String("CAR_OFF"),
                              10000);
     QCOMPARE(monitor.received().constLast().fields.value("command").toInt(), 0);
+}
+
+// Started with SIGHUP ignored (nohup), the program keeps it so: a hangup
+// changes nothing, the car is still driven; SIGTERM still leaves.
+void TstAppProcess::ignoredHangupKeepsDriving()
+{
+    QTemporaryDir dir;
+    TKitMonitor monitor;
+    QVERIFY(monitor.listen());
+    QProcess process;
+    process.setProcessEnvironment(Environment(dir.path(), QStringLiteral("ZTRIK_PROC")));
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] {
+        ::signal(SIGHUP, SIG_IGN);
+        ::signal(SIGTERM, SIG_DFL);
+    });
+    StartDriving(process, monitor);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGHUP), 0);
+    const int after = monitor.count();
+    // The stop keeps repeating: had the hangup quit, the car off would come
+    // and then nothing.
+    QVERIFY(monitor.waitForCount(after + 5, 30000));
+    for (int i = after; i < monitor.count(); ++i)
+        QCOMPARE(monitor.received().at(i).commandName, QStringLiteral("CAR_DRIVE"));
+    QCOMPARE(process.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(process.processId()), SIGTERM), 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.count() >= 2
+                                 && monitor.received().at(monitor.count() - 2).commandName
+                                        == QLatin1String("CAR_OFF"),
+                             10000);
 }
 
 QTEST_GUILESS_MAIN(TstAppProcess)

@@ -2,8 +2,10 @@
 // the motor lab, the keys, the link state, and what reaches a loopback kit.
 
 #include "FormFixture.h"
+#include "ULinkWatcher.h"
 
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QSemaphore>
 #include <QWindow>
 #include <QSignalSpy>
@@ -45,6 +47,9 @@ private slots:
     void ledRunStopsItselfAndStopRequestCannotDeadlock();
     void oldLoopEndDoesNotStopNewLoop();
     void busyLocalPortIsReported();
+    void kitHostNameWaitsForItsAddress_data();
+    void kitHostNameWaitsForItsAddress();
+    void kitHostNameFromTheSystemResolver();
     void waysOutLeaveTheActivity_data();
     void waysOutLeaveTheActivity();
     void escapeOnlyDismissesMessageBox_data();
@@ -821,6 +826,104 @@ void TstMainForm::busyLocalPortIsReported()
     QVERIFY(messages.at(0).at(0).toString().contains(QString::number(settings.localPort)));
     QVERIFY(!form.EndpointOpen());
     QVERIFY(form.Car()); // the window is still made
+}
+
+// A resolver that answers only when the test says so (or never).
+struct THeldLookup {
+    QString Host;
+    std::function<void(const QHostInfo &)> Answer;
+
+    TKitHostLookup Lookup()
+    {
+        return [this](const QString &host, QObject *, std::function<void(const QHostInfo &)> answer) {
+            Host = host;
+            Answer = std::move(answer);
+        };
+    }
+};
+
+void TstMainForm::kitHostNameWaitsForItsAddress_data()
+{
+    QTest::addColumn<QStringList>("addresses"); // the resolver's answer
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");       // "": the address is used
+    QTest::newRow("found") << QStringList{"::1", "127.0.0.1"} << int(QHostInfo::NoError) << QString();
+    QTest::newRow("unknown name") << QStringList{} << int(QHostInfo::HostNotFound)
+                                  << QStringLiteral("endereço do kit não encontrado: kit-da-sala (nome desconhecido)");
+    QTest::newRow("IPv6 only") << QStringList{"::1"} << int(QHostInfo::NoError)
+                               << QStringLiteral("endereço do kit não encontrado: kit-da-sala (o nome não tem endereço IPv4)");
+}
+
+// The kit given by name: the window comes up and works while the resolver
+// has not answered, and the link (so driving) waits for the address. A
+// name that does not resolve is named in the message.
+void TstMainForm::kitHostNameWaitsForItsAddress()
+{
+    QFETCH(QStringList, addresses);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    THeldLookup resolver;
+    TFormFixture f;
+    f.KitHost = QStringLiteral("kit-da-sala");
+    f.KitLookup = resolver.Lookup();
+    QVERIFY(f.SetUp(true, false));
+    QCOMPARE(resolver.Host, QStringLiteral("kit-da-sala"));
+    auto *watcher = f.Form->findChild<TLinkWatcher *>();
+    QVERIFY(watcher);
+    QSignalSpy checked(watcher, &TLinkWatcher::linkChecked);
+    f.Form->FormShow();
+
+    // On the kit's network, but the kit's address is not known yet.
+    QVERIFY(checked.wait(5000));
+    QVERIFY(checked.constLast().at(0).toBool());
+    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZTexts::ConecteSe, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SwCarStart->IsChecked(), 5000);
+    f.Form->MessageAccepted();
+    QVERIFY(!f.Form->LoopRunning());
+
+    QHostInfo info;
+    info.setHostName(resolver.Host);
+    info.setError(QHostInfo::HostInfoError(error));
+    QList<QHostAddress> found;
+    for (const QString &address : std::as_const(addresses))
+        found << QHostAddress(address);
+    info.setAddresses(found);
+    resolver.Answer(info);
+
+    if (!message.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(f.Form->MessageText().contains(message), 5000);
+        QVERIFY(!f.Form->EndpointOpen());
+        f.Form->RequestLinkCheck();
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+        QVERIFY(f.NothingSentSinceClear());
+        return;
+    }
+    // The address known, the link comes up and the car drives.
+    QVERIFY(f.WaitForLink());
+    QVERIFY(f.Form->EndpointOpen());
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent().mid(0, 3), (QStringList{"SELECT 2", "MODE 2", "DRIVE 0 100 100"}));
+}
+
+// The real resolver: a host name known to the system (its hosts file).
+void TstMainForm::kitHostNameFromTheSystemResolver()
+{
+    TFormFixture f;
+    f.KitHost = QStringLiteral("localhost");
+    QVERIFY(f.SetUp(true, false));
+    QVERIFY(!f.Form->EndpointOpen()); // looked up off this thread, not yet answered
+    f.Form->FormShow();
+    QVERIFY(f.WaitForLink());
+    QVERIFY(f.Form->EndpointOpen());
+    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(2));
+    QCOMPARE(f.Sent().mid(0, 2), (QStringList{"SELECT 2", "MODE 2"}));
 }
 
 void TstMainForm::waysOutLeaveTheActivity_data()

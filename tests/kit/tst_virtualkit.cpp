@@ -856,6 +856,7 @@ void TestVirtualKit::kitSimProgram_data()
     QTest::addColumn<int>("quitSignal");
     QTest::newRow("JSON lines, SIGTERM") << true << int(SIGTERM);
     QTest::newRow("text lines, SIGINT") << false << int(SIGINT);
+    QTest::newRow("text lines, SIGHUP") << false << int(SIGHUP);
 }
 
 void TestVirtualKit::kitSimProgram()
@@ -864,6 +865,8 @@ void TestVirtualKit::kitSimProgram()
     QFETCH(int, quitSignal);
 
     QProcess process;
+    // As from a terminal, whatever this test was started under (nohup).
+    process.setChildProcessModifier([quitSignal] { ::signal(quitSignal, SIG_DFL); });
     const quint16 port = StartKitSim(process, json ? QStringList{"--json"} : QStringList{});
     QVERIFY(port != 0);
 

@@ -9,6 +9,7 @@
 
 #include "NMConnectivity.h"
 #include "NMMockBus.h"
+#include "NetworkReport.h"
 #include "UZenConnectivity.h"
 
 namespace {
@@ -202,6 +203,10 @@ private slots:
         MOCK(FMock.SetConnectivity(connectivity));
         auto monitor = NewMonitor();
         QCOMPARE(monitor->IsConnectedToInternet(), internet);
+        // NetworkManager answers: its "no" is a real no.
+        QCOMPARE(monitor->UnknownReason(), QString());
+        QVERIFY(NetworkReportText(*monitor).contains(
+            internet ? QStringLiteral("Internet: sim\n") : QStringLiteral("Internet: não\n")));
     }
 
     // The main window's flow: on every reported change it asks
@@ -320,12 +325,14 @@ private slots:
     void networkManagerAbsent_data()
     {
         QTest::addColumn<bool>("busUp");
-        QTest::newRow("bus without NetworkManager") << true;
-        QTest::newRow("no bus at all") << false;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bus without NetworkManager") << true << "o NetworkManager não está em execução";
+        QTest::newRow("no bus at all") << false << "sem o barramento D-Bus do sistema";
     }
     void networkManagerAbsent()
     {
         QFETCH(bool, busUp);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QDBusConnection bus = busUp
             ? FMock.Bus()
@@ -342,6 +349,11 @@ private slots:
         monitor.Check();
         QVERIFY(!monitor.IsWifiConnected());
         QVERIFY(!monitor.IsZenlinkConnection());
+        // The report does not take "no answer" for "no internet".
+        QVERIFY2(monitor.UnknownReason().startsWith(reason), qPrintable(monitor.UnknownReason()));
+        const QString report = NetworkReportText(monitor);
+        QVERIFY2(report.contains(QStringLiteral("Internet: não foi possível determinar (") + reason), qPrintable(report));
+        QVERIFY(!report.contains(QStringLiteral("Internet: não\n")));
         // Nothing waited for QtDBus's own 25 s default.
         QVERIFY2(clock.elapsed() < UNBOUNDED_CALL_MS, qPrintable(QString::number(clock.elapsed())));
         if (!busUp)

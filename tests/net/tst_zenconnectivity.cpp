@@ -39,6 +39,15 @@ private:
     }
 };
 
+// A service that cannot read the network state, and says why.
+class TUnknownConnectivity : public TFixedConnectivity
+{
+public:
+    using TFixedConnectivity::TFixedConnectivity;
+    QString Reason;
+    QString UnknownReason() override { return Reason; }
+};
+
 }  // namespace
 
 class TstZenConnectivity : public QObject
@@ -287,15 +296,16 @@ private slots:
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("mac");
         QTest::addColumn<bool>("internet");
+        QTest::addColumn<QString>("unknown");  // why the service cannot tell
         QTest::addColumn<QString>("report");
-        QTest::newRow("on a kit") << "ZTRIK_1234" << "192.168.4.2" << "11-22-33-44-55-66" << false
+        QTest::newRow("on a kit") << "ZTRIK_1234" << "192.168.4.2" << "11-22-33-44-55-66" << false << ""
                                   << QStringLiteral("Rede Wi-Fi: ZTRIK_1234\n"
                                                     "Endereço IPv4: 192.168.4.2\n"
                                                     "Endereço MAC: 11-22-33-44-55-66\n"
                                                     "Rede de um Zentrik: sim\n"
                                                     "Rede ZLINK: não\n"
                                                     "Internet: não\n");
-        QTest::newRow("on a ZLINK with internet") << "ZLINK-A" << "10.0.0.9" << "AA-BB-CC-DD-EE-FF" << true
+        QTest::newRow("on a ZLINK with internet") << "ZLINK-A" << "10.0.0.9" << "AA-BB-CC-DD-EE-FF" << true << ""
                                   << QStringLiteral("Rede Wi-Fi: ZLINK-A\n"
                                                     "Endereço IPv4: 10.0.0.9\n"
                                                     "Endereço MAC: AA-BB-CC-DD-EE-FF\n"
@@ -303,7 +313,7 @@ private slots:
                                                     "Rede ZLINK: sim\n"
                                                     "Internet: sim\n"
                                                     "Conecte o PC à rede Wi-Fi do kit (nome começando por ZTRIK).\n");
-        QTest::newRow("no network") << "" << "" << "" << false
+        QTest::newRow("no network") << "" << "" << "" << false << ""
                                   << QStringLiteral("Rede Wi-Fi: (nenhuma)\n"
                                                     "Endereço IPv4: (nenhum)\n"
                                                     "Endereço MAC: (desconhecido)\n"
@@ -311,6 +321,17 @@ private slots:
                                                     "Rede ZLINK: não\n"
                                                     "Internet: não\n"
                                                     "Conecte o PC à rede Wi-Fi do kit (nome começando por ZTRIK).\n");
+        QTest::newRow("no network service") << "" << "10.0.0.9" << "AA-BB-CC-DD-EE-FF" << false
+                                  << "o NetworkManager não está em execução"
+                                  << QStringLiteral("Rede Wi-Fi: (desconhecida)\n"
+                                                    "Endereço IPv4: 10.0.0.9\n"
+                                                    "Endereço MAC: AA-BB-CC-DD-EE-FF\n"
+                                                    "Rede de um Zentrik: não foi possível determinar\n"
+                                                    "Rede ZLINK: não foi possível determinar\n"
+                                                    "Internet: não foi possível determinar "
+                                                    "(o NetworkManager não está em execução)\n"
+                                                    "Sem o serviço de rede do sistema o programa não "
+                                                    "reconhece a rede do kit.\n");
     }
     void reportText()
     {
@@ -318,8 +339,10 @@ private slots:
         QFETCH(QString, ip);
         QFETCH(QString, mac);
         QFETCH(bool, internet);
+        QFETCH(QString, unknown);
         QFETCH(QString, report);
-        auto service = std::make_unique<TFixedConnectivity>(ssid, internet);
+        auto service = std::make_unique<TUnknownConnectivity>(ssid, internet);
+        service->Reason = unknown;
         service->SetIPAddress(ip);
         service->SetMacAddress(mac);
         TZenConnectivity monitor(std::move(service));

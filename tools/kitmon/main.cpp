@@ -5,8 +5,10 @@
 //
 // The bound address is reported on stderr ("listening on ADDR:PORT") before
 // the first datagram, so a script can pass port 0 and read the port back.
+// SIGINT, SIGTERM and SIGHUP end it cleanly (exit code 0).
 
 #include "KitMonitor.h"
+#include "UQuitSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,7 +27,7 @@ int main(int argc, char *argv[])
         "arrival time, sender, channel and command by name and the decoded payload.\n"
         "Malformed datagrams (wrong size, bad CRC, unknown channel or command) are\n"
         "reported as errors. The bound address goes to stderr as\n"
-        "\"listening on ADDR:PORT\"."));
+        "\"listening on ADDR:PORT\". SIGINT, SIGTERM or SIGHUP ends it."));
     parser.addHelpOption();
     const QCommandLineOption listenOption(
         QStringLiteral("listen"),
@@ -54,6 +56,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     const bool json = parser.isSet(jsonOption);
+
+    const TQuitOnSignals quitOnSignals;
+    if (!quitOnSignals.Installed())
+        err << "zentrik-kitmon: the quit signals are not handled" << Qt::endl;
 
     TKitMonitor monitor;
     if (!monitor.listen(address, port, &error)) {

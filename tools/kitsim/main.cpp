@@ -7,24 +7,18 @@
 //
 // The bound address is reported on stderr ("listening on ADDR:PORT") before
 // the first datagram, so a script can pass port 0 and read the port back.
-// SIGINT and SIGTERM end it cleanly (exit code 0).
+// SIGINT, SIGTERM and SIGHUP end it cleanly (exit code 0).
 
 #include "KitMonitor.h"
+#include "UQuitSignals.h"
 #include "UVirtualKitListener.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QSocketNotifier>
 #include <QTextStream>
 
 #include <cstdio>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -41,40 +35,6 @@ QByteArray JsonLine(const QString &kind, QJsonObject object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-#ifdef Q_OS_UNIX
-// SIGINT and SIGTERM quit the event loop: the handler only writes the signal
-// number to a socket pair, and the event loop reads it.
-int QuitPipe[2] = {-1, -1};
-
-void OnQuitSignal(int signalNumber)
-{
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(QuitPipe[0], &byte, 1);
-}
-
-bool QuitOnSignals(QObject *parent)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, QuitPipe) != 0)
-        return false;
-    auto *notifier = new QSocketNotifier(QuitPipe[1], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-        unsigned char byte = 0;
-        [[maybe_unused]] const ssize_t got = ::read(QuitPipe[1], &byte, 1);
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
-}
-#else
-bool QuitOnSignals(QObject *)
-{
-    return true; // the console's Ctrl+C ends the process
-}
-#endif
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,7 +48,7 @@ int main(int argc, char *argv[])
         "kit would (car on its floor, motor, LED and buzzer runs) and prints one line per\n"
         "datagram. With --json every line is a JSON object: \"kind\":\"datagram\" per\n"
         "datagram and \"kind\":\"state\" per change of the kit's state. The bound address\n"
-        "goes to stderr as \"listening on ADDR:PORT\". SIGINT or SIGTERM ends it."));
+        "goes to stderr as \"listening on ADDR:PORT\". SIGINT, SIGTERM or SIGHUP ends it."));
     parser.addHelpOption();
     const QCommandLineOption listenOption(
         QStringLiteral("listen"),
@@ -109,8 +69,9 @@ int main(int argc, char *argv[])
     }
     const bool json = parser.isSet(jsonOption);
 
-    if (!QuitOnSignals(&app))
-        err << "zentrik-kitsim: SIGINT and SIGTERM are not handled" << Qt::endl;
+    const TQuitOnSignals quitOnSignals;
+    if (!quitOnSignals.Installed())
+        err << "zentrik-kitsim: the quit signals are not handled" << Qt::endl;
 
     TVirtualKit kit;
     TVirtualKitListener listener(kit);
