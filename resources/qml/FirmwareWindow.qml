@@ -23,7 +23,9 @@ Window {
 
     required property TFrmFirmware form
 
-    onClosing: frmFirmware.form.FormClose()
+    // During a write the user is asked first; the form hides the window
+    // once the answer is to stop.
+    onClosing: (close) => close.accepted = frmFirmware.form.FormCloseQuery()
 
     // ---- The working controls.
     Item {
@@ -263,6 +265,20 @@ Window {
                 horizontalAlignment: Text.AlignHCenter
                 Accessible.name: text
             }
+            Button {
+                id: btCancel
+                objectName: "BtCancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: frmFirmware.form.btCancel.text
+                enabled: frmFirmware.form.btCancel.enabled
+                // Keys reach it while the wait display covers the window.
+                focus: lytWait.visible
+                onClicked: frmFirmware.form.btCancel.click()
+                Keys.onReturnPressed: frmFirmware.form.btCancel.click()
+                Keys.onEnterPressed: frmFirmware.form.btCancel.click()
+                Accessible.name: text
+                Accessible.onPressAction: if (enabled) frmFirmware.form.btCancel.click()
+            }
         }
     }
 
@@ -307,6 +323,55 @@ Window {
                 Keys.onEscapePressed: frmFirmware.form.MessageClosed()
                 Accessible.name: text
                 Accessible.onPressAction: frmFirmware.form.MessageClosed()
+            }
+        }
+    }
+    // ---- Confirmation box: stop a write or let it go on.
+    Dialog {
+        id: confirmDialog
+        objectName: "ConfirmDialog"
+        anchors.centerIn: parent
+        width: parent.width - 40
+        modal: true
+        focus: true
+        title: frmFirmware.form.caption
+        closePolicy: Popup.NoAutoClose
+        visible: frmFirmware.form.confirmText !== ""
+        z: 2001
+        Label {
+            objectName: "ConfirmText"
+            width: confirmDialog.availableWidth
+            text: frmFirmware.form.confirmText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 15
+            Accessible.name: text
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            padding: 12
+            Button {
+                // Going on is the safe answer, so it has the focus.
+                id: confirmNo
+                objectName: "ConfirmNo"
+                text: "Continuar gravando"
+                focus: true
+                onClicked: frmFirmware.form.ConfirmAnswered(false)
+                Keys.onReturnPressed: frmFirmware.form.ConfirmAnswered(false)
+                Keys.onEnterPressed: frmFirmware.form.ConfirmAnswered(false)
+                Keys.onEscapePressed: frmFirmware.form.ConfirmAnswered(false)
+                Accessible.name: text
+                Accessible.onPressAction: frmFirmware.form.ConfirmAnswered(false)
+            }
+            Button {
+                objectName: "ConfirmYes"
+                text: "Interromper"
+                onClicked: frmFirmware.form.ConfirmAnswered(true)
+                Keys.onReturnPressed: frmFirmware.form.ConfirmAnswered(true)
+                Keys.onEnterPressed: frmFirmware.form.ConfirmAnswered(true)
+                Keys.onEscapePressed: frmFirmware.form.ConfirmAnswered(false)
+                Accessible.name: text
+                Accessible.onPressAction: frmFirmware.form.ConfirmAnswered(true)
             }
         }
     }
