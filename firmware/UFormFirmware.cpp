@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -192,12 +193,13 @@ void TFrmFirmware::CheckUpdates()
         if (!services.Rest || !services.Database)
             return;
         job.CheckStarted();
-        // The client's requests end at once when the run is cancelled.
+        // The client's requests end at once when the run is cancelled; the
+        // flag is the job's, so the client lets go of it with the run.
         services.Rest->SetCancelFlag(job.CancelFlag());
+        const auto release = qScopeGuard([&services] { services.Rest->SetCancelFlag(nullptr); });
         TFirmwareCatalog catalog(*services.Rest, *services.Database, services.Settings, job, services.SettingsPath);
         catalog.SetCancelFlag(job.CancelFlag());
         catalog.Run();
-        services.Rest->SetCancelFlag(nullptr);
     });
 }
 

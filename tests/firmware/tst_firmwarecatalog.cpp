@@ -552,6 +552,8 @@ private slots:
         const QStringList memo = FView.Memo();
         const QString refusal = QStringLiteral("memo ") + ZCatalogTexts::InvalidFileName.section('%', 0, 0);
         QCOMPARE(FView.Events().value(0).startsWith(refusal), stored.isEmpty());
+        // The note is still in the log when the check has ended.
+        QCOMPARE(("memo " + memo.value(0)).startsWith(refusal), stored.isEmpty());
         if (stored.isEmpty()) {
             QCOMPARE(FCheck->Scalar("SELECT COUNT(*) FROM TabFirmwares WHERE Model = 9").toInt(), 0);
         } else {
