@@ -81,6 +81,10 @@ Window {
             rowSpacing: 0
             columnSpacing: 0
             enabled: frmFirmware.form.gplButtons.enabled
+            // Each control says it is disabled while the grid or the tools
+            // are (under the wait display): screen readers read a
+            // control's own state, not its parent's.
+            readonly property bool usable: frmFirmware.form.lytTools.enabled && frmFirmware.form.gplButtons.enabled
 
             Button {
                 id: btCheckUpdate
@@ -90,7 +94,9 @@ Window {
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
                 text: frmFirmware.form.btCheckUpdate.text
-                enabled: frmFirmware.form.btCheckUpdate.enabled
+                enabled: gplButtons.usable && frmFirmware.form.btCheckUpdate.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onClicked: frmFirmware.form.btCheckUpdate.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btCheckUpdate.click()
@@ -104,7 +110,9 @@ Window {
                 Layout.leftMargin: 5; Layout.topMargin: 5; Layout.bottomMargin: 5
                 model: frmFirmware.form.cbUART.items
                 currentIndex: frmFirmware.form.cbUART.index
-                enabled: frmFirmware.form.cbUART.enabled
+                enabled: gplButtons.usable && frmFirmware.form.cbUART.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onActivated: (index) => frmFirmware.form.cbUART.userSelect(index)
                 // A change through the accessibility interface, once a
                 // choice made at the same time has gone through.
@@ -124,7 +132,9 @@ Window {
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
                 text: frmFirmware.form.btRecord.text
-                enabled: frmFirmware.form.btRecord.enabled
+                enabled: gplButtons.usable && frmFirmware.form.btRecord.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onClicked: frmFirmware.form.btRecord.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btRecord.click()
@@ -145,7 +155,9 @@ Window {
                     anchors.topMargin: 5
                     anchors.bottomMargin: 5
                     width: 60
-                    enabled: frmFirmware.form.btUART.enabled
+                    enabled: gplButtons.usable && frmFirmware.form.btUART.enabled
+                    // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                    Accessible.description: enabled ? "" : "Indisponível"
                     onClicked: frmFirmware.form.btUART.click()
                     Accessible.name: open ? "Fechar a porta serial" : "Abrir a porta serial"
                     Accessible.onPressAction: if (enabled) frmFirmware.form.btUART.click()
@@ -184,7 +196,9 @@ Window {
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
                 text: frmFirmware.form.btFlashErase.text
-                enabled: frmFirmware.form.btFlashErase.enabled
+                enabled: gplButtons.usable && frmFirmware.form.btFlashErase.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onClicked: frmFirmware.form.btFlashErase.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btFlashErase.click()
