@@ -4,6 +4,9 @@
 #include "UMain.h"
 
 #include <QQuickWindow>
+#include <QScreen>
+
+#include <algorithm>
 
 TFirmwareWindowHost::TFirmwareWindowHost(QQmlEngine &engine, TFMain &mainForm, QObject *parent)
     : QObject(parent), FEngine(engine), FMainForm(mainForm)
@@ -57,14 +60,26 @@ bool TFirmwareWindowHost::Create()
     return true;
 }
 
+QPoint TFirmwareWindowHost::PlaceOnScreen(const QRect &main, const QSize &size, const QRect &screen)
+{
+    QPoint at = main.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (!screen.isValid())
+        return at;
+    // Centred on the main window, then moved in as little as needed to lie
+    // wholly on its screen (its top left corner first, should it be larger).
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    return at;
+}
+
 void TFirmwareWindowHost::Open()
 {
     if (!Create())
         return;
-    if (FMainWindow) {
-        const QRect main = FMainWindow->geometry();
-        FWindow->setPosition(main.center() - QPoint(FWindow->width() / 2, FWindow->height() / 2));
-    }
+    if (FMainWindow)
+        FWindow->setPosition(PlaceOnScreen(FMainWindow->geometry(), FWindow->size(),
+                                           FMainWindow->screen() ? FMainWindow->screen()->availableGeometry()
+                                                                 : QRect()));
     FForm->FormShow();
     FWindow->show();
     FWindow->raise();

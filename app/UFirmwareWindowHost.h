@@ -3,7 +3,8 @@
 // Opens the firmware window when the main window asks for it: the first
 // time it makes the REST client, the firmware window's form class and its
 // form description (FirmwareWindow.qml); every time it centres the window on
-// the main window, runs the form's show step and shows it modally. Closing
+// the main window, within the screen that shows the main window, runs the
+// form's show step and shows it modally. Closing
 // only hides the window; the same one comes back next time.
 
 #include "UFormFirmware.h"
@@ -37,6 +38,9 @@ public:
     void Open();
 
     TFrmFirmware *Form() const { return FForm.get(); }
+
+    // Where a window of size goes: centred on main, kept on screen.
+    static QPoint PlaceOnScreen(const QRect &main, const QSize &size, const QRect &screen);
     QQuickWindow *Window() const { return FWindow; }
 
 private:

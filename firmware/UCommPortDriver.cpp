@@ -9,6 +9,17 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+QString DeviceSilentMessage(const QString &port)
+{
+    return QStringLiteral("O dispositivo da porta %1 não respondeu (erro de entrada e saída). Desconecte o cabo "
+                          "USB do kit, conecte-o de novo e tente outra vez.")
+        .arg(port);
+}
+
+} // namespace
+
 QString OpenFailureMessage(const QString &port, QSerialPort::SerialPortError error,
                            const QString &systemText, bool accessDenied)
 {
@@ -30,8 +41,21 @@ QString OpenFailureMessage(const QString &port, QSerialPort::SerialPortError err
         return QStringLiteral("A porta %1 está em uso por outro programa. Feche esse programa e "
                               "tente de novo.")
             .arg(port);
+    case QSerialPort::OpenError:
+        return QStringLiteral("A porta %1 já está aberta.").arg(port);
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("A porta %1 não aceita as configurações de uma porta serial (115200 baud, "
+                              "8N1). Confira se é a porta do kit.")
+            .arg(port);
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        return DeviceSilentMessage(port);
     default:
-        return QStringLiteral("Não foi possível abrir a porta %1: %2").arg(port, systemText);
+        // The system's own words are English; the known ones are said here.
+        if (systemText.contains(QLatin1String("Input/output error"), Qt::CaseInsensitive))
+            return DeviceSilentMessage(port);
+        return QStringLiteral("Não foi possível abrir a porta %1 (o sistema informou: %2).").arg(port, systemText);
     }
 }
 

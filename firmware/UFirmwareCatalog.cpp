@@ -4,6 +4,7 @@
 
 #include "UFDQuery.h"
 #include "UFirmwareView.h"
+#include "UFlasher.h"
 #include "UFormDatabase.h"
 #include "UTableHelpers.h"
 #include "UTableNames.h"
@@ -17,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -24,10 +26,6 @@
 Q_LOGGING_CATEGORY(lcCatalog, "zentrik.firmware.catalog")
 
 namespace {
-
-// The kit's module holds 1 MiB of flash; an image beyond this is no image
-// of ours.
-constexpr qint64 MAX_IMAGE_BYTES = 16 * 1024 * 1024;
 
 const QString FIRMWARES_MEMBER = QStringLiteral("firmwares");
 const QString FILTERS_MEMBER = QStringLiteral("filters");
@@ -71,6 +69,14 @@ bool IsWindowsDeviceName(const QString &name)
     if (base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))))
         return base.at(3).isDigit();
     return false;
+}
+
+// "BOOT_V~1.BIN": a Windows short name, which may stand for another file of
+// the folder (an SDK image among them).
+bool IsShortNameAlias(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("~\\d"));
+    return name.contains(re);
 }
 
 bool IsAnswerError(QNetworkReply::NetworkError error)
@@ -122,8 +128,15 @@ void TFirmwareCatalog::Run()
         FQry = FDatabase.getFDQuery();
         if (!FQry)
             throw ECatalogError(QStringLiteral("Sem consulta ao banco de dados."));
-        FRest.Post(FSettings.CatalogueUrl, body,
-                   [this](const QJsonValue &value, int code) { GetFirmwaresCallback(value, code); });
+        bool answered = false;
+        const int status = FRest.Post(FSettings.CatalogueUrl, body, [&](const QJsonValue &value, int code) {
+            answered = code == 200;
+            GetFirmwaresCallback(value, code);
+        });
+        // Not JSON, not the service's key, or a status other than 200: the
+        // body is not trusted, so only the status is told.
+        if (!answered)
+            FView.UpdateMemo(ZCatalogTexts::UnexpectedAnswer.arg(status).arg(QDir::toNativeSeparators(FSettingsFilePath)));
     } catch (const ECatalogFileError &e) {
         // The box says the check failed; the log says why (a full disk is
         // not a communication problem).
@@ -147,8 +160,10 @@ void TFirmwareCatalog::GetFirmwaresCallback(const QJsonValue &value, int code)
     if (value.isUndefined() || value.isNull() || code != 200)
         return;
     const QJsonValue list = value.toObject().value(FIRMWARES_MEMBER);
-    if (list.isNull())
+    if (list.isNull()) {
+        FView.UpdateMemo(ZCatalogTexts::EmptyList);
         return;
+    }
     if (!list.isArray())
         throw ECatalogError(ZCatalogTexts::NoFirmwareList);
     if (!FQry)
@@ -171,9 +186,18 @@ void TFirmwareCatalog::GetFirmwaresCallback(const QJsonValue &value, int code)
             FView.UpdateMemo(ZCatalogTexts::InvalidFileName.arg(Printable(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1))));
             continue;
         }
+        if (TFlasher::IsReservedImageName(name)) {
+            FView.UpdateMemo(ZCatalogTexts::ReservedName.arg(Printable(name)));
+            continue;
+        }
         if (FindIdByNumber(*FQry, ZTables::TabFirmwares, ZColumns::Model, entry.Fbrd_model) == 0)
             InsertRow(*FQry, ZTables::TabFirmwares, ZColumns::Model, QString::number(entry.Fbrd_model), true);
-        DownloadFirmware(*FQry, entry, QDir(folder).filePath(name));
+        try {
+            DownloadFirmware(*FQry, entry, QDir(folder).filePath(name));
+        } catch (const EImageTooLarge &e) {
+            FQry->Close();
+            FView.UpdateMemo(ZCatalogTexts::TooLarge.arg(Printable(name)).arg(e.Size).arg(e.Limit));
+        }
     }
     ReportModel();
 }
@@ -208,8 +232,13 @@ void TFirmwareCatalog::DownloadFirmware(TFDQuery &query, const TZLFirmwares &ent
         return;
     const QString path = QFileInfo(localPath).absoluteFilePath();
     const QString fileName = QFileInfo(path).fileName();
-    if (FetchToFile(QUrl(entry.Ffmw_file, QUrl::StrictMode), path, fileName) != 200)
+    const int status = FetchToFile(QUrl(entry.Ffmw_file, QUrl::StrictMode), path, fileName,
+                                   MaxImageBytes(entry.Fbrd_model));
+    if (status != 200) {
+        query.Close();
+        FView.UpdateMemo(ZCatalogTexts::NotDelivered.arg(Printable(fileName)).arg(status));
         return;
+    }
 
     query.Edit();
     query.SetField(ZColumns::Version, entry.Ffmw_version);
@@ -218,13 +247,22 @@ void TFirmwareCatalog::DownloadFirmware(TFDQuery &query, const TZLFirmwares &ent
     query.Post();
     query.Close();
 
-    FView.ClearMemo();
-    FView.UpdateMemo(ZCatalogTexts::AvailablePrefix + QString::number(entry.Ffmw_version)
-                     + ZCatalogTexts::AvailableSuffix);
-    FView.UpdateMemo(ZCatalogTexts::DownloadDatePrefix + entry.Ffmw_date);
+    // Model 3's version is told once, when the check ends.
+    if (entry.Fbrd_model != CATALOGUE_MODEL)
+        FView.UpdateMemo(ZCatalogTexts::OtherAvailable.arg(entry.Ffmw_version)
+                             .arg(entry.Fbrd_model)
+                             .arg(Printable(entry.Ffmw_date)));
 }
 
-int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QString &label)
+qint64 TFirmwareCatalog::MaxImageBytes(int model)
+{
+    // The window writes model 3's image at 0x01000, below the blank sector
+    // at 0x7E000; anything larger cannot be written and must not replace
+    // one that can.
+    return model == CATALOGUE_MODEL ? TFlasher::MAX_IMAGE_BYTES : MAX_DOWNLOAD_BYTES;
+}
+
+int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QString &label, qint64 maxBytes)
 {
     // The temporary file lies beside the image; the image is replaced only
     // by commit(), and the destructor throws the temporary away otherwise.
@@ -247,7 +285,8 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
 
     bool refused = false;       // an answer other than 200: its body is not wanted
-    bool tooBig = false;        // no length, or more than an image can be
+    bool tooBig = false;        // no length, or more than any image can be
+    qint64 oversize = -1;       // the length announced, when more than maxBytes
     bool writeFailed = false;
     int shownPercent = -2;
     bool progressShown = false;
@@ -273,8 +312,12 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
         // length (never accepted anyway), is not streamed to the end: a
         // server sending without end would fill the disk.
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!announced.isValid() || announced.toLongLong() > MAX_IMAGE_BYTES
-            || file.size() + reply->bytesAvailable() > MAX_IMAGE_BYTES) {
+        if (announced.isValid() && announced.toLongLong() > maxBytes) {
+            oversize = announced.toLongLong();
+            reply->abort();
+            return;
+        }
+        if (!announced.isValid() || file.size() + reply->bytesAvailable() > maxBytes) {
             tooBig = true;
             reply->abort();
             return;
@@ -284,7 +327,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
             reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64 total) {
-        if (refused || writeFailed || status() != 200)
+        if (refused || writeFailed || oversize >= 0 || total > maxBytes || status() != 200)
             return;
         const int percent = total > 0 ? int(std::clamp<qint64>(received * 100 / total, 0, 100)) : -1;
         if (percent != shownPercent) {
@@ -309,9 +352,14 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     const QString shownUrl = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     if (writeFailed)
         throw ECatalogFileError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
+    if (oversize >= 0) {
+        qCWarning(lcCatalog).noquote() << "image" << shownUrl << "announced" << oversize << "bytes, more than"
+                                       << maxBytes << "- kept the stored file";
+        throw EImageTooLarge(oversize, maxBytes);
+    }
     if (tooBig) {
         qCWarning(lcCatalog).noquote() << "image" << shownUrl << "refused: no length or larger than"
-                                       << MAX_IMAGE_BYTES << "bytes";
+                                       << maxBytes << "bytes";
         throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, QStringLiteral("tamanho inválido")));
     }
     if (refused || (error != QNetworkReply::NoError && code != 0 && code != 200 && IsAnswerError(error))) {
@@ -353,7 +401,7 @@ bool TFirmwareCatalog::IsPlainFileName(const QString &name)
     // such as NUL or COM1 in any folder.
     if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
         return false;
-    return !IsWindowsDeviceName(name);
+    return !IsWindowsDeviceName(name) && !IsShortNameAlias(name);
 }
 
 QString TFirmwareCatalog::FileNameFromUrl(const QUrl &url)

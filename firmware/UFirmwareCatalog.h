@@ -20,10 +20,8 @@ class TFDQuery;
 // show them.
 namespace ZCatalogTexts {
 inline const QString CommError = QStringLiteral("Erro ao comunicar com o servidor");
-// After each image stored: "Firmware 7 disponível", "Data 2024-05-01".
-inline const QString AvailablePrefix = QStringLiteral("Firmware ");
-inline const QString AvailableSuffix = QStringLiteral(" disponível");
-inline const QString DownloadDatePrefix = QStringLiteral("Data ");
+// After an image of another board stored (model 3's is told once, below).
+inline const QString OtherAvailable = QStringLiteral("Firmware %1 da placa %2 disponível (%3)");
 // What model 3, the board this window writes, has ready.
 inline const QString FirmwarePrefix = QStringLiteral("Firmware: ");
 inline const QString DatePrefix = QStringLiteral("Data: ");
@@ -36,6 +34,16 @@ inline const QString FileNotCreated = QStringLiteral("Erro ao criar arquivo: %1"
 inline const QString FileNotWritten = QStringLiteral("Erro ao gravar arquivo: %1");
 inline const QString DownloadFailed = QStringLiteral("Falha ao baixar %1: %2");
 inline const QString NoFirmwareList = QStringLiteral("A resposta do catálogo não traz a lista de firmwares.");
+inline const QString EmptyList = QStringLiteral("O catálogo não lista nenhum firmware.");
+inline const QString ReservedName = QStringLiteral(
+    "Nome de arquivo reservado no catálogo: %1 (é um arquivo do SDK do módulo); a entrada foi ignorada.");
+inline const QString TooLarge = QStringLiteral(
+    "O arquivo %1 tem %2 bytes e não cabe no módulo (máximo %3 bytes); ele não foi baixado e o "
+    "firmware guardado foi mantido.");
+inline const QString NotDelivered = QStringLiteral("O servidor não entregou %1 (resposta %2); o arquivo guardado foi mantido.");
+inline const QString UnexpectedAnswer = QStringLiteral(
+    "O catálogo não respondeu como esperado (resposta %1). Confira o endereço e as chaves do catálogo no "
+    "arquivo de configurações %2.");
 } // namespace ZCatalogTexts
 
 // A failure that ends a catalogue check with the message box.
@@ -61,6 +69,15 @@ public:
     using ECatalogError::ECatalogError;
 };
 
+// An image announced larger than it may be; nothing was stored.
+class EImageTooLarge : public std::runtime_error
+{
+public:
+    EImageTooLarge(qint64 size, qint64 limit) : std::runtime_error("image too large"), Size(size), Limit(limit) {}
+    qint64 Size;
+    qint64 Limit;
+};
+
 // Bounds of one image download. The connection time-out runs from the start
 // until the request has gone out (a GET has no body, so this covers sending
 // too); the transfer time-out is the longest pause with no data arriving.
@@ -77,7 +94,11 @@ struct TDownloadTimeouts
 // TabFirmwares (one row per board model); then the log says what model 3 has
 // ready and "Gravar firmware" is enabled or disabled to match.
 //
-// Every image listed is downloaded again at every check. A download is
+// Every image listed is downloaded again at every check. An image announced
+// larger than the room the firmware window writes it into (model 3: from
+// 0x01000 to the blank sector at 0x7E000) is not downloaded at all: a log
+// line names the file and the limit and the check goes on, so the stored
+// image, which can be written, stays. A download is
 // streamed to a temporary file beside the image and replaces it only after a
 // complete answer with status 200, and only then is the row updated; so a
 // refused, failed, cut or stalled download leaves the stored image and its
@@ -94,7 +115,13 @@ struct TDownloadTimeouts
 // Anything else (empty, "." or "..", a path separator, a drive colon, a
 // control character, a name Windows reserves) would let the catalogue choose
 // where a file goes, so that entry is skipped with a log line and the check
-// goes on with the next one; no row is made for it. Only http and https URLs
+// goes on with the next one; no row is made for it. The SDK's own files
+// (boot_v1.7.bin, esp_init_data_default.bin, blank.bin) live in the same
+// folder, so their names are refused the same way.
+//
+// The log keeps every note of the check (refused entries, images not
+// delivered, an answer that is not the catalogue's) and tells model 3's
+// version once, at the end; images of other boards get one line each. Only http and https URLs
 // are fetched; an entry with any other scheme is skipped the same way.
 //
 // With the catalogue URL or either key unset nothing is sent: the log gets
@@ -132,7 +159,14 @@ public:
     // is replaced only by a complete status-200 answer. Answers the status;
     // raises ECatalogError for a transport failure, a time-out or a file
     // that cannot be written.
-    int FetchToFile(const QUrl &url, const QString &path, const QString &label);
+    // An image announced larger than maxBytes is not fetched (EImageTooLarge).
+    int FetchToFile(const QUrl &url, const QString &path, const QString &label,
+                    qint64 maxBytes = MAX_DOWNLOAD_BYTES);
+
+    // The most an image of the model may have to be taken.
+    static qint64 MaxImageBytes(int model);
+    // Any image: a bound against a server that sends without end.
+    static constexpr qint64 MAX_DOWNLOAD_BYTES = 16 * 1024 * 1024;
 
     // True when name can only mean a file directly inside the folder it is
     // joined to, on Linux and on Windows alike.

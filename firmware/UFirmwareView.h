@@ -2,10 +2,10 @@
 
 // What the firmware window offers its workers (the catalogue check, the
 // flashing runs): the log, the message box, the "Gravar firmware" button and
-// the progress of a long transfer. Every call may come from any thread; the
-// window does the work on its UI thread and returns once it is done
-// (ShowMessageFmw returns when the user has closed the box). A worker never
-// touches a control in any other way.
+// the progress of a long transfer. Every call may come from any thread and
+// returns at once; the window does the work on its UI thread, in the order
+// of the calls (TFirmwareJob hands them over as queued signals). A worker
+// never touches a control in any other way, and never waits for the window.
 
 #include <QString>
 
@@ -18,7 +18,7 @@ public:
     virtual void UpdateMemo(const QString &msg) = 0;
     // Empties the log.
     virtual void ClearMemo() = 0;
-    // Shows msg in a modal message box; returns when the user has closed it.
+    // Shows msg in a modal message box (it stays until the user closes it).
     virtual void ShowMessageFmw(const QString &msg) = 0;
     // Enables or disables the button "Gravar firmware".
     virtual void SetRecordEnabled(bool enabled) = 0;

@@ -10,9 +10,9 @@
 #include "UZLFirmwares.h"
 #include "UZenConnectivity.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -21,7 +21,10 @@ Q_LOGGING_CATEGORY(lcFirmwareWindow, "zentrik.firmware.window")
 
 // The board model this window writes.
 constexpr int FIRMWARE_MODEL = TFirmwareCatalog::CATALOGUE_MODEL;
-// How long closing the application waits for a worker that was asked to end.
+// A cancelled worker ends within a tenth of a second (its requests and the
+// tool look at the cancel flag every 50 ms); beyond this, closing the
+// application says so, and still waits: the worker uses the database, the
+// REST client and the network state, which go with the application.
 constexpr int WORKER_EXIT_LIMIT_MS = 5000;
 
 } // namespace
@@ -53,11 +56,13 @@ void TFrmFirmware::CreateControls()
     Text1 = new TLabelCtl(QStringLiteral("Text1"), Wait, this);
     PbTransfer = new TProgressCtl(QStringLiteral("PbTransfer"), this, false);
     LbTransfer = new TLabelCtl(QStringLiteral("LbTransfer"), QString(), this);
+    BtCancel = new TButtonCtl(QStringLiteral("BtCancel"), ZFirmwareTexts::Cancel, this);
 
     connect(BtCheckUpdate, &TButtonCtl::clicked, this, &TFrmFirmware::BtCheckUpdateClick);
     connect(BtRecord, &TButtonCtl::clicked, this, &TFrmFirmware::BtRecordClick);
     connect(BtFlashErase, &TButtonCtl::clicked, this, &TFrmFirmware::BtFlashEraseClick);
     connect(BtUART, &TButtonCtl::clicked, this, &TFrmFirmware::BtUARTClick);
+    connect(BtCancel, &TButtonCtl::clicked, this, &TFrmFirmware::BtCancelClick);
 }
 
 void TFrmFirmware::SetServices(TServices services)
@@ -76,9 +81,6 @@ void TFrmFirmware::FormCreate()
 {
     if (FServices.Database)
         Fqry = FServices.Database->getFDQuery();
-    // Closing the application ends a request under way at once.
-    if (FServices.Rest)
-        FServices.Rest->SetCancelFlag(&FClosing);
     FCPDrv = new TCommPortDriver(FServices.Ports, this);
     connect(FCPDrv, &TCommPortDriver::CommPortsChanged, this, &TFrmFirmware::PortsChanged);
     connect(FCPDrv, &TCommPortDriver::ConnectedChanged, this, &TFrmFirmware::PortOpened);
@@ -88,33 +90,30 @@ void TFrmFirmware::FormCreate()
 
 void TFrmFirmware::FormDestroy()
 {
-    if (FClosing.exchange(true))
+    if (FClosing)
         return;
-    {
-        QMutexLocker lock(&FFlasherLock);
-        if (FFlasher)
-            FFlasher->Cancel();
-    }
-    // A worker waiting for the message box goes on.
-    for (TMessage &message : FMessages) {
-        if (message.Closed)
-            message.Closed->release();
-    }
-    FMessages.clear();
+    FClosing = true;
+    ++FRun; // nothing a worker says from now on is shown
+    if (FJob)
+        FJob->Cancel();
     if (FWorker) {
-        // The worker may be handing work to this thread: serve it while
-        // waiting, within a bound.
-        QDeadlineTimer limit(WORKER_EXIT_LIMIT_MS);
-        while (!FWorker->wait(10) && !limit.hasExpired())
-            QCoreApplication::sendPostedEvents();
-        if (!FWorker->isFinished()) {
-            qCWarning(lcFirmwareWindow) << "a firmware worker did not end in time";
-        } else {
-            delete FWorker;
-            SetBusy(false);
+        // The worker never waits for this thread, so waiting for it here
+        // cannot deadlock; cancelled, it ends at once.
+        QElapsedTimer clock;
+        clock.start();
+        if (!FWorker->wait(WORKER_EXIT_LIMIT_MS)) {
+            qCWarning(lcFirmwareWindow) << "a firmware worker is still ending after" << WORKER_EXIT_LIMIT_MS
+                                        << "ms; waiting for it";
+            FWorker->wait();
         }
+        qCInfo(lcFirmwareWindow) << "firmware worker ended in" << clock.elapsed() << "ms";
+        delete FWorker;
         FWorker = nullptr;
+        FJob.reset();
+        FWork = wkNone;
+        SetBusy(false);
     }
+    ClearMessages();
     delete FCPDrv; // closes the port
     FCPDrv = nullptr;
     Fqry.reset();
@@ -122,22 +121,47 @@ void TFrmFirmware::FormDestroy()
 
 void TFrmFirmware::FormShow()
 {
-    if (FBusy) {
+    if (FWorker && !FJob->IsCancelled()) {
         // Opened again while a run goes on: the run keeps its log and its
         // wait display.
         FillPortList();
         return;
     }
+    ClearMessages();
     ClearMemo();
+    FComState = csNone;
+    FillPortList();
+    if (FWorker) {
+        // The run cancelled at the last close is still ending: the check
+        // starts as soon as it has (the buttons stay disabled till then).
+        FCheckPending = true;
+        return;
+    }
     ShowWait(false);
     SetButtonsEnabled(true);
     CheckUpdates();
-    FillPortList();
-    FComState = csNone;
+}
+
+bool TFrmFirmware::FormCloseQuery()
+{
+    if (FWorker && !FJob->IsCancelled() && FWork == wkWrite) {
+        Ask(cfClose, ZFirmwareTexts::ConfirmCloseWrite);
+        return false;
+    }
+    FormClose();
+    return true;
 }
 
 void TFrmFirmware::FormClose()
 {
+    if (FWorker && !FJob->IsCancelled())
+        CancelRun(true);
+    ClearMessages();
+    if (FConfirm != cfNone) {
+        FConfirm = cfNone;
+        FConfirmText.clear();
+        emit confirmTextChanged();
+    }
     emit hideRequested();
 }
 
@@ -145,33 +169,38 @@ void TFrmFirmware::FormClose()
 
 void TFrmFirmware::BtCheckUpdateClick()
 {
-    CheckUpdates();
+    if (!FBusy)
+        CheckUpdates();
 }
 
 void TFrmFirmware::CheckUpdates()
 {
-    StartWorker([this] { CheckOnWorker(); });
-}
-
-bool TFrmFirmware::CheckMayRun()
-{
-    TZenConnectivity *link = FServices.Connectivity;
-    return link && !link->IsZentrikConnection() && link->IsConnectedToInternet();
-}
-
-void TFrmFirmware::CheckOnWorker()
-{
-    // Not on a kit's network and the internet reachable, or nothing at all.
-    if (!CheckMayRun())
-        return;
-    TLoading::Show(this, ZFirmwareTexts::Checking);
-    if (FServices.Rest && FServices.Database) {
-        TFirmwareCatalog catalog(*FServices.Rest, *FServices.Database, FServices.Settings, *this,
-                                 FServices.SettingsPath);
-        catalog.SetCancelFlag(&FClosing);
+    const TServices services = FServices;
+    StartWorker(wkCheck, [services](TFirmwareJob &job) {
+        TZenConnectivity *link = services.Connectivity;
+        if (!link)
+            return;
+        // Not on a kit's network and the internet reachable, or no check:
+        // the log says why.
+        if (link->IsZentrikConnection()) {
+            job.UpdateMemo(ZFirmwareTexts::SkippedKitNetwork);
+            return;
+        }
+        if (!link->IsConnectedToInternet()) {
+            job.UpdateMemo(ZFirmwareTexts::SkippedNoInternet);
+            return;
+        }
+        if (!services.Rest || !services.Database)
+            return;
+        job.CheckStarted();
+        // The client's requests end at once when the run is cancelled; the
+        // flag is the job's, so the client lets go of it with the run.
+        services.Rest->SetCancelFlag(job.CancelFlag());
+        const auto release = qScopeGuard([&services] { services.Rest->SetCancelFlag(nullptr); });
+        TFirmwareCatalog catalog(*services.Rest, *services.Database, services.Settings, job, services.SettingsPath);
+        catalog.SetCancelFlag(job.CancelFlag());
         catalog.Run();
-    }
-    TLoading::Hide();
+    });
 }
 
 // ---- Flashing.
@@ -183,6 +212,8 @@ QString TFrmFirmware::SelectedPort() const
 
 void TFrmFirmware::BtFlashEraseClick()
 {
+    if (FBusy)
+        return;
     FComState = csFmwUpdt;
     const QString port = SelectedPort();
     if (port.isEmpty()) {
@@ -190,15 +221,13 @@ void TFrmFirmware::BtFlashEraseClick()
         return;
     }
     UpdateMemo(ZFlashTexts::Erasing);
-    RunFlasher([this, port](TFlasher &flasher) {
-        const TFlashResult result = flasher.Erase(port);
-        if (result.Succeeded)
-            ShowMessageFmw(ZFlashTexts::Replug);
-    });
+    StartFlasher(wkErase, [port](TFlasher &flasher) { return flasher.Erase(port); }, ZFlashTexts::Replug);
 }
 
 void TFrmFirmware::BtRecordClick()
 {
+    if (FBusy)
+        return;
     FComState = csFmwUpdt;
     const QString port = SelectedPort();
     if (port.isEmpty()) {
@@ -236,42 +265,79 @@ void TFrmFirmware::BtRecordClick()
     UpdateMemo(ZFlashTexts::FirmwarePrefix + QString::number(entry.Ffmw_version));
     UpdateMemo(ZFlashTexts::DatePrefix + entry.Ffmw_date);
     UpdateMemo(ZFlashTexts::Writing);
-    RunFlasher([port, fileName](TFlasher &flasher) { flasher.Write(port, fileName); });
+    StartFlasher(wkWrite, [port, fileName](TFlasher &flasher) { return flasher.Write(port, fileName); }, QString());
 }
 
-void TFrmFirmware::RunFlasher(const std::function<void(TFlasher &)> &run)
+void TFrmFirmware::StartFlasher(TWork kind, std::function<TFlashResult(TFlasher &)> run, const QString &doneBox)
 {
     const QString workDir = FServices.Database ? FServices.Database->WorkDir() : QString();
+    const int timeLimit = FServices.FlashTimeLimitMs;
     ShowWait(true);
-    SetButtonsEnabled(false);
-    const bool started = StartWorker([this, run, workDir] {
+    StartWorker(kind, [run = std::move(run), workDir, timeLimit, doneBox](TFirmwareJob &job) {
         TFlasher flasher(workDir);
-        flasher.SetOnLog([this](const QStringList &lines) {
-            RunOnUi([this, lines] {
-                for (const QString &line : lines)
-                    Memo->AddLine(line);
-            });
+        flasher.SetCancelFlag(job.CancelFlag());
+        flasher.SetTimeLimit(timeLimit);
+        flasher.SetOnLog([&job](const QStringList &lines) {
+            for (const QString &line : lines)
+                job.UpdateMemo(line);
         });
-        flasher.SetOnProgress([this](int percent) { ShowProgress(percent, QString()); });
-        {
-            QMutexLocker lock(&FFlasherLock);
-            if (FClosing)
-                return;
-            FFlasher = &flasher;
-        }
-        run(flasher);
-        {
-            QMutexLocker lock(&FFlasherLock);
-            FFlasher = nullptr;
-        }
-        RunOnUi([this] {
-            ShowWait(false);
-            SetButtonsEnabled(true);
+        flasher.SetOnProgress([&job](int percent, const QString &file) {
+            job.ShowProgress(percent, file.isEmpty() ? QString() : ZFirmwareTexts::WritingFile.arg(file));
         });
+        const TFlashResult result = run(flasher);
+        // A failed run ends with the box that says so; a finished erase
+        // asks for the module to be put in programming mode again.
+        if (!result.FailureLine.isEmpty())
+            job.ShowMessageFmw(result.FailureLine);
+        else if (result.Succeeded && !doneBox.isEmpty())
+            job.ShowMessageFmw(doneBox);
     });
-    if (!started) {
-        ShowWait(false);
-        SetButtonsEnabled(true);
+}
+
+void TFrmFirmware::BtCancelClick()
+{
+    if (!FWorker || FJob->IsCancelled() || FWork == wkCheck)
+        return;
+    if (FWork == wkWrite)
+        Ask(cfCancelRun, ZFirmwareTexts::ConfirmCancelWrite);
+    else
+        CancelRun(false);
+}
+
+void TFrmFirmware::Ask(TConfirm what, const QString &text)
+{
+    FConfirm = what;
+    if (FConfirmText != text) {
+        FConfirmText = text;
+        emit confirmTextChanged();
+    }
+}
+
+void TFrmFirmware::ConfirmAnswered(bool yes)
+{
+    const TConfirm asked = FConfirm;
+    FConfirm = cfNone;
+    FConfirmText.clear();
+    emit confirmTextChanged();
+    if (!yes || asked == cfNone)
+        return;
+    if (asked == cfClose) {
+        FormClose();
+        return;
+    }
+    if (FWorker && !FJob->IsCancelled())
+        CancelRun(false);
+}
+
+void TFrmFirmware::CancelRun(bool forget)
+{
+    if (!FJob)
+        return;
+    FJob->Cancel();
+    if (forget) {
+        ++FRun;
+        if (Loading()->Shown())
+            TLoading::Hide();
     }
 }
 
@@ -358,124 +424,189 @@ void TFrmFirmware::SetUartStyle(const QString &style)
 
 // ---- Services of the window.
 
-void TFrmFirmware::RunOnUi(const std::function<void()> &fn)
-{
-    if (QThread::currentThread() == thread()) {
-        fn();
-        return;
-    }
-    if (FClosing)
-        return;
-    QMetaObject::invokeMethod(this, fn, Qt::BlockingQueuedConnection);
-}
-
 void TFrmFirmware::UpdateMemo(const QString &msg)
 {
-    RunOnUi([this, msg] { Memo->AddLine(msg); });
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, msg] { UpdateMemo(msg); }, Qt::QueuedConnection);
+        return;
+    }
+    Memo->AddLine(msg);
 }
 
 void TFrmFirmware::ClearMemo()
 {
-    RunOnUi([this] { Memo->Clear(); });
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { ClearMemo(); }, Qt::QueuedConnection);
+        return;
+    }
+    Memo->Clear();
 }
 
 void TFrmFirmware::SetRecordEnabled(bool enabled)
 {
-    RunOnUi([this, enabled] { BtRecord->SetEnabled(enabled); });
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, enabled] { SetRecordEnabled(enabled); }, Qt::QueuedConnection);
+        return;
+    }
+    BtRecord->SetEnabled(enabled);
 }
 
 void TFrmFirmware::ShowProgress(int percent, const QString &text)
 {
-    RunOnUi([this, percent, text] {
-        PbTransfer->SetValue(percent < 0 ? -1 : percent);
-        PbTransfer->Show();
-        LbTransfer->SetText(text);
-    });
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, percent, text] { ShowProgress(percent, text); }, Qt::QueuedConnection);
+        return;
+    }
+    LbTransfer->SetText(text);
+    PbTransfer->SetValue(percent < 0 ? -1 : percent);
+    PbTransfer->Show();
 }
 
 void TFrmFirmware::ClearProgress()
 {
-    RunOnUi([this] {
-        PbTransfer->Hide();
-        PbTransfer->SetValue(0);
-        LbTransfer->SetText(QString());
-    });
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { ClearProgress(); }, Qt::QueuedConnection);
+        return;
+    }
+    PbTransfer->Hide();
+    PbTransfer->SetValue(0);
+    LbTransfer->SetText(QString());
 }
 
 void TFrmFirmware::ShowWait(bool vis)
 {
-    RunOnUi([this, vis] {
-        LytTools->SetEnabled(!vis);
-        LytWait->SetVisible(vis);
-        if (!vis) {
-            PbTransfer->Hide();
-            PbTransfer->SetValue(0);
-            LbTransfer->SetText(QString());
-        }
-    });
+    LytTools->SetEnabled(!vis);
+    LytWait->SetVisible(vis);
+    if (!vis)
+        ClearProgress();
 }
 
 void TFrmFirmware::SetButtonsEnabled(bool enabled)
 {
-    RunOnUi([this, enabled] { GPLButtons->SetEnabled(enabled); });
+    GPLButtons->SetEnabled(enabled);
 }
 
 QString TFrmFirmware::MessageText() const
 {
-    return FMessages.isEmpty() ? QString() : FMessages.constFirst().Text;
+    return FMessages.isEmpty() ? QString() : FMessages.constFirst();
 }
 
 void TFrmFirmware::ShowMessageFmw(const QString &msg)
 {
-    if (QThread::currentThread() == thread()) {
-        // The UI thread never waits: the box is shown and the call returns.
-        FMessages.append({msg, nullptr});
-        if (FMessages.size() == 1)
-            emit messageTextChanged();
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, msg] { ShowMessageFmw(msg); }, Qt::QueuedConnection);
         return;
     }
-    QSemaphore closed;
-    bool queued = false;
-    RunOnUi([&] {
-        if (FClosing)
-            return;
-        FMessages.append({msg, &closed});
-        queued = true;
-        if (FMessages.size() == 1)
-            emit messageTextChanged();
-    });
-    if (queued)
-        closed.acquire();
+    // Nobody waits for the box: it stays until the user closes it.
+    FMessages.append(msg);
+    if (FMessages.size() == 1)
+        emit messageTextChanged();
 }
 
 void TFrmFirmware::MessageClosed()
 {
     if (FMessages.isEmpty())
         return;
-    const TMessage message = FMessages.takeFirst();
-    if (message.Closed)
-        message.Closed->release();
+    FMessages.removeFirst();
     emit messageTextChanged();
+}
+
+void TFrmFirmware::ClearMessages()
+{
+    if (FMessages.isEmpty())
+        return;
+    FMessages.clear();
+    emit messageTextChanged();
+}
+
+void TFrmFirmware::JobProgress(int percent, const QString &text)
+{
+    if (FWork != wkCheck) {
+        ShowProgress(percent, text);
+        return;
+    }
+    // A download under the check's overlay: its message says how far.
+    QString line = ZFirmwareTexts::Downloading.arg(text);
+    if (percent >= 0)
+        line += QStringLiteral(": %1 %").arg(percent);
+    // The overlay stays; only its message changes.
+    if (Loading()->Shown())
+        Loading()->SetShown(true, ZFirmwareTexts::Checking + QLatin1Char('\n') + line);
+}
+
+void TFrmFirmware::JobProgressCleared()
+{
+    if (FWork != wkCheck) {
+        ClearProgress();
+        return;
+    }
+    if (Loading()->Shown())
+        Loading()->SetShown(true, ZFirmwareTexts::Checking);
 }
 
 // ---- Workers.
 
-bool TFrmFirmware::StartWorker(std::function<void()> work)
+bool TFrmFirmware::StartWorker(TWork kind, std::function<void(TFirmwareJob &)> work)
 {
     if (FWorker || FClosing)
         return false;
-    FWorker = QThread::create([this, work = std::move(work)] {
+    auto job = std::make_shared<TFirmwareJob>();
+    FJob = job;
+    FWork = kind;
+    ListenTo(job.get(), ++FRun);
+    // The worker holds its job, not the window.
+    FWorker = QThread::create([job, work = std::move(work)] {
         try {
-            work();
+            work(*job);
         } catch (const std::exception &e) {
             qCWarning(lcFirmwareWindow) << "firmware worker failed:" << e.what();
         }
     });
     FWorker->setObjectName(QStringLiteral("firmware worker"));
     connect(FWorker, &QThread::finished, this, &TFrmFirmware::WorkerEnded);
+    // Disabled from the click that starts it, before the worker has said
+    // anything.
+    SetButtonsEnabled(false);
     SetBusy(true);
     FWorker->start();
     return true;
+}
+
+void TFrmFirmware::ListenTo(TFirmwareJob *job, quint64 run)
+{
+    // Each of the run's words is shown only while the window listens to
+    // that run.
+    const auto heard = [this, run] { return run == FRun; };
+    connect(job, &TFirmwareJob::memoLine, this, [this, heard](const QString &line) {
+        if (heard())
+            Memo->AddLine(line);
+    });
+    connect(job, &TFirmwareJob::memoCleared, this, [this, heard] {
+        if (heard())
+            Memo->Clear();
+    });
+    connect(job, &TFirmwareJob::message, this, [this, heard](const QString &text) {
+        if (heard())
+            ShowMessageFmw(text);
+    });
+    connect(job, &TFirmwareJob::recordEnabled, this, [this, heard](bool enabled) {
+        if (heard())
+            BtRecord->SetEnabled(enabled);
+    });
+    connect(job, &TFirmwareJob::progress, this, [this, heard](int percent, const QString &text) {
+        if (heard())
+            JobProgress(percent, text);
+    });
+    connect(job, &TFirmwareJob::progressCleared, this, [this, heard] {
+        if (heard())
+            JobProgressCleared();
+    });
+    connect(job, &TFirmwareJob::checkStarted, this, [this, heard] {
+        if (!heard())
+            return;
+        Memo->Clear();
+        TLoading::Show(this, ZFirmwareTexts::Checking);
+    });
 }
 
 void TFrmFirmware::WorkerEnded()
@@ -484,7 +615,23 @@ void TFrmFirmware::WorkerEnded()
         return;
     FWorker->deleteLater();
     FWorker = nullptr;
+    FJob.reset();
+    FWork = wkNone;
+    if (Loading()->Shown())
+        TLoading::Hide();
+    if (FConfirm == cfCancelRun) {
+        // Nothing left to stop.
+        FConfirm = cfNone;
+        FConfirmText.clear();
+        emit confirmTextChanged();
+    }
+    ShowWait(false);
+    SetButtonsEnabled(true);
     SetBusy(false);
+    if (FCheckPending) {
+        FCheckPending = false;
+        CheckUpdates();
+    }
 }
 
 void TFrmFirmware::SetBusy(bool busy)

@@ -7,33 +7,42 @@
 // happens. FirmwareWindow.qml is its form description.
 //
 // Threads. The catalogue check and each flashing run work on a worker thread
-// of their own, one at a time; the UI thread only starts them. Workers change
-// the window only through the IFirmwareView services, which do their work on
-// the UI thread and return once it is done. Whether a check may run (kit
-// network, internet) is asked on the worker too, since the answer may need a
-// system query. The serial port lives on the driver's own thread.
+// of their own, one at a time; the UI thread only starts them, and the
+// buttons are disabled from the click that starts one until it has ended.
+// A worker tells the window what happens through its TFirmwareJob, whose
+// signals arrive here queued; the window reaches the worker only through
+// the job's cancel flag. Neither ever waits for the other, so the window
+// can be built, closed or destroyed while a worker runs. Whether a check
+// may run (kit network, internet) is asked on the worker too, since the
+// answer may need a system query. The serial port lives on the driver's own
+// thread.
+//
+// A way out of every run: the wait display of an erase or a write has a
+// cancel button, a tool still running after the time limit is killed, and
+// closing the window cancels what runs (the catalogue check at once; an
+// erase or a write after asking, since a write cut short can leave the
+// module unable to start). A window opened again starts clean: the cancelled
+// run's last words and message boxes are dropped, and a new check starts as
+// soon as that run has ended.
 
 #include "UCommPortDriver.h"
 #include "UControls.h"
+#include "UFirmwareJob.h"
 #include "UFirmwareView.h"
+#include "UFlasher.h"
 #include "UFormREST.h"
 #include "ULoading.h"
 
-#include <QList>
-#include <QMutex>
 #include <QObject>
-#include <QPointer>
-#include <QSemaphore>
 #include <QString>
+#include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
 class QThread;
 class TDMdatabase;
 class TFDQuery;
-class TFlasher;
 class TZenConnectivity;
 
 // What the serial port was last used for.
@@ -50,6 +59,24 @@ inline const QString Checking = QStringLiteral("Verificando atualizações. Agua
 inline const QString ConnectedAt = QStringLiteral("Conectado na ");
 inline const QString NotConnectedAt = QStringLiteral("Não foi possível conectar na ");
 inline const QString Disconnected = QStringLiteral("UART Desconectada");
+inline const QString Cancel = QStringLiteral("Cancelar");
+inline const QString Downloading = QStringLiteral("Baixando %1");
+inline const QString WritingFile = QStringLiteral("Gravando %1");
+// Why a check did not run.
+inline const QString SkippedKitNetwork = QStringLiteral(
+    "Busca de atualizações não feita: o computador está na rede do kit. Conecte-se a uma rede com "
+    "internet para buscar atualizações.");
+inline const QString SkippedNoInternet = QStringLiteral(
+    "Busca de atualizações não feita: sem acesso à internet.");
+// Asked before a write is cut short.
+inline const QString ConfirmCancelWrite = QStringLiteral(
+    "Interromper a gravação agora pode deixar o módulo sem inicializar até que o firmware seja gravado "
+    "de novo. Interromper a gravação?");
+inline const QString ConfirmCloseWrite = QStringLiteral(
+    "Fechar a janela interrompe a gravação, o que pode deixar o módulo sem inicializar até que o "
+    "firmware seja gravado de novo. Interromper e fechar?");
+inline const QString ConfirmYes = QStringLiteral("Interromper");
+inline const QString ConfirmNo = QStringLiteral("Continuar gravando");
 } // namespace ZFirmwareTexts
 
 // The port button's looks.
@@ -73,9 +100,11 @@ class TFrmFirmware : public QObject, public IFirmwareView
     Q_PROPERTY(TLabelCtl *text1 MEMBER Text1 CONSTANT)
     Q_PROPERTY(TProgressCtl *pbTransfer MEMBER PbTransfer CONSTANT)
     Q_PROPERTY(TLabelCtl *lbTransfer MEMBER LbTransfer CONSTANT)
+    Q_PROPERTY(TButtonCtl *btCancel MEMBER BtCancel CONSTANT)
     Q_PROPERTY(TLoadingOverlay *loading READ Loading CONSTANT)
     Q_PROPERTY(QString caption READ Caption CONSTANT)
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
+    Q_PROPERTY(QString confirmText READ ConfirmText NOTIFY confirmTextChanged)
     Q_PROPERTY(QString uartStyle READ UartStyle NOTIFY uartStyleChanged)
     Q_PROPERTY(bool busy READ Busy NOTIFY busyChanged)
 
@@ -90,6 +119,7 @@ public:
         TRestSettings Settings;
         QString SettingsPath;              // named in the log when a setting is missing
         TCommPortSource Ports = TCommPortSource::System();
+        int FlashTimeLimitMs = TFlasher::DEFAULT_TIME_LIMIT_MS; // a tool running longer is killed
     };
 
     explicit TFrmFirmware(QObject *parent = nullptr);
@@ -101,7 +131,12 @@ public:
     void FormCreate();
     void FormDestroy();
     Q_INVOKABLE void FormShow();
-    // The window was closed: it is only hidden; the port stays as it is.
+    // The user closes the window. True: it may close (it is only hidden;
+    // the port stays as it is), and what ran is cancelled. False during an
+    // erase or a write: the user is asked first, and the window is hidden
+    // when the answer is to stop.
+    Q_INVOKABLE bool FormCloseQuery();
+    // The window was closed (hidden) without asking: cancels what runs.
     Q_INVOKABLE void FormClose();
 
     // Handlers.
@@ -109,15 +144,19 @@ public:
     Q_INVOKABLE void BtRecordClick();
     Q_INVOKABLE void BtFlashEraseClick();
     Q_INVOKABLE void BtUARTClick();
+    // The cancel button of the wait display (asks first during a write).
+    Q_INVOKABLE void BtCancelClick();
     // The user closed the message box.
     Q_INVOKABLE void MessageClosed();
+    // The user answered the confirmation box (yes: stop the run).
+    Q_INVOKABLE void ConfirmAnswered(bool yes);
 
     void CheckUpdates();
     void FillPortList();
     void UARTConnect();
     void UARTDisconnect();
 
-    // IFirmwareView: from any thread, done on the UI thread.
+    // IFirmwareView: done on the UI thread (queued from any other).
     void UpdateMemo(const QString &msg) override;
     void ClearMemo() override;
     void ShowMessageFmw(const QString &msg) override;
@@ -131,6 +170,7 @@ public:
     TLoadingOverlay *Loading() const;
     QString Caption() const { return ZFirmwareTexts::Caption; }
     QString MessageText() const;
+    QString ConfirmText() const { return FConfirmText; }
     QString UartStyle() const { return FUartStyle; }
     // A worker (check or flashing run) is under way.
     bool Busy() const { return FBusy; }
@@ -152,32 +192,38 @@ public:
     TLabelCtl *Text1 = nullptr;
     TProgressCtl *PbTransfer = nullptr; // under the wait text while a transfer reports progress
     TLabelCtl *LbTransfer = nullptr;
+    TButtonCtl *BtCancel = nullptr;     // on the wait display
 
 signals:
     void messageTextChanged();
+    void confirmTextChanged();
     void uartStyleChanged();
     void busyChanged();
     // The window asks to be hidden (closed by the user).
     void hideRequested();
 
 private:
-    struct TMessage
-    {
-        QString Text;
-        QSemaphore *Closed = nullptr; // a worker waiting for the box to close
-    };
+    // What a worker does.
+    enum TWork { wkNone, wkCheck, wkErase, wkWrite };
+    // What a confirmation box asks.
+    enum TConfirm { cfNone, cfCancelRun, cfClose };
 
     void CreateControls();
-    void RunOnUi(const std::function<void()> &fn);
     // Runs work on a new worker thread; false while another one runs.
-    bool StartWorker(std::function<void()> work);
+    bool StartWorker(TWork kind, std::function<void(TFirmwareJob &)> work);
+    void ListenTo(TFirmwareJob *job, quint64 run);
     void WorkerEnded();
+    // Stops the run under way; with forget, nothing more it says is shown.
+    void CancelRun(bool forget);
+    void Ask(TConfirm what, const QString &text);
     void SetBusy(bool busy);
     void SetUartStyle(const QString &style);
     void SetButtonsEnabled(bool enabled);
-    void RunFlasher(const std::function<void(TFlasher &)> &run);
-    void CheckOnWorker();
-    bool CheckMayRun();
+    // doneBox: the message box after a run that succeeded (none when empty).
+    void StartFlasher(TWork kind, std::function<TFlashResult(TFlasher &)> run, const QString &doneBox);
+    void JobProgress(int percent, const QString &text);
+    void JobProgressCleared();
+    void ClearMessages();
     void PortsChanged(const QString &ports, const QString &preferred);
     void PortOpened(bool connected);
     void PortFailed(const QString &port, const QString &message);
@@ -192,9 +238,13 @@ private:
     bool FBusy = false;
 
     QThread *FWorker = nullptr;
-    std::atomic<bool> FClosing{false};
-    QMutex FFlasherLock;
-    TFlasher *FFlasher = nullptr; // the run under way, for cancelling at exit
+    std::shared_ptr<TFirmwareJob> FJob; // the run under way
+    TWork FWork = wkNone;
+    quint64 FRun = 0;          // the run the window listens to
+    bool FCheckPending = false; // shown again while a cancelled run ends
+    bool FClosing = false;     // FormDestroy has begun
 
-    QList<TMessage> FMessages; // UI thread only; the first one is shown
+    QStringList FMessages; // UI thread only; the first one is shown
+    QString FConfirmText;
+    TConfirm FConfirm = cfNone;
 };

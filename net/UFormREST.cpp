@@ -160,7 +160,7 @@ void TFrmREST::SetMessageCallback(const TMessageCallback &callback)
     FMessageCallback = callback;
 }
 
-void TFrmREST::Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback &callback)
+int TFrmREST::Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback &callback)
 {
     FSemaphore.acquire();
     const QSemaphoreReleaser release(FSemaphore);
@@ -180,9 +180,9 @@ void TFrmREST::Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback
     const TAnswer answer = Execute("POST", AURL, &body);
 
     const QJsonValue value = AcceptedJson(answer.Body, serviceKey);
-    if (value.isUndefined() || !callback)
-        return;
-    callback(value, answer.Status);
+    if (!value.isUndefined() && callback)
+        callback(value, answer.Status);
+    return answer.Status;
 }
 
 void TFrmREST::Get(const QString &AURL, const TJSONObject *ABody, const TBytesCallback &callback)

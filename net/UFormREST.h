@@ -125,7 +125,10 @@ public:
 
     // POST: appends "apikey" (the client key) as the last member of ABody,
     // sends it as application/json and hands an accepted answer to callback.
-    void Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback &callback);
+    // Answers the HTTP status, so that a caller whose callback did not run
+    // can say the service did not answer as expected (without its body,
+    // which is not trusted).
+    int Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback &callback);
     // GET, with an optional body; an accepted answer goes to callback raw.
     void Get(const QString &AURL, const TJSONObject *ABody, const TBytesCallback &callback);
     // PUT and DELETE, with an optional body; no callback is ever called.

@@ -23,7 +23,9 @@ Window {
 
     required property TFrmFirmware form
 
-    onClosing: frmFirmware.form.FormClose()
+    // During a write the user is asked first; the form hides the window
+    // once the answer is to stop.
+    onClosing: (close) => close.accepted = frmFirmware.form.FormCloseQuery()
 
     // ---- The working controls.
     Item {
@@ -79,6 +81,10 @@ Window {
             rowSpacing: 0
             columnSpacing: 0
             enabled: frmFirmware.form.gplButtons.enabled
+            // Each control says it is disabled while the grid or the tools
+            // are (under the wait display): screen readers read a
+            // control's own state, not its parent's.
+            readonly property bool usable: frmFirmware.form.lytTools.enabled && frmFirmware.form.gplButtons.enabled
 
             Button {
                 id: btCheckUpdate
@@ -88,7 +94,9 @@ Window {
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
                 text: frmFirmware.form.btCheckUpdate.text
-                enabled: frmFirmware.form.btCheckUpdate.enabled
+                enabled: gplButtons.usable && frmFirmware.form.btCheckUpdate.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onClicked: frmFirmware.form.btCheckUpdate.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btCheckUpdate.click()
@@ -102,7 +110,9 @@ Window {
                 Layout.leftMargin: 5; Layout.topMargin: 5; Layout.bottomMargin: 5
                 model: frmFirmware.form.cbUART.items
                 currentIndex: frmFirmware.form.cbUART.index
-                enabled: frmFirmware.form.cbUART.enabled
+                enabled: gplButtons.usable && frmFirmware.form.cbUART.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onActivated: (index) => frmFirmware.form.cbUART.userSelect(index)
                 // A change through the accessibility interface, once a
                 // choice made at the same time has gone through.
@@ -122,7 +132,9 @@ Window {
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
                 text: frmFirmware.form.btRecord.text
-                enabled: frmFirmware.form.btRecord.enabled
+                enabled: gplButtons.usable && frmFirmware.form.btRecord.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onClicked: frmFirmware.form.btRecord.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btRecord.click()
@@ -143,7 +155,9 @@ Window {
                     anchors.topMargin: 5
                     anchors.bottomMargin: 5
                     width: 60
-                    enabled: frmFirmware.form.btUART.enabled
+                    enabled: gplButtons.usable && frmFirmware.form.btUART.enabled
+                    // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                    Accessible.description: enabled ? "" : "Indisponível"
                     onClicked: frmFirmware.form.btUART.click()
                     Accessible.name: open ? "Fechar a porta serial" : "Abrir a porta serial"
                     Accessible.onPressAction: if (enabled) frmFirmware.form.btUART.click()
@@ -182,7 +196,9 @@ Window {
                 Layout.preferredWidth: 1
                 Layout.topMargin: 5; Layout.rightMargin: 5; Layout.bottomMargin: 5
                 text: frmFirmware.form.btFlashErase.text
-                enabled: frmFirmware.form.btFlashErase.enabled
+                enabled: gplButtons.usable && frmFirmware.form.btFlashErase.enabled
+                // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
+                Accessible.description: enabled ? "" : "Indisponível"
                 onClicked: frmFirmware.form.btFlashErase.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btFlashErase.click()
@@ -263,6 +279,20 @@ Window {
                 horizontalAlignment: Text.AlignHCenter
                 Accessible.name: text
             }
+            Button {
+                id: btCancel
+                objectName: "BtCancel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: frmFirmware.form.btCancel.text
+                enabled: frmFirmware.form.btCancel.enabled
+                // Keys reach it while the wait display covers the window.
+                focus: lytWait.visible
+                onClicked: frmFirmware.form.btCancel.click()
+                Keys.onReturnPressed: frmFirmware.form.btCancel.click()
+                Keys.onEnterPressed: frmFirmware.form.btCancel.click()
+                Accessible.name: text
+                Accessible.onPressAction: if (enabled) frmFirmware.form.btCancel.click()
+            }
         }
     }
 
@@ -307,6 +337,55 @@ Window {
                 Keys.onEscapePressed: frmFirmware.form.MessageClosed()
                 Accessible.name: text
                 Accessible.onPressAction: frmFirmware.form.MessageClosed()
+            }
+        }
+    }
+    // ---- Confirmation box: stop a write or let it go on.
+    Dialog {
+        id: confirmDialog
+        objectName: "ConfirmDialog"
+        anchors.centerIn: parent
+        width: parent.width - 40
+        modal: true
+        focus: true
+        title: frmFirmware.form.caption
+        closePolicy: Popup.NoAutoClose
+        visible: frmFirmware.form.confirmText !== ""
+        z: 2001
+        Label {
+            objectName: "ConfirmText"
+            width: confirmDialog.availableWidth
+            text: frmFirmware.form.confirmText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 15
+            Accessible.name: text
+        }
+        footer: Row {
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+            padding: 12
+            Button {
+                // Going on is the safe answer, so it has the focus.
+                id: confirmNo
+                objectName: "ConfirmNo"
+                text: "Continuar gravando"
+                focus: true
+                onClicked: frmFirmware.form.ConfirmAnswered(false)
+                Keys.onReturnPressed: frmFirmware.form.ConfirmAnswered(false)
+                Keys.onEnterPressed: frmFirmware.form.ConfirmAnswered(false)
+                Keys.onEscapePressed: frmFirmware.form.ConfirmAnswered(false)
+                Accessible.name: text
+                Accessible.onPressAction: frmFirmware.form.ConfirmAnswered(false)
+            }
+            Button {
+                objectName: "ConfirmYes"
+                text: "Interromper"
+                onClicked: frmFirmware.form.ConfirmAnswered(true)
+                Keys.onReturnPressed: frmFirmware.form.ConfirmAnswered(true)
+                Keys.onEnterPressed: frmFirmware.form.ConfirmAnswered(true)
+                Keys.onEscapePressed: frmFirmware.form.ConfirmAnswered(false)
+                Accessible.name: text
+                Accessible.onPressAction: frmFirmware.form.ConfirmAnswered(true)
             }
         }
     }

@@ -2,7 +2,8 @@
 // firmware button, a catalogue check against a stand-in service under the
 // loading overlay, and a flashing run under the wait display, on the
 // offscreen platform. With ZENTRIK_SCREENSHOT_DIR set, the window is saved
-// there as pictures (idle, checking, flashing).
+// there as pictures (idle, checking, flashing, asking before a write is
+// stopped).
 
 #include "FlasherTestUtil.h"
 #include "FormFixture.h"
@@ -36,6 +37,8 @@ class TstFirmwareWindow : public QObject
 
 private slots:
     void openedFromTheFirmwareButton();
+    void placedOnTheMainWindowsScreen_data();
+    void placedOnTheMainWindowsScreen();
 
 private:
     void Shoot(QQuickWindow *window, const char *name)
@@ -77,6 +80,9 @@ void TstFirmwareWindow::openedFromTheFirmwareButton()
     QQuickWindow *mainWindow = LoadMainWindow(engine, *f.Form);
     QVERIFY(mainWindow);
     f.Form->AttachWindow(mainWindow);
+    // At the screen's left edge: the firmware window, wider, still opens
+    // wholly on the screen.
+    mainWindow->setPosition(mainWindow->screen()->availableGeometry().topLeft());
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
 
     TFirmwareWindowHost host(engine, *f.Form);
@@ -97,6 +103,8 @@ void TstFirmwareWindow::openedFromTheFirmwareButton()
     QCOMPARE(window->title(), QStringLiteral("Atualizador de firmware"));
     QCOMPARE(window->size(), QSize(404, 544));
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(mainWindow->screen()->availableGeometry().contains(window->geometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
 
     // The check runs under the overlay, which takes the clicks.
     QQuickItem *overlay = FindItem(window->contentItem(), QStringLiteral("LoadingMessage"));
@@ -122,20 +130,73 @@ void TstFirmwareWindow::openedFromTheFirmwareButton()
     Shoot(window, "firmware-idle.png");
 
     // A write under the wait display, with the tool's progress.
-    work.Env.Set("FAKE_ESPTOOL_OUTPUT", QStringLiteral("Writing at 0x00010000... (42 %)\n"));
+    work.Env.Set("FAKE_ESPTOOL_OUTPUT", QStringLiteral("Writing at 0x00001000... (42 %)\n"));
     work.Env.Set("FAKE_ESPTOOL_HANG", QStringLiteral("1"));
     QQuickItem *record = FindItem(window->contentItem(), QStringLiteral("BtRecord"));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       record->mapToScene(QPointF(record->width() / 2, record->height() / 2)).toPoint());
     QTRY_VERIFY_WITH_TIMEOUT(FindItem(window->contentItem(), QStringLiteral("LytWait"))->isVisible(), 10000);
     QQuickItem *progress = FindItem(window->contentItem(), QStringLiteral("PbTransfer"));
-    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible() && progress->property("value").toDouble() == 42, 20000);
-    QVERIFY(!FindItem(window->contentItem(), QStringLiteral("BtFlashErase"))->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible() && progress->property("value").toDouble() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FindItem(window->contentItem(), QStringLiteral("LbProgress"))
+                                 ->property("text").toString().endsWith(QStringLiteral(" %  Gravando fw_v12.bin")), 5000);
+    // The buttons under the wait display say they are disabled, to screen
+    // readers too (in words, where Qt does not pass the state on); the
+    // cancel button is the one way out.
+    for (const char *name : {"BtCheckUpdate", "BtRecord", "BtFlashErase", "CbUART", "BtUART"}) {
+        QQuickItem *item = FindItem(window->contentItem(), QString::fromLatin1(name));
+        QVERIFY2(!item->isEnabled(), name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        QVERIFY2(iface && (iface->state().disabled
+                           || iface->text(QAccessible::Description) == QStringLiteral("Indisponível")), name);
+    }
+    QQuickItem *cancel = FindItem(window->contentItem(), QStringLiteral("BtCancel"));
+    QVERIFY(cancel && cancel->isVisible() && cancel->isEnabled());
+    QCOMPARE(QAccessible::queryAccessibleInterface(cancel)->text(QAccessible::Name), QStringLiteral("Cancelar"));
     Shoot(window, "firmware-flashing.png");
 
-    // Closing hides the window; the application's end stops the tool.
+    // Closing during the write asks first (Escape: go on writing).
     window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(FindItem(window->contentItem(), QStringLiteral("ConfirmYes")), 5000);
+    QVERIFY(window->isVisible());
+    QCOMPARE(FindItem(window->contentItem(), QStringLiteral("ConfirmText"))->property("text").toString(),
+             ZFirmwareTexts::ConfirmCloseWrite);
+    Shoot(window, "firmware-confirm.png");
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(form->ConfirmText().isEmpty(), 5000);
+    QVERIFY(window->isVisible() && form->Busy());
+
+    // Asked again, stopping closes the window and ends the tool.
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->ConfirmText().isEmpty(), 5000);
+    QQuickItem *yes = FindItem(window->contentItem(), QStringLiteral("ConfirmYes"));
+    QTRY_VERIFY_WITH_TIMEOUT(yes && yes->isVisible(), 5000);
+    QAccessible::queryAccessibleInterface(yes)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->Busy(), 20000);
+}
+
+void TstFirmwareWindow::placedOnTheMainWindowsScreen_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("at");
+    // The firmware window is 404 by 544, the main window 358 by 600.
+    const QRect screen(0, 0, 1280, 800);
+    QTest::newRow("centred on the main window") << QRect(400, 100, 358, 600) << screen << QPoint(376, 127);
+    QTest::newRow("main window at the left edge") << QRect(0, 100, 358, 600) << screen << QPoint(0, 127);
+    QTest::newRow("main window at the right edge") << QRect(1000, 100, 358, 600) << screen << QPoint(876, 127);
+    QTest::newRow("main window low") << QRect(400, 500, 358, 600) << screen << QPoint(376, 256);
+    QTest::newRow("second screen, left edge") << QRect(1280, 0, 358, 600) << QRect(1280, 0, 1920, 1080)
+                                              << QPoint(1280, 27);
+}
+
+void TstFirmwareWindow::placedOnTheMainWindowsScreen()
+{
+    QFETCH(QRect, main);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, at);
+    QCOMPARE(TFirmwareWindowHost::PlaceOnScreen(main, QSize(404, 544), screen), at);
 }
 
 QTEST_MAIN(TstFirmwareWindow)

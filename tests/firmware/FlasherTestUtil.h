@@ -78,9 +78,10 @@ public:
             FSteps << lines;
             FThreads << QThread::currentThread();
         });
-        flasher.SetOnProgress([this](int percent) {
+        flasher.SetOnProgress([this](int percent, const QString &file) {
             QMutexLocker lock(&FMutex);
             FProgress << percent;
+            FFiles << file;
             FThreads << QThread::currentThread();
         });
     }
@@ -95,6 +96,13 @@ public:
     {
         QMutexLocker lock(&FMutex);
         return FProgress;
+    }
+
+    // The file each progress report named.
+    QStringList Files() const
+    {
+        QMutexLocker lock(&FMutex);
+        return FFiles;
     }
 
     // The threads the callbacks ran on.
@@ -117,6 +125,7 @@ private:
     mutable QMutex FMutex;
     QList<QStringList> FSteps;
     QList<int> FProgress;
+    QStringList FFiles;
     QSet<QThread *> FThreads;
 };
 

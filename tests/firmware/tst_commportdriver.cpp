@@ -174,6 +174,8 @@ private slots:
     void portNameFixedWhileOpen();
     void openFailure_data();
     void openFailure();
+    void openFailureSaidInPortuguese_data();
+    void openFailureSaidInPortuguese();
     void deviceVanishing();
     void destructionWhileOpen_data();
     void destructionWhileOpen();
@@ -397,6 +399,35 @@ void TestCommPortDriver::openFailure_data()
                                       << QStringLiteral("em uso por outro programa");
     QTest::newRow("no access to the device node") << THolder::NoAccess
                                                   << QStringLiteral("grupo dialout");
+}
+
+void TestCommPortDriver::openFailureSaidInPortuguese_data()
+{
+    QTest::addColumn<QSerialPort::SerialPortError>("error");
+    QTest::addColumn<QString>("systemText");
+    QTest::addColumn<QString>("expected");
+    const QString silent = QStringLiteral("não respondeu (erro de entrada e saída)");
+    QTest::newRow("input/output error") << QSerialPort::UnknownError << QStringLiteral("Input/output error") << silent;
+    QTest::newRow("resource error") << QSerialPort::ResourceError << QStringLiteral("Input/output error") << silent;
+    QTest::newRow("not a serial port") << QSerialPort::UnsupportedOperationError
+                                       << QStringLiteral("Inappropriate ioctl for device")
+                                       << QStringLiteral("não aceita as configurações de uma porta serial");
+    QTest::newRow("anything else") << QSerialPort::UnknownError << QStringLiteral("Unknown error 4242")
+                                   << QStringLiteral("(o sistema informou: Unknown error 4242)");
+}
+
+// The system's English is not what the user reads: the known causes are
+// said in Portuguese, with what to do.
+void TestCommPortDriver::openFailureSaidInPortuguese()
+{
+    QFETCH(QSerialPort::SerialPortError, error);
+    QFETCH(QString, systemText);
+    QFETCH(QString, expected);
+    const QString message = OpenFailureMessage(QStringLiteral("/dev/ttyUSB7"), error, systemText, false);
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("/dev/ttyUSB7")), qPrintable(message));
+    if (error != QSerialPort::UnknownError || systemText.contains(QStringLiteral("Input/output")))
+        QVERIFY2(!message.contains(systemText), qPrintable(message));
 }
 
 void TestCommPortDriver::openFailure()

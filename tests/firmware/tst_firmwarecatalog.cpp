@@ -177,8 +177,9 @@ private slots:
         QVERIFY(RunCheck());
 
         QCOMPARE(FView.Messages(), QStringList());
-        QCOMPARE(FView.Memo(), QStringList({"Firmware 7 disponível", "Data 2024-05-01", "Firmware: 7",
-                                            "Data: 2024-05-01"}));
+        // Model 3's version once, at the end; the other board's image in a line of its own.
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::OtherAvailable.arg(12).arg(5).arg("2024-01-10"),
+                                            "Firmware: 7", "Data: 2024-05-01"}));
         QCOMPARE(FView.Record(), 1);
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("model five image"));
         QCOMPARE(ReadFile(Firmware("esp3.bin")), TStandInHttpServer::GeneratedBody(0, 300000));
@@ -227,7 +228,8 @@ private slots:
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("five v2"));
         QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v2"));
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
-        QCOMPARE(FView.Memo(), QStringList({"Firmware 2 disponível", "Data d2", "Firmware: 2", "Data: d2"}));
+        QCOMPARE(FView.Memo(),
+                 QStringList({ZCatalogTexts::OtherAvailable.arg(2).arg(5).arg("d2"), "Firmware: 2", "Data: d2"}));
         QCOMPARE(FServer->RequestsTo("/img/esp3.bin").size(), 2);
     }
 
@@ -240,7 +242,7 @@ private slots:
         QVERIFY(RunCheck());
 
         QCOMPARE(FView.Messages(), QStringList());
-        QCOMPARE(FView.Memo(), QStringList({"Firmware 4 disponível", "Data d4", "Firmware: 4", "Data: d4"}));
+        QCOMPARE(FView.Memo(), QStringList({"Firmware: 4", "Data: d4"}));
         QCOMPARE(FCheck->Column("SELECT Model FROM TabFirmwares"), QVariantList({3}));
     }
 
@@ -250,23 +252,28 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("cut");
         QTest::addColumn<bool>("message");
+        QTest::addColumn<int>("unexpected");  // the status the log tells, -1: no such line
 
         // The server's address is known only once the test runs.
         const QJsonArray list{QJsonObject{{"brd_model", 3}, {"fmw_version", 1},
                                           {"fmw_file", "@SERVER@/img/esp3.bin"}, {"fmw_date", "d1"}}};
-        QTest::newRow("no firmwares member") << 200 << Json({{"appkey", SERVICE_KEY}}) << false << true;
+        QTest::newRow("no firmwares member") << 200 << Json({{"appkey", SERVICE_KEY}}) << false << true << -1;
         QTest::newRow("firmwares not an array")
-            << 200 << Json({{"appkey", SERVICE_KEY}, {"firmwares", QJsonObject{}}}) << false << true;
+            << 200 << Json({{"appkey", SERVICE_KEY}, {"firmwares", QJsonObject{}}}) << false << true << -1;
         QTest::newRow("firmwares null")
-            << 200 << Json({{"appkey", SERVICE_KEY}, {"firmwares", QJsonValue()}}) << false << false;
-        QTest::newRow("status 500") << 500 << Json({{"appkey", SERVICE_KEY}, {"firmwares", list}}) << false << true;
+            << 200 << Json({{"appkey", SERVICE_KEY}, {"firmwares", QJsonValue()}}) << false << false << -1;
+        QTest::newRow("status 500") << 500 << Json({{"appkey", SERVICE_KEY}, {"firmwares", list}}) << false << true
+                                    << -1;
         QTest::newRow("answer cut off")
-            << 200 << Json({{"appkey", SERVICE_KEY}, {"firmwares", list}}) << true << true;
+            << 200 << Json({{"appkey", SERVICE_KEY}, {"firmwares", list}}) << true << true << -1;
+        // Answers that are not the catalogue's: the log says so, with the
+        // status and nothing of the body.
         QTest::newRow("status 404 with the key")
-            << 404 << Json({{"appkey", SERVICE_KEY}, {"firmwares", list}}) << false << false;
+            << 404 << Json({{"appkey", SERVICE_KEY}, {"firmwares", list}}) << false << false << 404;
         QTest::newRow("other service key")
-            << 200 << Json({{"appkey", CLIENT_KEY}, {"firmwares", list}}) << false << false;
-        QTest::newRow("not json") << 200 << QByteArray("<html>maintenance</html>") << false << false;
+            << 200 << Json({{"appkey", CLIENT_KEY}, {"firmwares", list}}) << false << false << 200;
+        QTest::newRow("not json") << 200 << QByteArray("<html>maintenance</html>") << false << false << 200;
+        QTest::newRow("404 page") << 404 << QByteArray("<html>not found</html>") << false << false << 404;
     }
 
     void catalogueAnswers()
@@ -275,6 +282,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, cut);
         QFETCH(bool, message);
+        QFETCH(int, unexpected);
         TStandInRoute route;
         route.Status = status;
         route.Body = body.replace("@SERVER@", FServer->Url("").toUtf8());
@@ -285,7 +293,12 @@ private slots:
         QVERIFY(RunCheck());
 
         QCOMPARE(FView.Messages(), message ? QStringList({ZCatalogTexts::CommError}) : QStringList());
-        QCOMPARE(FView.Memo(), QStringList());
+        QStringList memo;
+        if (unexpected >= 0)
+            memo << ZCatalogTexts::UnexpectedAnswer.arg(unexpected).arg(QDir::toNativeSeparators(FSettingsPath));
+        else if (QTest::currentDataTag() == QLatin1String("firmwares null"))
+            memo << ZCatalogTexts::EmptyList;
+        QCOMPARE(FView.Memo(), memo);
         QCOMPARE(FView.Record(), -1);
         QCOMPARE(FServer->RequestsTo("/img/esp3.bin").size(), 0);
         QCOMPARE(FCheck->Scalar("SELECT COUNT(*) FROM TabFirmwares").toInt(), 0);
@@ -312,16 +325,106 @@ private slots:
         QCOMPARE(FirmwareRows().value(0), before.value(0));  // model 3 as it was
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("five v2"));
         QCOMPARE(FirmwareRows().value(1).value(1).toInt(), 2);
-        QCOMPARE(FView.Memo(), QStringList({"Firmware 2 disponível", "Data d2", "Firmware: 1", "Data: d1"}));
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NotDelivered.arg("esp3.bin").arg(404),
+                                            ZCatalogTexts::OtherAvailable.arg(2).arg(5).arg("d2"), "Firmware: 1",
+                                            "Data: d1"}));
         QCOMPARE(FView.Record(), 1);
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
+    }
+
+    void imageThatCannotBeWrittenKeepsTheStoredOne_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("taken");
+        const qint64 room = 0x7E000 - 0x01000;
+        QTest::newRow("filling the room to 0x7E000") << room << true;
+        QTest::newRow("one byte more") << room + 1 << false;
+        QTest::newRow("4 MiB") << (qint64(4) << 20) << false;
+        QTest::newRow("16 GiB") << (qint64(1) << 34) << false;
+    }
+
+    // Model 3's image is written from 0x01000 up to the blank sector at
+    // 0x7E000: a larger one is not downloaded at all, the log names it and
+    // the limit, the stored image and its row stay (so "Gravar firmware"
+    // still writes the one that fits), and the check goes on.
+    void imageThatCannotBeWrittenKeepsTheStoredOne()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, taken);
+        SetImage("/img/esp3.bin", "three v1");
+        SetImage("/img/esp5.bin", "five v1");
+        SetCatalogue({Entry(3, 1, "/img/esp3.bin", "d1"), Entry(5, 1, "/img/esp5.bin", "d1")});
+        QVERIFY(RunCheck());
+        const QList<QVariantList> before = FirmwareRows();
+
+        TStandInRoute image;
+        image.ContentType = "application/octet-stream";
+        image.GeneratedSize = size;
+        FServer->SetRoute("/img/esp3.bin", image);
+        SetImage("/img/esp5.bin", "five v2");
+        SetCatalogue({Entry(3, 2, "/img/esp3.bin", "d2"), Entry(5, 2, "/img/esp5.bin", "d2")});
+        FView.Reset();
+        QVERIFY(RunCheck());
+
+        QCOMPARE(FView.Messages(), QStringList());
+        QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("five v2"));
+        QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
+        const QString other = ZCatalogTexts::OtherAvailable.arg(2).arg(5).arg("d2");
+        if (taken) {
+            QCOMPARE(QFileInfo(Firmware("esp3.bin")).size(), size);
+            QCOMPARE(FView.Memo(), QStringList({other, "Firmware: 2", "Data: d2"}));
+            return;
+        }
+        QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v1"));
+        QCOMPARE(FirmwareRows().value(0), before.value(0));
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::TooLarge.arg("esp3.bin").arg(size).arg(0x7D000), other,
+                                            "Firmware: 1", "Data: d1"}));
+        QCOMPARE(FView.Record(), 1);
+    }
+
+    void reservedNamesKeepTheSdkImages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("boot loader") << "boot_v1.7.bin";
+        QTest::newRow("init data") << "esp_init_data_default.bin";
+        QTest::newRow("blank sector") << "blank.bin";
+        QTest::newRow("other case") << "Boot_V1.7.BIN";
+    }
+
+    // The SDK's images live in the firmware folder beside the downloaded
+    // ones: an entry with one of their names is refused, not stored.
+    void reservedNamesKeepTheSdkImages()
+    {
+        QFETCH(QString, name);
+        const QStringList sdk{"blank.bin", "boot_v1.7.bin", "esp_init_data_default.bin"};
+        for (const QString &file : sdk)
+            QVERIFY(WriteFile(Firmware(file), "sdk " + file.toUtf8()));
+        TStandInRoute any;
+        any.Body = "not an sdk image";
+        any.ContentType = "application/octet-stream";
+        FServer->SetFallback(any);
+        SetImage("/img/esp3.bin", "three");
+        SetCatalogue({Entry(3, 9, "/img/" + name, "d9"), Entry(4, 9, "/sdk/" + name, "d9"),
+                      Entry(3, 1, "/img/esp3.bin", "d1")});
+
+        QVERIFY(RunCheck());
+
+        for (const QString &file : sdk)
+            QCOMPARE(ReadFile(Firmware(file)), "sdk " + file.toUtf8());
+        QStringList files = QStringList(sdk) << "esp3.bin";
+        files.sort();
+        QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), files);
+        QCOMPARE(FCheck->Column("SELECT filepath FROM TabFirmwares"), QVariantList({"esp3.bin"}));
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::ReservedName.arg(name), ZCatalogTexts::ReservedName.arg(name),
+                                            "Firmware: 1", "Data: d1"}));
+        QCOMPARE(FServer->RequestsTo(("/img/" + name).toUtf8()).size(), 0);
     }
 
     void brokenImageTransferKeepsTheStoredOne_data()
     {
         QTest::addColumn<TStandInRoute>("route");
         TStandInRoute route;
-        route.GeneratedSize = 600000;
+        route.GeneratedSize = 400000;
         route.ContentType = "application/octet-stream";
         route.CutAfter = 200000;
         QTest::newRow("connection cut") << route;
@@ -334,11 +437,10 @@ private slots:
         route.Chunked = false;
         route.StallAfter = 200000;
         QTest::newRow("transfer stalls") << route;
-        // Far more than any image: refused before the disk fills.
+        // No length and no end: refused before the disk fills.
         TStandInRoute huge;
         huge.ContentType = "application/octet-stream";
         huge.GeneratedSize = qint64(1) << 34;
-        QTest::newRow("image announced at 16 GiB") << huge;
         huge.Chunked = true;
         QTest::newRow("endless chunked image") << huge;
     }
@@ -382,13 +484,13 @@ private slots:
         const QList<QVariantList> before = FirmwareRows();
 
         TStandInRoute image;
-        image.GeneratedSize = 600000;
+        image.GeneratedSize = 400000;
         image.ContentType = "application/octet-stream";
         FServer->SetRoute("/img/esp3.bin", image);
         SetCatalogue({Entry(3, 2, "/img/esp3.bin", "d2")});
         FView.Reset();
         {
-            const TDiskFull full(200000); // room for a third of the image
+            const TDiskFull full(200000); // room for half the image
             QVERIFY(RunCheck());
         }
 
@@ -450,6 +552,8 @@ private slots:
         const QStringList memo = FView.Memo();
         const QString refusal = QStringLiteral("memo ") + ZCatalogTexts::InvalidFileName.section('%', 0, 0);
         QCOMPARE(FView.Events().value(0).startsWith(refusal), stored.isEmpty());
+        // The note is still in the log when the check has ended.
+        QCOMPARE(("memo " + memo.value(0)).startsWith(refusal), stored.isEmpty());
         if (stored.isEmpty()) {
             QCOMPARE(FCheck->Scalar("SELECT COUNT(*) FROM TabFirmwares WHERE Model = 9").toInt(), 0);
         } else {
@@ -489,6 +593,7 @@ private slots:
         QTest::newRow("trailing dot") << "x.bin." << false;
         QTest::newRow("device") << "com1.bin" << false;
         QTest::newRow("too long") << QString(256, 'a') << false;
+        QTest::newRow("Windows short name") << "BOOT_V~1.BIN" << false;
     }
 
     void plainFileNames()
@@ -535,7 +640,7 @@ private slots:
         QVERIFY(RunCheck());
 
         QCOMPARE(FView.Messages(), QStringList());
-        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NoFirmware}));
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NotDelivered.arg("esp3.bin").arg(404), ZCatalogTexts::NoFirmware}));
         QCOMPARE(FView.Record(), 0);
         const QList<QVariantList> rows = FirmwareRows();
         QCOMPARE(rows.size(), 1);

@@ -62,6 +62,26 @@ QString ToolMissingLine()
     return ZFlashTexts::ToolMissing.arg(u"ESP8266/esptool"_s);
 }
 
+QString EraseFailed(const QString &cause)
+{
+    return ZFlashTexts::EraseFailed.arg(cause);
+}
+
+QString WriteFailed(const QString &cause)
+{
+    return ZFlashTexts::WriteFailed.arg(cause);
+}
+
+// Sizes of the fixture's pieces of a write (TFlasherFixture), and the whole
+// progress once done bytes of them are written.
+constexpr qint64 BOOT_BYTES = 3856;
+constexpr qint64 FW_BYTES = 300000;
+constexpr qint64 WRITE_BYTES = BOOT_BYTES + FW_BYTES + 128 + 3 * TFlasher::BLANK_SIZE;
+int Whole(double done)
+{
+    return int(done * 100 / double(WRITE_BYTES));
+}
+
 } // namespace
 
 class TestFlasher : public QObject
@@ -82,6 +102,9 @@ private slots:
     void badFileNameRefusedBeforeAnythingRuns_data();
     void badFileNameRefusedBeforeAnythingRuns();
     void noPortRunsNothing();
+    void sizesCheckedBeforeTheToolRuns_data();
+    void sizesCheckedBeforeTheToolRuns();
+    void hungToolEndsAtTheTimeLimit();
     void judging_data();
     void judging();
     void toolThatCannotStart_data();
@@ -251,6 +274,10 @@ void TestFlasher::badFileNameRefusedBeforeAnythingRuns_data()
     QTest::newRow("empty") << QString();
     QTest::newRow("backslash") << u"..\\x.bin"_s;
     QTest::newRow("absolute") << u"/etc/hostname"_s;
+    // The SDK's own pieces are written elsewhere; none is the firmware.
+    QTest::newRow("boot loader's name") << u"boot_v1.7.bin"_s;
+    QTest::newRow("init data's name, other case") << u"ESP_INIT_DATA_DEFAULT.BIN"_s;
+    QTest::newRow("blank sector's name") << u"blank.bin"_s;
 }
 
 void TestFlasher::badFileNameRefusedBeforeAnythingRuns()
@@ -270,7 +297,76 @@ void TestFlasher::badFileNameRefusedBeforeAnythingRuns()
     QCOMPARE(result.End, FLASH_END_NOT_RUN);
     QVERIFY(result.Arguments.isEmpty());
     QVERIFY(F->Calls().isEmpty()); // not even the version query
-    QCOMPARE(recorder.Steps(), QList<QStringList>{{ZFlashTexts::BadFileName.arg(name)}});
+    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(ZFlashTexts::BadFileName.arg(name))}});
+}
+
+void TestFlasher::sizesCheckedBeforeTheToolRuns_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("problem"); // empty: the write runs
+
+    const qint64 room = TFlasher::MAX_IMAGE_BYTES;
+    QCOMPARE(room, qint64(0x7D000));
+    const auto tooLarge = [](const QString &name, qint64 size, qint64 limit, const char *from, const char *to) {
+        return ZFlashTexts::TooLarge.arg(name).arg(size).arg(limit).arg(QLatin1String(from), QLatin1String(to));
+    };
+    QTest::newRow("image filling its room") << u"Firmwares/fw.bin"_s << room << QString();
+    QTest::newRow("image one byte into the blank sector")
+        << u"Firmwares/fw.bin"_s << room + 1 << tooLarge(u"fw.bin"_s, room + 1, room, "0x01000", "0x7E000");
+    QTest::newRow("image of 4 MiB")
+        << u"Firmwares/fw.bin"_s << qint64(4 << 20) << tooLarge(u"fw.bin"_s, 4 << 20, room, "0x01000", "0x7E000");
+    QTest::newRow("boot loader into the image")
+        << u"Firmwares/boot_v1.7.bin"_s << qint64(4097) << tooLarge(u"boot_v1.7.bin"_s, 4097, 4096, "0x00000", "0x01000");
+    QTest::newRow("init data into the blank sector")
+        << u"Firmwares/esp_init_data_default.bin"_s << qint64(8193)
+        << tooLarge(u"esp_init_data_default.bin"_s, 8193, 8192, "0xFC000", "0xFE000");
+}
+
+// An image that would run into the next piece is refused with the reason
+// before the tool starts: neither the tool's own overlap check (in English)
+// nor a tool without one (which would write over the image's end) is relied on.
+void TestFlasher::sizesCheckedBeforeTheToolRuns()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, size);
+    QFETCH(QString, problem);
+    QVERIFY(F->WriteFile(file, QByteArray(size, '\x42')));
+    SetTool(u"esptool.py v4.7.0"_s, u"Hash of data verified.\n"_s);
+
+    TFlasher flasher(F->Path());
+    TFlashRecorder recorder;
+    recorder.Attach(flasher);
+    const TFlashResult result = flasher.Write(PORT, u"fw.bin"_s);
+    QCOMPARE(result.Succeeded, problem.isEmpty());
+    if (problem.isEmpty()) {
+        QCOMPARE(ArgsOf(F->Calls()).constLast(), WriteArgs(u"write_flash"_s, u"1MB"_s));
+        return;
+    }
+    QCOMPARE(result.End, FLASH_END_NOT_RUN);
+    QCOMPARE(result.FailureLine, WriteFailed(problem));
+    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(problem)}});
+    QVERIFY(F->Calls().isEmpty());
+}
+
+// A tool that hangs is killed at the time limit, and the run says so.
+void TestFlasher::hungToolEndsAtTheTimeLimit()
+{
+    SetTool(u"esptool.py v4.7.0"_s, u"Connecting....\n"_s);
+    F->Env.Set("FAKE_ESPTOOL_HANG", u"1"_s);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"still running after 1000 ms"_s));
+
+    TFlasher flasher(F->Path());
+    flasher.SetTimeLimit(1000);
+    TFlashRecorder recorder;
+    recorder.Attach(flasher);
+    const TFlashResult result = flasher.Erase(PORT);
+    QVERIFY(!result.Succeeded);
+    QCOMPARE(result.End, FLASH_END_TIMED_OUT);
+    QCOMPARE(recorder.Steps(),
+             (QList<QStringList>{{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseTimedOut.arg(1))}}));
+    const pid_t pid = static_cast<pid_t>(F->Calls().constLast().Pid);
+    QVERIFY(::kill(pid, 0) == -1 && errno == ESRCH); // killed and reaped
 }
 
 void TestFlasher::noPortRunsNothing()
@@ -296,34 +392,56 @@ void TestFlasher::judging_data()
     QTest::addColumn<QStringList>("log");
 
     const QStringList done{ZFlashTexts::EraseDone, ZFlashTexts::Replug};
+    const QString toolError = EraseFailed(ZFlashTexts::CauseToolError);
     const QString fatal = u"Connecting....\nA fatal error occurred: Failed to connect to ESP8266\n"_s;
     QTest::newRow("fatal error, exit 2") << fatal << QString() << 2 << false << false << FLASH_END_EXITED
-                                         << QStringList{fatal.chopped(1)};
+                                         << QStringList{fatal.chopped(1), EraseFailed(ZFlashTexts::CauseNoAnswer)};
     QTest::newRow("error anywhere, exit 0") << u"Chip is ESP8266EX\nsome error here\n"_s << QString() << 0 << false
                                             << false << FLASH_END_EXITED
-                                            << QStringList{u"Chip is ESP8266EX\nsome error here"_s};
+                                            << QStringList{u"Chip is ESP8266EX\nsome error here"_s, toolError};
+    // The tool's last words sound like an end; the run still failed, and
+    // the log says so last.
+    QTest::newRow("error mid-text, ends resetting")
+        << u"Writing at 0x00001000... (10 %)\nserial error: timeout\nLeaving...\nHard resetting via RTS pin...\n"_s
+        << QString() << 0 << false << false << FLASH_END_EXITED
+        << QStringList{u"Writing at 0x00001000... (10 %)\nserial error: timeout\nLeaving...\n"
+                       "Hard resetting via RTS pin..."_s, toolError};
     QTest::newRow("inside a word") << u"terrors\n"_s << QString() << 0 << false << false << FLASH_END_EXITED
-                                   << QStringList{u"terrors"_s};
+                                   << QStringList{u"terrors"_s, toolError};
     QTest::newRow("only Error") << u"Error count: 0\nHash of data verified.\n"_s << QString() << 0 << false << true
                                 << FLASH_END_EXITED << done;
     QTest::newRow("ERROR") << u"ERROR? no\n"_s << QString() << 0 << false << true << FLASH_END_EXITED << done;
     QTest::newRow("empty") << QString() << QString() << 0 << false << true << FLASH_END_EXITED << done;
     QTest::newRow("exit 1, silent") << QString() << QString() << 1 << false << false << FLASH_END_EXITED
-                                    << QStringList{ZFlashTexts::ExitCode.arg(1)};
+                                    << QStringList{EraseFailed(ZFlashTexts::CauseExitCode.arg(1))};
     QTest::newRow("exit 1, output kept") << u"Connecting....\n"_s << QString() << 1 << false << false
                                          << FLASH_END_EXITED
-                                         << QStringList{u"Connecting...."_s, ZFlashTexts::ExitCode.arg(1)};
+                                         << QStringList{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseExitCode.arg(1))};
     QTest::newRow("error on stderr, merged in order")
         << u"Connecting....\n"_s << u"A fatal error occurred: Serial data stream stopped\n"_s << 2 << false << false
-        << FLASH_END_EXITED << QStringList{u"Connecting....\nA fatal error occurred: Serial data stream stopped"_s};
+        << FLASH_END_EXITED << QStringList{u"Connecting....\nA fatal error occurred: Serial data stream stopped"_s, toolError};
     QTest::newRow("CRLF as line breaks") << u"Connecting\r\nerror\r\n"_s << QString() << 2 << false << false
-                                         << FLASH_END_EXITED << QStringList{u"Connecting\nerror"_s};
+                                         << FLASH_END_EXITED << QStringList{u"Connecting\nerror"_s, toolError};
+    // The port's troubles, as pyserial words them on Linux.
+    const QString noPort = u"A fatal error occurred: Could not open COM3, the port is busy or doesn't exist.\n"
+                           "([Errno 2] No such file or directory: 'COM3')\n"_s;
+    QTest::newRow("port missing") << noPort << QString() << 2 << false << false << FLASH_END_EXITED
+                                  << QStringList{noPort.chopped(1), EraseFailed(ZFlashTexts::CausePortMissing.arg(PORT))};
+    const QString busy = u"A fatal error occurred: Could not open COM3, the port is busy or doesn't exist.\n"
+                         "([Errno 16] could not open port COM3: [Errno 16] Device or resource busy: 'COM3')\n"_s;
+    QTest::newRow("port busy") << busy << QString() << 2 << false << false << FLASH_END_EXITED
+                               << QStringList{busy.chopped(1), EraseFailed(ZFlashTexts::CausePortBusy.arg(PORT))};
+    const QString denied = u"serial.serialutil.SerialException: [Errno 13] could not open port COM3: "
+                           "[Errno 13] Permission denied: 'COM3'\n"_s;
+    QTest::newRow("port not allowed") << denied << QString() << 1 << false << false << FLASH_END_EXITED
+                                      << QStringList{denied.chopped(1),
+                                                     EraseFailed(ZFlashTexts::CausePortPermission.arg(PORT))};
     QTest::newRow("crash") << u"Connecting....\n"_s << QString() << 0 << true << false << FLASH_END_CRASHED
-                           << QStringList{u"Connecting...."_s, ZFlashTexts::Crashed};
+                           << QStringList{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseCrashed)};
     QTest::newRow("crash, silent") << QString() << QString() << 0 << true << false << FLASH_END_CRASHED
-                                   << QStringList{ZFlashTexts::Crashed};
+                                   << QStringList{EraseFailed(ZFlashTexts::CauseCrashed)};
     QTest::newRow("crash after error") << u"error\n"_s << QString() << 0 << true << false << FLASH_END_CRASHED
-                                       << QStringList{u"error"_s};
+                                       << QStringList{u"error"_s, EraseFailed(ZFlashTexts::CauseCrashed)};
 }
 
 void TestFlasher::judging()
@@ -353,6 +471,7 @@ void TestFlasher::judging()
     QCOMPARE(result.Output, output + errorOutput);
     QCOMPARE(result.Arguments, EraseArgs(u"erase_flash"_s));
     QCOMPARE(recorder.Steps(), QList<QStringList>{log});
+    QCOMPARE(result.FailureLine, succeeded ? QString() : log.constLast());
 }
 
 void TestFlasher::toolThatCannotStart_data()
@@ -387,7 +506,8 @@ void TestFlasher::toolThatCannotStart()
         QCOMPARE(result.End, FLASH_END_NOT_STARTED);
         QVERIFY(result.Output.isEmpty());
         QCOMPARE(result.Arguments, EraseArgs(u"erase_flash"_s));
-        QCOMPARE(recorder.Steps(), QList<QStringList>{{ZFlashTexts::NotStarted.arg(F->ToolPath())}});
+        QCOMPARE(recorder.Steps(),
+                 QList<QStringList>{{EraseFailed(ZFlashTexts::CauseNotStarted.arg(F->ToolPath()))}});
     }
     QVERIFY(F->Calls().isEmpty());
 
@@ -410,12 +530,15 @@ void TestFlasher::missingPiecesReportedByName_data()
     const QStringList ran{ZFlashTexts::EraseDone, ZFlashTexts::Replug};
     auto missing = [](const QString &path) { return ZFlashTexts::FileMissing.arg(path); };
 
-    QTest::newRow("tool") << QStringList{tool} << QStringList{ToolMissingLine()} << QStringList{ToolMissingLine()};
-    QTest::newRow("boot loader") << QStringList{boot} << ran << QStringList{missing(boot)};
-    QTest::newRow("firmware image") << QStringList{fw} << ran << QStringList{missing(fw)};
-    QTest::newRow("init data") << QStringList{init} << ran << QStringList{missing(init)};
-    QTest::newRow("everything") << QStringList{tool, boot, fw, init} << QStringList{ToolMissingLine()}
-                                << QStringList{ToolMissingLine(), missing(boot), missing(fw), missing(init)};
+    // One missing piece is the cause; several are listed, then the cause.
+    const QString notRun = WriteFailed(ZFlashTexts::CauseNotRun);
+    QTest::newRow("tool") << QStringList{tool} << QStringList{EraseFailed(ToolMissingLine())}
+                          << QStringList{WriteFailed(ToolMissingLine())};
+    QTest::newRow("boot loader") << QStringList{boot} << ran << QStringList{WriteFailed(missing(boot))};
+    QTest::newRow("firmware image") << QStringList{fw} << ran << QStringList{WriteFailed(missing(fw))};
+    QTest::newRow("init data") << QStringList{init} << ran << QStringList{WriteFailed(missing(init))};
+    QTest::newRow("everything") << QStringList{tool, boot, fw, init} << QStringList{EraseFailed(ToolMissingLine())}
+                                << QStringList{ToolMissingLine(), missing(boot), missing(fw), missing(init), notRun};
 }
 
 void TestFlasher::missingPiecesReportedByName()
@@ -488,7 +611,7 @@ void TestFlasher::blankImageThatCannotBeWritten()
     TFlashRecorder recorder;
     recorder.Attach(flasher);
     QCOMPARE(flasher.Write(PORT, u"fw.bin"_s).End, FLASH_END_NOT_RUN);
-    QCOMPARE(recorder.Steps(), QList<QStringList>{{ZFlashTexts::FileNotWritten.arg(path)}});
+    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(ZFlashTexts::FileNotWritten.arg(path))}});
     QVERIFY(F->Calls().isEmpty());
 }
 
@@ -530,8 +653,11 @@ void TestFlasher::progressFromRun_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("output"); // "<pause>" splits it across reads
     QTest::addColumn<QList<int>>("progress");
+    QTest::addColumn<QStringList>("files");
 
-    QTest::newRow("v4, two images, each anew, no repeats")
+    // One progress over the whole write: each piece counts by its size.
+    const QString fw = u"fw.bin"_s;
+    QTest::newRow("v4, two pieces, one progress, no repeats")
         << u"esptool.py v4.7.0"_s
         << u"Compressed 3856 bytes to 2701...\n"
            "Writing at 0x00000000... (100 %)\n"
@@ -542,24 +668,34 @@ void TestFlasher::progressFromRun_data()
            "Writing at 0x00005000... (50 %)\n"
            "Writing at 0x00009000... (100 %)\n"
            "Hash of data verified.\n"_s
-        << QList<int>{100, 0, 50, 100};
+        << QList<int>{Whole(BOOT_BYTES), Whole(BOOT_BYTES), Whole(BOOT_BYTES + FW_BYTES / 2),
+                      Whole(BOOT_BYTES + FW_BYTES)}
+        << QStringList{u"boot_v1.7.bin"_s, fw, fw, fw};
+    // A piece whose last update was not printed counts as done once the
+    // next one begins; the blank sectors come last, by address.
+    QTest::newRow("v4, pieces by address")
+        << u"esptool.py v4.7.0"_s
+        << u"Writing at 0x00000000... (50 %)\nWriting at 0x00040000... (90 %)\nWriting at 0x0007e000... (100 %)\n"_s
+        << QList<int>{Whole(BOOT_BYTES / 2), Whole(BOOT_BYTES + FW_BYTES * 0.9),
+                      Whole(BOOT_BYTES + FW_BYTES + TFlasher::BLANK_SIZE)}
+        << QStringList{u"boot_v1.7.bin"_s, fw, u"blank.bin"_s};
     QTest::newRow("v5")
         << u"esptool v5.0.0"_s
         << u"Writing at 0x00001000 [                              ]   0.0% 0/155632 bytes...\n"
            "Writing at 0x0001f8e5 [==>                           ]  10.5% 16384/155632 bytes...\n"
            "Writing at 0x00025a1b [==============================] 100.0% 155632/155632 bytes...\n"_s
-        << QList<int>{0, 10, 100};
+        << QList<int>{0, Whole(FW_BYTES / 10), Whole(FW_BYTES)} << QStringList{fw, fw, fw};
     QTest::newRow("line split across reads")
         << u"esptool.py v4.7.0"_s
         << u"Writing at 0x00010000... (3<pause>3 %)\nWriting at 0x00011000<pause>... (66 %)\n"_s
-        << QList<int>{33, 66};
+        << QList<int>{Whole(FW_BYTES * 0.33), Whole(FW_BYTES * 0.66)} << QStringList{fw, fw};
     QTest::newRow("carriage returns")
         << u"esptool.py v4.7.0"_s
         << u"\rWriting at 0x00010000... (10 %)\rWriting at 0x00011000... (20 %)\r<pause>\n"_s
-        << QList<int>{10, 20};
+        << QList<int>{Whole(FW_BYTES * 0.1), Whole(FW_BYTES * 0.2)} << QStringList{fw, fw};
     QTest::newRow("last line unterminated")
         << u"esptool.py v4.7.0"_s << u"Writing at 0x00010000... (7 %)\nWriting at 0x00011000... (100 %)"_s
-        << QList<int>{7, 100};
+        << QList<int>{Whole(FW_BYTES * 0.07), Whole(FW_BYTES)} << QStringList{fw, fw};
 }
 
 void TestFlasher::progressFromRun()
@@ -567,6 +703,7 @@ void TestFlasher::progressFromRun()
     QFETCH(QString, version);
     QFETCH(QString, output);
     QFETCH(QList<int>, progress);
+    QFETCH(QStringList, files);
     SetTool(version, output);
 
     TFlasher flasher(F->Path());
@@ -576,6 +713,7 @@ void TestFlasher::progressFromRun()
     QVERIFY(result.Succeeded);
     QCOMPARE(result.Output, QString(output).remove(u"<pause>"_s));
     QCOMPARE(recorder.Progress(), progress);
+    QCOMPARE(recorder.Files(), files);
 }
 
 // Far more output than one read (or a pipe) holds, with progress at its
@@ -603,8 +741,8 @@ void TestFlasher::longOutputWholeAndInOrderOnWorkerThread()
     QVERIFY(!result.Succeeded);
     QCOMPARE(result.Output.size(), expected.size());
     QCOMPARE(result.Output, expected);
-    QCOMPARE(recorder.Progress(), (QList<int>{45, 100}));
-    QCOMPARE(recorder.Steps(), QList<QStringList>{{expected}});
+    QCOMPARE(recorder.Progress(), (QList<int>{Whole(FW_BYTES * 0.45), Whole(FW_BYTES)}));
+    QCOMPARE(recorder.Steps(), (QList<QStringList>{{expected, WriteFailed(ZFlashTexts::CauseToolError)}}));
     QCOMPARE(recorder.Threads(), QSet<QThread *>{worker.get()});
 }
 
@@ -624,7 +762,7 @@ void TestFlasher::cancelKillsRunningTool()
     std::unique_ptr<QThread> worker(QThread::create([&] { result = flasher.Write(PORT, u"fw.bin"_s); }));
     worker->start();
     // The flasher has read the tool's first line: the tool runs.
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.Progress(), QList<int>{5}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.Progress(), QList<int>{Whole(FW_BYTES * 0.05)}, 20000);
     QVERIFY(!worker->isFinished());
     flasher.Cancel();
     QVERIFY(worker->wait(20000));
@@ -635,7 +773,8 @@ void TestFlasher::cancelKillsRunningTool()
     QCOMPARE(result.End, FLASH_END_CANCELLED);
     QCOMPARE(result.Arguments, WriteArgs(u"write_flash"_s, u"1MB"_s));
     QCOMPARE(recorder.Steps(),
-             (QList<QStringList>{QStringList{u"Writing at 0x00001000... (5 %)"_s, ZFlashTexts::Cancelled}}));
+             (QList<QStringList>{QStringList{u"Writing at 0x00001000... (5 %)"_s,
+                                             WriteFailed(ZFlashTexts::CauseCancelled)}}));
     const QList<TToolCall> calls = F->Calls();
     QCOMPARE(calls.size(), 2);
     const pid_t pid = static_cast<pid_t>(calls.constLast().Pid);
@@ -647,7 +786,7 @@ void TestFlasher::cancelKillsRunningTool()
     QCOMPARE(again.End, FLASH_END_CANCELLED);
     QVERIFY(!again.Succeeded);
     QVERIFY(again.Arguments.isEmpty());
-    QCOMPARE(recorder.Steps().constLast(), QStringList{ZFlashTexts::Cancelled});
+    QCOMPARE(recorder.Steps().constLast(), QStringList{EraseFailed(ZFlashTexts::CauseCancelled)});
     QCOMPARE(F->Calls().size(), 2);
 }
 
@@ -660,13 +799,14 @@ void TestFlasher::cancelAsTheToolEndsStillFails()
     TFlasher flasher(F->Path());
     TFlashRecorder recorder;
     recorder.Attach(flasher);
-    flasher.SetOnProgress([&flasher](int) { flasher.Cancel(); });
+    flasher.SetOnProgress([&flasher](int, const QString &) { flasher.Cancel(); });
 
     const TFlashResult result = flasher.Write(PORT, u"fw.bin"_s);
     QVERIFY(!result.Succeeded);
     QCOMPARE(result.End, FLASH_END_CANCELLED);
     QCOMPARE(recorder.Steps(),
-             (QList<QStringList>{QStringList{u"Writing at 0x00001000... (100 %)"_s, ZFlashTexts::Cancelled}}));
+             (QList<QStringList>{QStringList{u"Writing at 0x00001000... (100 %)"_s,
+                                             WriteFailed(ZFlashTexts::CauseCancelled)}}));
 }
 
 QTEST_GUILESS_MAIN(TestFlasher)

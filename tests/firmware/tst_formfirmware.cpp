@@ -72,15 +72,20 @@ struct TFirmwareFixture
     QMutex PortsLock;
     QStringList Ports;
     std::unique_ptr<TFrmFirmware> Form;
+    int FlashTimeLimitMs = TFlasher::DEFAULT_TIME_LIMIT_MS;
 
-    bool SetUp(const QString &ssid = HOME_SSID, bool internet = true)
+    // service: the network state's stand-in, when not a fixed one of ssid
+    // and internet.
+    bool SetUp(const QString &ssid = HOME_SSID, bool internet = true,
+               std::unique_ptr<TFixedConnectivity> service = nullptr)
     {
         if (!Work.InstallTool() || !Server.Start())
             return false;
         Database = TDMdatabase::Create(Work.Path());
         if (!Database)
             return false;
-        auto service = std::make_unique<TFixedConnectivity>(ssid, internet);
+        if (!service)
+            service = std::make_unique<TFixedConnectivity>(ssid, internet);
         Wifi = service.get();
         Link = std::make_unique<TZenConnectivity>(std::move(service));
         Rest.SetKeys(CLIENT_KEY, SERVICE_KEY);
@@ -101,6 +106,7 @@ struct TFirmwareFixture
         };
         services.Ports.WatchFolder.clear();
         services.Ports.PollIntervalMs = 100;
+        services.FlashTimeLimitMs = FlashTimeLimitMs;
         Form = std::make_unique<TFrmFirmware>();
         Form->SetServices(std::move(services));
         Form->FormCreate();
@@ -158,7 +164,16 @@ private slots:
     void writeNeedsAStoredImage();
     void eraseCoversTheWindowAndAsksToReplug();
     void writeSendsTheStoredImage();
+    void failedRunIsReportedAndFreesTheButtons_data();
     void failedRunIsReportedAndFreesTheButtons();
+    void buttonsDisabledFromTheClickThatStartsACheck();
+    void closingDuringAStalledCheckThenOpeningAgain();
+    void cancelOnTheWaitDisplay_data();
+    void cancelOnTheWaitDisplay();
+    void closingDuringAWriteAsksFirst();
+    void hungToolEndsAtTheTimeLimit();
+    void workerNeverWaitsForTheWindow();
+    void exitWaitsForASlowWorker();
     void portButtonOpensAndCloses();
     void portThatCannotOpen();
     void keysStayInTheSettings();
@@ -179,12 +194,16 @@ void TstFormFirmware::showChecksUnderTheOverlay()
         shown << overlay->Shown();
         message = overlay->Message();
     });
+    QStringList messages;
+    connect(overlay, &TLoadingOverlay::messageChanged, this, [&] { messages << overlay->Message(); });
     f.Form->Memo->AddLine(QStringLiteral("old line"));
 
     QVERIFY(f.Show());
     QCOMPARE(shown, (QList<bool>{true, false}));
     QCOMPARE(message, ZFirmwareTexts::Checking);
-    QCOMPARE(f.Log(), (QStringList{"Firmware 12 disponível", "Data 2026-11-30", "Firmware: 12", "Data: 2026-11-30"}));
+    // The download's progress shows in the overlay's message.
+    QVERIFY2(messages.contains(ZFirmwareTexts::Checking + "\nBaixando fw_v12.bin: 100 %"), qPrintable(messages.join('|')));
+    QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30"}));
     QVERIFY(f.Form->BtRecord->Enabled());
     QVERIFY(f.Form->GPLButtons->Enabled());
     QCOMPARE(f.Form->ComState(), csNone);
@@ -193,22 +212,25 @@ void TstFormFirmware::showChecksUnderTheOverlay()
     f.Form->FormShow();
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.Server.RequestsTo("/zentrik/getFirmwares/").size(), 2);
-    QCOMPARE(f.Log().size(), 4);
+    QCOMPARE(f.Log().size(), 2);
 }
 
 void TstFormFirmware::checkStaysQuiet_data()
 {
     QTest::addColumn<QString>("ssid");
     QTest::addColumn<bool>("internet");
-    QTest::newRow("on a kit's network") << KIT_SSID << true;
-    QTest::newRow("no internet") << HOME_SSID << false;
+    QTest::addColumn<QString>("why");
+    QTest::newRow("on a kit's network") << KIT_SSID << true << ZFirmwareTexts::SkippedKitNetwork;
+    QTest::newRow("no internet") << HOME_SSID << false << ZFirmwareTexts::SkippedNoInternet;
 }
 
-// No check, no overlay, no message where it may not run.
+// No request, no overlay, no message where a check may not run: one log
+// line says why.
 void TstFormFirmware::checkStaysQuiet()
 {
     QFETCH(QString, ssid);
     QFETCH(bool, internet);
+    QFETCH(QString, why);
     TFirmwareFixture f;
     QVERIFY(f.SetUp(ssid, internet));
     f.ServeCatalogue();
@@ -216,7 +238,7 @@ void TstFormFirmware::checkStaysQuiet()
     QVERIFY(f.Show());
     QCOMPARE(f.Server.RequestCount(), 0);
     QCOMPARE(overlay.count(), 0);
-    QVERIFY(f.Log().isEmpty());
+    QCOMPARE(f.Log(), QStringList{why});
     QVERIFY(f.Form->MessageText().isEmpty());
 }
 
@@ -235,6 +257,7 @@ void TstFormFirmware::portNeededFirst()
     QVERIFY(f.Show());
     QCOMPARE(f.Form->CbUART->Items(), QStringList{ZFirmwareTexts::PortPlaceholder});
     QSignalSpy busy(f.Form.get(), &TFrmFirmware::busyChanged);
+    f.Form->ClearMemo();
     f.Form->BtUARTClick(); // no port: nothing at all
     write ? f.Form->BtRecordClick() : f.Form->BtFlashEraseClick();
     QCOMPARE(f.Log(), QStringList{ZFlashTexts::SelectPort});
@@ -249,6 +272,7 @@ void TstFormFirmware::writeNeedsAStoredImage()
     QVERIFY(f.SetUp(KIT_SSID));
     QVERIFY(f.Show());
     QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
+    f.Form->ClearMemo();
     f.Form->BtRecordClick();
     QCOMPARE(f.Log(), QStringList{ZFlashTexts::NoFirmware});
 
@@ -269,6 +293,7 @@ void TstFormFirmware::eraseCoversTheWindowAndAsksToReplug()
     QVERIFY(f.Show());
     QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
     f.Work.Env.Set("FAKE_ESPTOOL_OUTPUT", QStringLiteral("Erasing flash (this may take a while)...\nChip erase completed successfully\n"));
+    f.Form->ClearMemo();
 
     f.Form->BtFlashEraseClick();
     // While the tool runs the wait display covers the tools.
@@ -276,12 +301,12 @@ void TstFormFirmware::eraseCoversTheWindowAndAsksToReplug()
     QVERIFY(!f.Form->LytTools->Enabled());
     QVERIFY(!f.Form->GPLButtons->Enabled());
     QCOMPARE(f.Log(), QStringList{ZFlashTexts::Erasing});
-    // The worker waits for the message box to be closed.
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZFlashTexts::Replug, 20000);
-    QVERIFY(f.Form->Busy());
+    // The box stays until the user closes it (nobody waits for it).
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.Form->MessageText(), ZFlashTexts::Replug);
     QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing, ZFlashTexts::EraseDone, ZFlashTexts::Replug}));
     f.Form->MessageClosed();
-    QVERIFY(f.WaitIdle());
+    QVERIFY(f.Form->MessageText().isEmpty());
     QVERIFY(!f.Form->LytWait->Visible());
     QVERIFY(f.Form->LytTools->Enabled());
     QVERIFY(f.Form->GPLButtons->Enabled());
@@ -298,18 +323,31 @@ void TstFormFirmware::writeSendsTheStoredImage()
     QVERIFY(f.Show());
     QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
     f.Work.Env.Set("FAKE_ESPTOOL_VERSION", QStringLiteral("esptool.py v4.7.0"));
+    // Each piece in turn, by address, as esptool writes them.
     f.Work.Env.Set("FAKE_ESPTOOL_OUTPUT",
-                   QStringLiteral("Writing at 0x00001000... (50 %)\nWriting at 0x00001400... (100 %)\n"
-                                  "Hash of data verified.\n"));
+                   QStringLiteral("Writing at 0x00000000... (100 %)\nWriting at 0x00001000... (50 %)\n"
+                                  "Writing at 0x00001400... (100 %)\nWriting at 0x0007e000... (100 %)\n"
+                                  "Writing at 0x000fb000... (100 %)\nWriting at 0x000fc000... (100 %)\n"
+                                  "Writing at 0x000fe000... (100 %)\nHash of data verified.\n"));
     QList<double> progress;
-    connect(f.Form->PbTransfer, &TProgressCtl::valueChanged, this,
-            [&] { progress << f.Form->PbTransfer->Value(); });
+    QStringList texts;
+    connect(f.Form->PbTransfer, &TProgressCtl::valueChanged, this, [&] {
+        progress << f.Form->PbTransfer->Value();
+        texts << f.Form->LbTransfer->Text();
+    });
 
     f.Form->BtRecordClick();
     QVERIFY(f.WaitIdle());
     QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30", ZFlashTexts::Writing, ZFlashTexts::WriteDone,
                                    ZFlashTexts::Running}));
-    QVERIFY2(progress.contains(50) && progress.contains(100), qPrintable(QString::number(progress.size())));
+    // One progress from start to end, naming the piece being written; the
+    // bar is reset as the wait display goes.
+    QCOMPARE(progress.size(), 8);
+    QVERIFY(std::is_sorted(progress.cbegin(), progress.cbegin() + 7));
+    QCOMPARE(progress.value(6), 100);
+    QCOMPARE(progress.value(7), 0);
+    QCOMPARE(texts.value(1), QStringLiteral("Gravando fw_v12.bin"));
+    QCOMPARE(texts.value(6), QStringLiteral("Gravando blank.bin"));
     QVERIFY(f.Form->MessageText().isEmpty());
     QVERIFY(!f.Form->LytWait->Visible());
     const QStringList args = f.Work.Calls().last().Args;
@@ -318,20 +356,231 @@ void TstFormFirmware::writeSendsTheStoredImage()
     QCOMPARE(image.size(), 2048);
 }
 
+void TstFormFirmware::failedRunIsReportedAndFreesTheButtons_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("fatal error") << "A fatal error occurred: Failed to connect to ESP8266\n" << 2
+                                 << ZFlashTexts::CauseNoAnswer;
+    // "error" mid-text, the tool's last words a normal end, exit code 0.
+    QTest::newRow("error mid-text") << "Writing at 0x00000000... (3 %)\nserial error: timeout\nLeaving...\n"
+                                       "Hard resetting via RTS pin...\n"
+                                    << 0 << ZFlashTexts::CauseToolError;
+}
+
+// Every failed run ends with one line of ours saying so, and the box.
 void TstFormFirmware::failedRunIsReportedAndFreesTheButtons()
 {
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(QString, cause);
     TFirmwareFixture f;
     QVERIFY(f.SetUp(KIT_SSID));
     QVERIFY(f.Show());
     QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
-    f.Work.Env.Set("FAKE_ESPTOOL_OUTPUT", QStringLiteral("A fatal error occurred: Failed to connect to ESP8266\n"));
-    f.Work.Env.Set("FAKE_ESPTOOL_EXIT", QStringLiteral("2"));
+    f.Work.Env.Set("FAKE_ESPTOOL_OUTPUT", output);
+    f.Work.Env.Set("FAKE_ESPTOOL_EXIT", QString::number(exitCode));
+    f.Form->ClearMemo();
     f.Form->BtFlashEraseClick();
     QVERIFY(f.WaitIdle());
-    QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing, "A fatal error occurred: Failed to connect to ESP8266"}));
-    QVERIFY(f.Form->MessageText().isEmpty());
+    const QString failed = ZFlashTexts::EraseFailed.arg(cause);
+    QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing, output.chopped(1), failed}));
+    QCOMPARE(f.Form->MessageText(), failed);
     QVERIFY(f.Form->GPLButtons->Enabled());
     QVERIFY(f.Form->LytTools->Enabled());
+}
+
+// A click on "Gravar firmware" in the moment between the start of a check
+// and its overlay: nothing starts and nothing is logged, since the buttons
+// are disabled from the click that started the check.
+void TstFormFirmware::buttonsDisabledFromTheClickThatStartsACheck()
+{
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp());
+    f.ServeCatalogue();
+    QVERIFY(f.Show()); // an image stored
+    QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
+    f.Form->ClearMemo();
+    QSignalSpy busy(f.Form.get(), &TFrmFirmware::busyChanged);
+
+    f.Form->BtCheckUpdateClick();
+    QVERIFY(!f.Form->GPLButtons->Enabled());
+    QVERIFY(f.Form->Busy());
+    f.Form->BtRecordClick();
+    f.Form->BtFlashEraseClick();
+    QVERIFY(!f.Log().contains(ZFlashTexts::Writing) && !f.Log().contains(ZFlashTexts::Erasing));
+    QVERIFY(f.WaitIdle());
+    QVERIFY(f.Form->GPLButtons->Enabled());
+    QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30"}));
+    QVERIFY(f.Work.Calls().isEmpty());
+    QCOMPARE(busy.count(), 2);
+}
+
+// Closing the window while the catalogue does not answer ends the check at
+// once and leaves nothing behind: no box waits in the hidden window, and
+// opening it again starts a new check with a clean log.
+void TstFormFirmware::closingDuringAStalledCheckThenOpeningAgain()
+{
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp());
+    f.Rest.SetTimeouts(600000, 600000);
+    TStandInRoute silent{200, QByteArray(64, ' ')};
+    silent.StallAfter = 0;
+    f.Server.SetRoute("/zentrik/getFirmwares/", silent);
+    QSignalSpy hidden(f.Form.get(), &TFrmFirmware::hideRequested);
+    f.Form->FormShow();
+    QVERIFY(f.Server.WaitForRequests(1, 20000));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->Loading()->Shown(), 20000);
+
+    QVERIFY(f.Form->FormCloseQuery());
+    QCOMPARE(hidden.count(), 1);
+    QVERIFY(!f.Form->Loading()->Shown());
+    QVERIFY(f.WaitIdle()); // ended long before any time-out
+    QVERIFY(f.Form->MessageText().isEmpty());
+
+    f.ServeCatalogue();
+    QVERIFY(f.Show());
+    QCOMPARE(f.Server.RequestsTo("/zentrik/getFirmwares/").size(), 2);
+    QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30"}));
+    QVERIFY(f.Form->MessageText().isEmpty());
+    QVERIFY(f.Form->GPLButtons->Enabled());
+}
+
+void TstFormFirmware::cancelOnTheWaitDisplay_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("erase: stops at once") << false;
+    QTest::newRow("write: asks first") << true;
+}
+
+// A hung tool has a way out: the wait display's cancel button (during a
+// write only after the user confirms, since the module may not start).
+void TstFormFirmware::cancelOnTheWaitDisplay()
+{
+    QFETCH(bool, write);
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp());
+    f.ServeCatalogue();
+    QVERIFY(f.Show());
+    QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
+    f.Work.Env.Set("FAKE_ESPTOOL_HANG", QStringLiteral("1"));
+    write ? f.Form->BtRecordClick() : f.Form->BtFlashEraseClick();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Work.Calls().size() >= 2, 20000); // version asked, the tool runs
+    QVERIFY(f.Form->LytWait->Visible() && f.Form->BtCancel->Enabled());
+
+    f.Form->BtCancelClick();
+    if (write) {
+        QCOMPARE(f.Form->ConfirmText(), ZFirmwareTexts::ConfirmCancelWrite);
+        f.Form->ConfirmAnswered(false); // goes on
+        QVERIFY(f.Form->ConfirmText().isEmpty());
+        QTest::qWait(200);
+        QVERIFY(f.Form->Busy());
+        f.Form->BtCancelClick();
+        f.Form->ConfirmAnswered(true);
+    }
+    QVERIFY(f.WaitIdle());
+    const QString failed = (write ? ZFlashTexts::WriteFailed : ZFlashTexts::EraseFailed).arg(ZFlashTexts::CauseCancelled);
+    QCOMPARE(f.Log().constLast(), failed);
+    QCOMPARE(f.Form->MessageText(), failed);
+    QVERIFY(!f.Form->LytWait->Visible() && f.Form->GPLButtons->Enabled());
+    QCOMPARE(::kill(pid_t(f.Work.Calls().last().Pid), 0), -1);
+}
+
+// Closing during a write asks first; going on keeps the window and the run,
+// stopping hides the window and kills the tool.
+void TstFormFirmware::closingDuringAWriteAsksFirst()
+{
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp());
+    f.ServeCatalogue();
+    QVERIFY(f.Show());
+    QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
+    f.Work.Env.Set("FAKE_ESPTOOL_HANG", QStringLiteral("1"));
+    QSignalSpy hidden(f.Form.get(), &TFrmFirmware::hideRequested);
+    f.Form->BtRecordClick();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Work.Calls().size() >= 2, 20000);
+
+    QVERIFY(!f.Form->FormCloseQuery());
+    QCOMPARE(f.Form->ConfirmText(), ZFirmwareTexts::ConfirmCloseWrite);
+    f.Form->ConfirmAnswered(false);
+    QCOMPARE(hidden.count(), 0);
+    QVERIFY(f.Form->Busy());
+
+    QVERIFY(!f.Form->FormCloseQuery());
+    f.Form->ConfirmAnswered(true);
+    QCOMPARE(hidden.count(), 1);
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(::kill(pid_t(f.Work.Calls().last().Pid), 0), -1);
+    QVERIFY(f.Form->MessageText().isEmpty()); // nothing waits in the hidden window
+}
+
+void TstFormFirmware::hungToolEndsAtTheTimeLimit()
+{
+    TFirmwareFixture f;
+    f.FlashTimeLimitMs = 1500;
+    QVERIFY(f.SetUp(KIT_SSID));
+    QVERIFY(f.Show());
+    QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
+    f.Work.Env.Set("FAKE_ESPTOOL_HANG", QStringLiteral("1"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still running after 1500 ms")));
+    f.Form->BtFlashEraseClick();
+    QVERIFY(f.WaitIdle());
+    const QString failed = ZFlashTexts::EraseFailed.arg(ZFlashTexts::CauseTimedOut.arg(1));
+    QCOMPARE(f.Log().constLast(), failed);
+    QCOMPARE(f.Form->MessageText(), failed);
+}
+
+// The worker hands everything to the window queued and goes on: with the UI
+// thread not serving its event loop at all, a whole check (the catalogue,
+// then the image) still goes out.
+void TstFormFirmware::workerNeverWaitsForTheWindow()
+{
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp());
+    f.ServeCatalogue();
+    f.Form->FormShow();
+    // No event is served on this thread until both requests have come.
+    QVERIFY(f.Server.WaitForRequests(2, 20000));
+    QVERIFY(f.WaitIdle());
+    QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30"}));
+}
+
+namespace {
+// A network state whose internet query takes a while, as a slow D-Bus
+// answer would; it records when the query has returned.
+class TSlowConnectivity : public TFixedConnectivity
+{
+public:
+    TSlowConnectivity() : TFixedConnectivity(HOME_SSID, true) {}
+    bool IsConnectedToInternet() override
+    {
+        Asked = true;
+        QThread::msleep(6500);
+        Returned = true;
+        return false;
+    }
+    std::atomic<bool> Asked{false};
+    std::atomic<bool> Returned{false};
+};
+} // namespace
+
+// At exit, a worker slower than the exit bound is still ended before the
+// form goes: it never runs on with a form that is gone.
+void TstFormFirmware::exitWaitsForASlowWorker()
+{
+    auto service = std::make_unique<TSlowConnectivity>();
+    TSlowConnectivity *slow = service.get();
+    TFirmwareFixture f;
+    QVERIFY(f.SetUp(HOME_SSID, true, std::move(service)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still ending")));
+    f.Form->FormShow();
+    QTRY_VERIFY_WITH_TIMEOUT(slow->Asked, 20000);
+    f.Form->FormDestroy();
+    QVERIFY(slow->Returned);
+    QVERIFY(!f.Form->Busy());
+    f.Form.reset();
+    QTest::qWait(100); // anything the worker left queued finds no form
 }
 
 void TstFormFirmware::portButtonOpensAndCloses()
@@ -343,6 +592,7 @@ void TstFormFirmware::portButtonOpensAndCloses()
     QVERIFY(f.Show());
     QVERIFY(f.SelectPort(pty.Path));
     QCOMPARE(f.Form->UartStyle(), STYLE_PLAY_TOOL_BUTTON);
+    f.Form->ClearMemo();
 
     f.Form->BtUARTClick();
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->UartStyle(), STYLE_STOP_TOOL_BUTTON, 10000);
@@ -362,6 +612,7 @@ void TstFormFirmware::portThatCannotOpen()
     QVERIFY(f.Show());
     const QString missing = QStringLiteral("/dev/ttyZENTRIK_MISSING");
     QVERIFY(f.SelectPort(missing));
+    f.Form->ClearMemo();
     f.Form->BtUARTClick();
     QTRY_COMPARE_WITH_TIMEOUT(f.Log(), QStringList{ZFirmwareTexts::NotConnectedAt + missing}, 10000);
     QCOMPARE(f.Form->UartStyle(), STYLE_PLAY_TOOL_BUTTON);
@@ -405,6 +656,7 @@ void TstFormFirmware::keysStayInTheSettings()
     f.Server.SetRoute("/zentrik/getFirmwares/", {200, QByteArrayLiteral("{\"appkey\":\"x\"}")});
     QVERIFY(f.Show());
     seen << f.Log() << f.Form->MessageText();
+    QVERIFY(f.Log().constLast().startsWith(ZCatalogTexts::UnexpectedAnswer.left(20)));
     QCOMPARE(f.Server.RequestCount(), 4); // the keys did go out, to the service
     QVERIFY(f.Server.Requests().first().Body.contains(CLIENT_KEY.toUtf8()));
     f.Form->FormDestroy();
@@ -435,7 +687,7 @@ void TstFormFirmware::closingEndsTheWorker_data()
 void TstFormFirmware::closingEndsTheWorker()
 {
     QFETCH(bool, flashing);
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("did not end in time")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still ending")));
     TFirmwareFixture f;
     QVERIFY(f.SetUp(flashing ? KIT_SSID : HOME_SSID));
     f.Rest.SetTimeouts(600000, 600000);
