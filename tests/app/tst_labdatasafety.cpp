@@ -54,23 +54,6 @@ private:
 struct TSafetyFixture : TFormFixture {
     QString DatabaseFile() const { return Dir.filePath(QStringLiteral("Data/ZentrikData.s3db")); }
 
-    bool EnterLab(int row) { return OpenRow(row, TAB_LAB_FILES); }
-
-    int CreateFile(const QString &name)
-    {
-        Form->BtAddLabFileClick();
-        Form->EdLabFileName->SetText(name);
-        Form->BtLabFileSaveClick();
-        const int count = Form->LVLabFiles->Count();
-        return count > 0 ? Form->LVLabFiles->Item(count - 1).tag : 0;
-    }
-
-    bool OpenFile(int row)
-    {
-        Form->LVLabFilesItemClickEx(row);
-        return Form->TabMain->ActiveTab() == TAB_LAB_EVENTS;
-    }
-
     // The messages shown since the last call, each accepted.
     QStringList TakeMessages()
     {

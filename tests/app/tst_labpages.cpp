@@ -20,32 +20,6 @@ namespace {
 
 // A form on a lab page, with helpers that act as the user would.
 struct TLabFixture : TFormFixture {
-    // Opens the lab's menu row (LAB_BUZZER, LAB_LED, LAB_PROG).
-    bool EnterLab(int row) { return OpenRow(row, TAB_LAB_FILES); }
-
-    // "Adicionar", a name, "Salvar"; the new file's ID (the last entry).
-    int CreateFile(const QString &name)
-    {
-        Form->BtAddLabFileClick();
-        Form->EdLabFileName->SetText(name);
-        Form->BtLabFileSaveClick();
-        const int count = Form->LVLabFiles->Count();
-        return count > 0 ? Form->LVLabFiles->Item(count - 1).tag : 0;
-    }
-
-    // Opens the file at row of the list on the events page.
-    bool OpenFile(int row)
-    {
-        Form->LVLabFilesItemClickEx(row);
-        return Form->TabMain->ActiveTab() == TAB_LAB_EVENTS;
-    }
-
-    // A new file in the lab (menu row), open on the events page.
-    bool OpenNewFile(int row, const QString &name)
-    {
-        return EnterLab(row) && CreateFile(name) > 0 && OpenFile(Form->LVLabFiles->Count() - 1);
-    }
-
     // Selects the event at row and waits until edits write again.
     bool SelectEvent(int row)
     {
