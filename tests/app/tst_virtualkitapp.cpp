@@ -102,7 +102,7 @@ void TstVirtualKitApp::arrowsDriveTheVirtualCar()
 
     // Up held: the car goes forward (it starts facing up the floor)...
     QTest::keyPress(FWindow, Qt::Key_Up);
-    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > startY + 0.2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > startY + 20, 10000);
     QTest::keyRelease(FWindow, Qt::Key_Up);
     // ...and stops when it is let go.
     QTRY_VERIFY_WITH_TIMEOUT(!kit.CarMoving(), 10000);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -109,10 +110,10 @@ int Sign(double value, double dead = 1e-9)
     return value > dead ? 1 : value < -dead ? -1 : 0;
 }
 
-bool OnFloor(const TVirtualKit &kit)
+// The car's whole footprint on the floor, clear of walls and boxes.
+bool Clear(const TVirtualKit &kit)
 {
-    return kit.CarX() >= VKIT_CAR_RADIUS_M - 1e-9 && kit.CarX() <= VKIT_FLOOR_WIDTH_M - VKIT_CAR_RADIUS_M + 1e-9
-        && kit.CarY() >= VKIT_CAR_RADIUS_M - 1e-9 && kit.CarY() <= VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M + 1e-9;
+    return kit.Arena().Hit(kit.Pose(), VKIT_CAR_LENGTH_CM, VKIT_CAR_WIDTH_CM) == TVirtualKitArena::HIT_NONE;
 }
 
 // The datagrams the real lab player sends for a lab file: PLAY (with loop
@@ -236,8 +237,8 @@ private slots:
     void fullCircle();
     void carStandsStill_data();
     void carStandsStill();
-    void staysOnFloor_data();
-    void staysOnFloor();
+    void wallStopsTheCar_data();
+    void wallStopsTheCar();
     void trailIsBoundedAndFollowsTheCar();
     void movesAreToldOncePerStepOfTime();
     void servoPositions();
@@ -276,7 +277,7 @@ void TestVirtualKit::carDrive_data()
     QTest::addColumn<int>("turn");      // sign of the heading change (+ anticlockwise)
     QTest::addColumn<double>("distance"); // straight line length after 1 s, < 0: not checked
 
-    const double full = VKIT_CAR_MAX_SPEED_MPS;
+    const double full = VKIT_CAR_MAX_SPEED_CMPS;
     QTest::newRow("FRENTE") << int(CAR_DRIVE_FRENTE) << 100 << 1 << 0 << full;
     QTest::newRow("FRENTE at half speed") << int(CAR_DRIVE_FRENTE) << 50 << 1 << 0 << full / 2;
     QTest::newRow("TRAS") << int(CAR_DRIVE_TRAS) << 100 << -1 << 0 << full;
@@ -311,8 +312,8 @@ void TestVirtualKit::carDrive()
     QCOMPARE(Sign(Turned(h0, kit.Heading())), turn);
     if (distance >= 0)
         QVERIFY2(std::abs(std::hypot(dx, dy) - distance) < 1e-6,
-                 qPrintable(QStringLiteral("moved %1 m").arg(std::hypot(dx, dy))));
-    QVERIFY(OnFloor(kit));
+                 qPrintable(QStringLiteral("moved %1 cm").arg(std::hypot(dx, dy))));
+    QVERIFY(Clear(kit));
 }
 
 void TestVirtualKit::fullCircle_data()
@@ -321,7 +322,7 @@ void TestVirtualKit::fullCircle_data()
     QTest::addColumn<int>("curve");
     QTest::addColumn<double>("diameter");
 
-    const double r100 = VKIT_TURN_RADIUS_AT_CURVE_100_M;
+    const double r100 = VKIT_TURN_RADIUS_AT_CURVE_100_CM;
     QTest::newRow("left, curve 100") << int(CAR_DRIVE_FRENTE_ESQUERDA) << 100 << 2 * r100;
     QTest::newRow("right, curve 200") << int(CAR_DRIVE_FRENTE_DIREITA) << 200 << r100;
     QTest::newRow("reverse left, curve 150") << int(CAR_DRIVE_TRAS_ESQUERDA) << 150 << 2 * r100 / 1.5;
@@ -339,18 +340,18 @@ void TestVirtualKit::fullCircle()
     const double x0 = kit.CarX(), y0 = kit.CarY(), h0 = kit.Heading();
     QVERIFY(Feed(kit, {Select(ZTRIK_EXPLORADOR), CarMode(ZCAR_MODE_MANUAL),
                        Drive(std::uint16_t(command), 100, std::uint16_t(curve))}));
-    const qint64 lapMs = std::llround(std::numbers::pi * diameter / VKIT_CAR_MAX_SPEED_MPS * 1000);
+    const qint64 lapMs = std::llround(std::numbers::pi * diameter / VKIT_CAR_MAX_SPEED_CMPS * 1000);
     double minX = x0, maxX = x0;
     for (qint64 t = 0; t < lapMs; t += 1) {
         kit.Advance(1);
         minX = std::min(minX, kit.CarX());
         maxX = std::max(maxX, kit.CarX());
     }
-    QVERIFY2(std::hypot(kit.CarX() - x0, kit.CarY() - y0) < 0.005,
-             qPrintable(QStringLiteral("ended %1 m from the start").arg(std::hypot(kit.CarX() - x0, kit.CarY() - y0))));
+    QVERIFY2(std::hypot(kit.CarX() - x0, kit.CarY() - y0) < 0.5,
+             qPrintable(QStringLiteral("ended %1 cm from the start").arg(std::hypot(kit.CarX() - x0, kit.CarY() - y0))));
     QVERIFY(std::abs(Turned(h0, kit.Heading())) < 1.0);
-    QVERIFY2(std::abs(maxX - minX - diameter) < 0.005,
-             qPrintable(QStringLiteral("diameter %1 m").arg(maxX - minX)));
+    QVERIFY2(std::abs(maxX - minX - diameter) < 0.5,
+             qPrintable(QStringLiteral("diameter %1 cm").arg(maxX - minX)));
 }
 
 void TestVirtualKit::carStandsStill_data()
@@ -359,7 +360,7 @@ void TestVirtualKit::carStandsStill_data()
     QTest::newRow("PARADO") << QList<QByteArray>{Drive(CAR_DRIVE_PARADO)};
     QTest::newRow("car off") << QList<QByteArray>{CarOff()};
     QTest::newRow("gripper control") << QList<QByteArray>{CarMode(ZCAR_MODE_GRIPPER)};
-    QTest::newRow("smart mode") << QList<QByteArray>{CarMode(ZCAR_MODE_SMART)};
+    QTest::newRow("gripper control after manual") << QList<QByteArray>{CarMode(ZCAR_MODE_GRIPPER), Drive(CAR_DRIVE_FRENTE)};
     QTest::newRow("motor lab selected") << QList<QByteArray>{Select(ZTRIK_LABMOTOR)};
     QTest::newRow("menu selected") << QList<QByteArray>{Select(ZTRIK_RESERVED)};
 }
@@ -374,7 +375,7 @@ void TestVirtualKit::carStandsStill()
     QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE)}));
     Run(kit, 300);
     const double y0 = kit.CarY();
-    QVERIFY(y0 > VKIT_FLOOR_DEPTH_M / 2);
+    QVERIFY(y0 > kit.StartY());
 
     QSignalSpy moving(&kit, &TVirtualKit::carMovingChanged);
     QVERIFY(Feed(kit, after));
@@ -387,34 +388,70 @@ void TestVirtualKit::carStandsStill()
     QCOMPARE(kit.Heading(), h1);
 }
 
-void TestVirtualKit::staysOnFloor_data()
+void TestVirtualKit::wallStopsTheCar_data()
 {
+    QTest::addColumn<QString>("arena");
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("curve");
-    QTest::addColumn<double>("endY"); // < 0: not checked
+    QTest::addColumn<int>("collision");
+    QTest::addColumn<QPointF>("end"); // where the car stands, a negative coordinate: not checked
 
-    QTest::newRow("forward to the far edge") << int(CAR_DRIVE_FRENTE) << 100
-                                             << VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M;
-    QTest::newRow("back to the near edge") << int(CAR_DRIVE_TRAS) << 100 << VKIT_CAR_RADIUS_M;
-    QTest::newRow("wide circle to the right") << int(CAR_DRIVE_FRENTE_DIREITA) << 50 << -1.0;
-    QTest::newRow("wide reverse to the left") << int(CAR_DRIVE_TRAS_ESQUERDA) << 50 << -1.0;
+    const double half = VKIT_CAR_LENGTH_CM / 2;
+    const double depth = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LIVRE).Depth();
+    QTest::newRow("livre, forward to the far wall")
+        << "livre" << int(CAR_DRIVE_FRENTE) << 100 << VKIT_COLLISION_WALL << QPointF(-1, depth - half);
+    QTest::newRow("livre, back to the near wall")
+        << "livre" << int(CAR_DRIVE_TRAS) << 100 << VKIT_COLLISION_WALL << QPointF(-1, half);
+    QTest::newRow("livre, wide circle into a side wall")
+        << "livre" << int(CAR_DRIVE_FRENTE_DIREITA) << 50 << VKIT_COLLISION_WALL << QPointF(-1, -1);
+    // The first box stands across the start's way, its near side at x 140.
+    QTest::newRow("obstaculos, ahead into a box")
+        << "obstaculos" << int(CAR_DRIVE_FRENTE) << 100 << VKIT_COLLISION_BOX << QPointF(140 - half, -1);
+    QTest::newRow("obstaculos, back into the wall behind")
+        << "obstaculos" << int(CAR_DRIVE_TRAS) << 100 << VKIT_COLLISION_WALL << QPointF(half, -1);
 }
 
-void TestVirtualKit::staysOnFloor()
+// A move into a wall or a box does not happen: the car stands against it,
+// whole, and the kit says what it met; driving away clears it.
+void TestVirtualKit::wallStopsTheCar()
 {
+    QFETCH(QString, arena);
     QFETCH(int, command);
     QFETCH(int, curve);
-    QFETCH(double, endY);
+    QFETCH(int, collision);
+    QFETCH(QPointF, end);
 
     TVirtualKit kit;
+    QVERIFY(kit.SelectArena(arena));
     QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL),
                        Drive(std::uint16_t(command), 100, std::uint16_t(curve))}));
-    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+    QSignalSpy told(&kit, &TVirtualKit::collisionChanged);
+    for (int tick = 0; tick < 30000 / TICK_MS; ++tick) {
         kit.Advance(TICK_MS);
-        QVERIFY2(OnFloor(kit), qPrintable(QStringLiteral("off the floor at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
+        QVERIFY2(Clear(kit), qPrintable(QStringLiteral("into something at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
     }
-    if (endY >= 0)
-        QCOMPARE(kit.CarY(), endY);
+    QCOMPARE(kit.Collision(), collision);
+    QCOMPARE(told.count(), 1);
+    // Within one slice of the obstacle.
+    const double slice = VKIT_CAR_MAX_SPEED_CMPS * 0.01;
+    if (end.x() >= 0)
+        QVERIFY2(std::abs(kit.CarX() - end.x()) < slice, qPrintable(QString::number(kit.CarX())));
+    if (end.y() >= 0)
+        QVERIFY2(std::abs(kit.CarY() - end.y()) < slice, qPrintable(QString::number(kit.CarY())));
+    // Standing still against it: the stopwatch holds.
+    const double seconds = kit.RunSeconds();
+    Run(kit, 1000);
+    QCOMPARE(kit.RunSeconds(), seconds);
+
+    // The way it came is free.
+    const std::map<int, std::uint16_t> back = {{CAR_DRIVE_FRENTE, CAR_DRIVE_TRAS},
+                                               {CAR_DRIVE_TRAS, CAR_DRIVE_FRENTE},
+                                               {CAR_DRIVE_FRENTE_DIREITA, CAR_DRIVE_TRAS_DIREITA},
+                                               {CAR_DRIVE_FRENTE_ESQUERDA, CAR_DRIVE_TRAS_ESQUERDA}};
+    QVERIFY(Feed(kit, {Drive(back.at(command), 100, std::uint16_t(curve))}));
+    Run(kit, 300);
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    QVERIFY(kit.RunSeconds() > seconds);
 }
 
 // While the car moves, a datagram's catch-up and its list entry are told
@@ -462,15 +499,15 @@ void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
     const QList<QPointF> &points = kit.TrailPoints();
     QCOMPARE(points.size(), VKIT_TRAIL_MAX_POINTS);
     QCOMPARE(kit.Trail().size(), VKIT_TRAIL_MAX_POINTS);
-    QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_M);
+    QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_CM);
     for (qsizetype i = 1; i < points.size(); ++i) {
         const double gap = std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
-        QVERIFY(gap >= VKIT_TRAIL_SPACING_M && gap < 2 * VKIT_TRAIL_SPACING_M);
+        QVERIFY(gap >= VKIT_TRAIL_SPACING_CM && gap < 2 * VKIT_TRAIL_SPACING_CM);
     }
 
     kit.ResetPose();
     QCOMPARE(kit.TrailPoints().size(), 1);
-    QCOMPARE(kit.CarX(), VKIT_FLOOR_WIDTH_M / 2);
+    QCOMPARE(kit.CarX(), kit.StartX());
 }
 
 void TestVirtualKit::servoPositions()
@@ -841,7 +878,7 @@ void TestVirtualKit::listenerOnLoopback()
 
     // The clock moves the car on its own.
     const double y0 = kit.CarY();
-    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > y0 + 0.05, WAIT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > y0 + 5, WAIT_MS);
 
     peer.writeDatagram(Drive(CAR_DRIVE_PARADO), QHostAddress::LocalHost, listener.port());
     peer.writeDatagram(QByteArray("hello"), QHostAddress::LocalHost, listener.port());
