@@ -489,7 +489,7 @@ void TVirtualKit::AdvanceCar(qint64 elapsedMs)
         const TArenaPose from = Pose();
         if (selfDriving)
             ReadSensors(); // the kit looks before each move
-        IntegrateCar(Wheels(), double(slice) / 1000.0);
+        IntegrateCar(Wheels(double(slice) / 1000.0), double(slice) / 1000.0);
         if (!(Pose() == from))
             FRunMs += slice;
     }
@@ -505,12 +505,12 @@ void TVirtualKit::AdvanceCar(qint64 elapsedMs)
 // commands steer left or right along an arc the curve sets, so reversing
 // while steering left swings the car's nose to the right, as with any car.
 // In the sensor and smart modes the kit steers itself.
-TKitWheels TVirtualKit::Wheels()
+TKitWheels TVirtualKit::Wheels(double seconds)
 {
     const double pace = VKIT_CAR_MAX_SPEED_CMPS * std::min<double>(FDriveSpeed, 100) / 100.0;
     const double curve = std::max<double>(FDriveCurve, 1) / 100.0;
     if (FCarMode != ZCAR_MODE_MANUAL)
-        return FPilot.Step(FCarMode, FReadings, pace, VKIT_SENSE_TURN_RADIUS_AT_CURVE_100_CM / curve);
+        return FPilot.Step(FCarMode, FReadings, pace, VKIT_SENSE_TURN_RADIUS_AT_CURVE_100_CM / curve, seconds);
 
     const std::uint16_t c = FDriveCommand;
     const bool forward = c == CAR_DRIVE_FRENTE || c == CAR_DRIVE_FRENTE_ESQUERDA

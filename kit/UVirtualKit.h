@@ -373,7 +373,7 @@ private:
 
     void AdvanceCar(qint64 elapsedMs);
     // The wheels for the next slice: the drive command's, or the kit's own.
-    TKitWheels Wheels();
+    TKitWheels Wheels(double seconds);
     void IntegrateCar(const TKitWheels &wheels, double seconds);
     // The pose after driving with these wheels for seconds.
     TArenaPose Moved(const TKitWheels &wheels, double seconds) const;

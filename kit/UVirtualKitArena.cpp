@@ -298,6 +298,19 @@ double TVirtualKitArena::Ray(QPointF from, double headingDeg, double maxCm) cons
     return std::max(0.0, best);
 }
 
+double TVirtualKitArena::Clearance(QPointF p) const
+{
+    double best = std::min({p.x(), FWidth - p.x(), p.y(), FDepth - p.y()});
+    for (const QList<QRectF> *rects : {&FWalls, &FBoxes}) {
+        for (const QRectF &r : *rects) {
+            const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+            const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+            best = std::min(best, std::hypot(dx, dy));
+        }
+    }
+    return best;
+}
+
 TVirtualKitArena::THit TVirtualKitArena::Hit(const TArenaPose &pose, double length, double width) const
 {
     const TCorners car = Footprint(pose, length, width);

@@ -75,6 +75,8 @@ public:
     // How far a ray from `from` along headingDeg runs before it meets a wall,
     // a box or the floor's edge (at most maxCm).
     double Ray(QPointF from, double headingDeg, double maxCm) const;
+    // How far p lies from the nearest wall, box or floor edge.
+    double Clearance(QPointF p) const;
     // What a car of this length and width at pose touches (the floor's edges
     // and the walls before the boxes).
     THit Hit(const TArenaPose &pose, double length, double width) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -9,6 +10,9 @@ constexpr int LEFT = 1;
 constexpr int RIGHT = -1;
 // Two light readings within this share of the brighter one count as alike.
 constexpr double LIGHT_ALIKE = 0.08;
+// Turning on the spot sweeps a circle through the car's corners; with less
+// room than that (and a little), the smart car backs away first.
+const double SPIN_ROOM_CM = std::hypot(VKIT_CAR_LENGTH_CM, VKIT_CAR_WIDTH_CM) / 2 + 1;
 
 TKitWheels Ahead(double pace)
 {
@@ -39,8 +43,15 @@ bool TVirtualKitPilot::Drives(TCarTaskMode mode)
     return mode >= ZCAR_MODE_IRD_SEGUE && mode <= ZCAR_MODE_SMART;
 }
 
-TKitWheels TVirtualKitPilot::Step(TCarTaskMode mode, const TKitSensorReadings &r, double pace, double turnRadius)
+TKitWheels TVirtualKitPilot::Step(TCarTaskMode mode, const TKitSensorReadings &r, double pace, double turnRadius,
+                                  double seconds)
 {
+    if (FTurnLeft > 0) {
+        // Turning round, away from the light.
+        const TKitWheels spin = Spin(FTurnSide, pace);
+        FTurnLeft -= std::abs(spin.turn) * seconds;
+        return spin;
+    }
     switch (mode) {
     case ZCAR_MODE_IRD_SEGUE:
         return FollowLine(r, pace, turnRadius);
@@ -48,7 +59,7 @@ TKitWheels TVirtualKitPilot::Step(TCarTaskMode mode, const TKitSensorReadings &r
         return RejectLine(r, pace);
     case ZCAR_MODE_LDR_SINGLE_SEGUE:
     case ZCAR_MODE_LDR_SINGLE_REJEITA:
-        return SingleLight(mode == ZCAR_MODE_LDR_SINGLE_SEGUE, r, pace);
+        return SingleLight(mode == ZCAR_MODE_LDR_SINGLE_SEGUE, r, pace, turnRadius);
     case ZCAR_MODE_LDR_DOUBLE_SEGUE:
     case ZCAR_MODE_LDR_DOUBLE_REJEITA:
         return DoubleLight(mode == ZCAR_MODE_LDR_DOUBLE_SEGUE, r, pace, turnRadius);
@@ -77,25 +88,33 @@ TKitWheels TVirtualKitPilot::RejectLine(const TKitSensorReadings &r, double pace
     return Ahead(pace);
 }
 
-TKitWheels TVirtualKitPilot::SingleLight(bool follow, const TKitSensorReadings &r, double pace) const
+TKitWheels TVirtualKitPilot::SingleLight(bool follow, const TKitSensorReadings &r, double pace, double turnRadius)
 {
     const bool seen = r.lightFront >= VKIT_LIGHT_SEEN;
-    if (follow) {
-        if (r.lightFront >= VKIT_LIGHT_REACHED)
-            return {};
-        return seen ? Ahead(pace) : Spin(LEFT, pace);
+    if (!follow)
+        return seen ? TurnRound(RIGHT, pace) : Ahead(pace);
+    if (r.lightFront >= VKIT_LIGHT_REACHED)
+        return {};
+    if (!seen) {
+        FLastLight = 0;
+        return Spin(LEFT, pace);
     }
-    return seen ? Spin(RIGHT, pace) : Ahead(pace);
+    // One sensor cannot tell left from right: the car weaves, and swings the
+    // other way whenever the light grows dimmer.
+    if (r.lightFront < FLastLight)
+        FWeave = -FWeave;
+    FLastLight = r.lightFront;
+    return Arc(FWeave, pace, turnRadius);
 }
 
 TKitWheels TVirtualKitPilot::DoubleLight(bool follow, const TKitSensorReadings &r, double pace,
-                                         double turnRadius) const
+                                         double turnRadius)
 {
     const int brighter = r.lightLeft >= r.lightRight ? LEFT : RIGHT;
     const int brightest = std::max(r.lightLeft, r.lightRight);
     const bool alike = std::abs(r.lightLeft - r.lightRight) <= LIGHT_ALIKE * brightest;
     if (follow) {
-        if (brightest >= VKIT_LIGHT_REACHED)
+        if (std::min(r.lightLeft, r.lightRight) >= VKIT_LIGHT_REACHED)
             return {};
         if (brightest < VKIT_LIGHT_SEEN)
             return Spin(brighter, pace);
@@ -103,7 +122,14 @@ TKitWheels TVirtualKitPilot::DoubleLight(bool follow, const TKitSensorReadings &
     }
     if (brightest < VKIT_LIGHT_SEEN)
         return Ahead(pace);
-    return alike ? Spin(RIGHT, pace) : Arc(-brighter, pace, turnRadius);
+    return TurnRound(alike ? RIGHT : -brighter, pace);
+}
+
+TKitWheels TVirtualKitPilot::TurnRound(int side, double pace)
+{
+    FTurnSide = side;
+    FTurnLeft = std::numbers::pi;
+    return Spin(side, pace);
 }
 
 TKitWheels TVirtualKitPilot::Smart(const TKitSensorReadings &r, double pace)
@@ -113,5 +139,7 @@ TKitWheels TVirtualKitPilot::Smart(const TKitSensorReadings &r, double pace)
         FAvoid = 0;
     if (FAvoid == 0 && ahead < VKIT_SMART_NEAR_CM)
         FAvoid = Room(r.distanceLeft) >= Room(r.distanceRight) ? LEFT : RIGHT;
-    return FAvoid != 0 ? Spin(FAvoid, pace) : Ahead(pace);
+    if (FAvoid == 0)
+        return Ahead(pace);
+    return r.room < SPIN_ROOM_CM ? Ahead(-pace) : Spin(FAvoid, pace);
 }

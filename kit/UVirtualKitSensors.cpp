@@ -17,7 +17,7 @@ constexpr int SINGLE_CONE_POWER = 8;
 constexpr int PAIR_CONE_POWER = 2;
 // The distance sensor's cone, and the rays that stand for its width.
 constexpr double DISTANCE_CONE_DEG = 12;
-constexpr double DISTANCE_EDGE_CM = VKIT_CAR_WIDTH_CM / 2 - 1;
+constexpr double DISTANCE_EDGE_CM = VKIT_CAR_WIDTH_CM / 2 + 1;
 
 QPointF ToFloor(const TArenaPose &pose, double forward, double left)
 {
@@ -41,6 +41,9 @@ int LightReading(const TVirtualKitArena &arena, QPointF at, double facingDeg, in
         const double cosine = (d.x() * std::cos(facingDeg * DEG) + d.y() * std::sin(facingDeg * DEG)) / distance;
         facing = cosine > 0 ? std::pow(cosine, conePower) : 0;
     }
+    // Right by the light, the sensor is flooded whichever way it looks.
+    if (distance < VKIT_LIGHT_FLOODS_CM)
+        facing = 1;
     const double falloff = 1 / (1 + (distance / LIGHT_HALF_CM) * (distance / LIGHT_HALF_CM));
     return int(std::lround(VKIT_LIGHT_AMBIENT + (1023 - VKIT_LIGHT_AMBIENT) * facing * falloff));
 }
@@ -75,5 +78,6 @@ TKitSensorReadings ReadKitSensors(const TVirtualKitArena &arena, const TArenaPos
     r.distance = Range(ahead);
     r.distanceLeft = Range(arena.Ray(nose, pose.heading + VKIT_DISTANCE_SIDE_DEG, VKIT_DISTANCE_MAX_CM));
     r.distanceRight = Range(arena.Ray(nose, pose.heading - VKIT_DISTANCE_SIDE_DEG, VKIT_DISTANCE_MAX_CM));
+    r.room = arena.Clearance(QPointF(pose.x, pose.y));
     return r;
 }

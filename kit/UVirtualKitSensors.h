@@ -7,8 +7,10 @@
 //    the line sees white on both and one sensor finds the black as it drifts;
 //  - light sensors (light-dependent resistors) at the nose: one looking
 //    ahead through a narrow tube, or two looking 30 degrees out to each side;
-//  - a distance sensor at the nose looking ahead (with a narrow cone), which
-//    also looks to either side when the car has to choose a way round.
+//  - a distance sensor at the nose looking ahead (with a narrow cone as wide
+//    as the car), which also looks to either side when the car has to choose
+//    a way round; and short-range proximity sensors round the body, which
+//    tell whether the car has room to turn on the spot.
 //
 // Car frame: centimetres forward and to the left of the car's centre.
 
@@ -28,6 +30,10 @@ inline constexpr double VKIT_LDR_PAIR_ANGLE_DEG = 30;
 inline constexpr int VKIT_LIGHT_AMBIENT = 100;
 // The light is seen above this reading, and reached above the next.
 inline constexpr int VKIT_LIGHT_SEEN = VKIT_LIGHT_AMBIENT + 20;
+// Closer than this to the light a sensor reads it whichever way it looks;
+// then it reads above VKIT_LIGHT_REACHED, which no sensor reads farther off
+// unless it looks straight at the light.
+inline constexpr double VKIT_LIGHT_FLOODS_CM = 25;
 inline constexpr int VKIT_LIGHT_REACHED = 900;
 
 inline constexpr double VKIT_DISTANCE_MAX_CM = 200;
@@ -44,6 +50,7 @@ struct TKitSensorReadings {
     double distance = -1;      // cm from the nose to what lies ahead, -1 = nothing in range
     double distanceLeft = -1;  // the same, looking to each side
     double distanceRight = -1;
+    double room = 0; // cm from the car's centre to the nearest wall or box
     bool operator==(const TKitSensorReadings &) const = default;
 };
 

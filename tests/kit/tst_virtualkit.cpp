@@ -227,6 +227,8 @@ QByteArray WaitForLine(QProcess &process, const std::function<bool(const QByteAr
 
 } // namespace
 
+Q_DECLARE_METATYPE(TArenaPose)
+
 class TestVirtualKit : public QObject {
     Q_OBJECT
 
@@ -240,6 +242,21 @@ private slots:
     void wallStopsTheCar_data();
     void wallStopsTheCar();
     void trailIsBoundedAndFollowsTheCar();
+    void arenas_data();
+    void arenas();
+    void resetAndStart();
+    void sensorReadings_data();
+    void sensorReadings();
+    void lineFollowerLapsTheOval_data();
+    void lineFollowerLapsTheOval();
+    void lineRejecterStaysInside();
+    void lightFollower_data();
+    void lightFollower();
+    void lightRejecter_data();
+    void lightRejecter();
+    void smartCarAvoidsObstacles_data();
+    void smartCarAvoidsObstacles();
+    void sumoRingLeft();
     void movesAreToldOncePerStepOfTime();
     void servoPositions();
     void motorWheel_data();
@@ -508,6 +525,317 @@ void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
     kit.ResetPose();
     QCOMPARE(kit.TrailPoints().size(), 1);
     QCOMPARE(kit.CarX(), kit.StartX());
+}
+
+// ---------------------------------------------------------------------------
+// Arenas, sensors and the kit driving itself
+
+void TestVirtualKit::arenas_data()
+{
+    QTest::addColumn<QString>("arena");
+    for (const QString &name : TVirtualKitArena::Names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Every arena starts the car clear of walls and boxes, where the arena says;
+// the line follower's start lies on the line, the sumo's inside the ring.
+void TestVirtualKit::arenas()
+{
+    QFETCH(QString, arena);
+
+    TVirtualKit kit;
+    QSignalSpy changed(&kit, &TVirtualKit::arenaChanged);
+    QVERIFY(kit.SelectArena(arena));
+    QCOMPARE(kit.ArenaName(), arena);
+    QCOMPARE(changed.count(), arena == QStringLiteral("livre") ? 0 : 1);
+    QVERIFY(Clear(kit));
+    const TVirtualKitArena &a = kit.Arena();
+    QCOMPARE(kit.Pose(), a.Start());
+    if (a.Kind() == TVirtualKitArena::ARENA_LINHA) {
+        QVERIFY(a.DistanceToLine(QPointF(kit.CarX(), kit.CarY())) < 0.1);
+        QCOMPARE(a.Line().first(), a.Line().last());
+    }
+    if (a.HasRing())
+        QVERIFY(a.InRing(QPointF(kit.CarX(), kit.CarY())) && !kit.OutOfRing());
+    QCOMPARE(kit.StateJson().value("arena").toString(), arena);
+    QVERIFY(!kit.SelectArena(QStringLiteral("lua")));
+    QCOMPARE(kit.ArenaName(), arena);
+}
+
+void TestVirtualKit::resetAndStart()
+{
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("obstaculos")));
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE)}));
+    Run(kit, 5000); // into the box
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_BOX);
+    QVERIFY(kit.Odometer() > 80 && kit.RunSeconds() > 1.5);
+
+    kit.ResetPose();
+    QCOMPARE(kit.Pose(), kit.Arena().Start());
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    QCOMPARE(kit.TrailPoints().size(), 1);
+    QCOMPARE(kit.Odometer(), 0.0);
+    QCOMPARE(kit.RunSeconds(), 0.0);
+
+    // A start dragged somewhere free is where the car goes, and stays for
+    // the next reset; one inside a box is refused.
+    QSignalSpy start(&kit, &TVirtualKit::startChanged);
+    QVERIFY(kit.SetStart(100, 60, 45));
+    QCOMPARE(start.count(), 1);
+    QCOMPARE(kit.Pose(), (TArenaPose{100, 60, 45}));
+    Run(kit, 500);
+    kit.ResetPose();
+    QCOMPARE(kit.Pose(), (TArenaPose{100, 60, 45}));
+    QVERIFY(!kit.SetStart(155, 100, 0));
+    QVERIFY(!kit.SetStart(3, 100, 0));
+    QCOMPARE(kit.StartX(), 100.0);
+}
+
+void TestVirtualKit::sensorReadings_data()
+{
+    QTest::addColumn<QString>("arena");
+    QTest::addColumn<TArenaPose>("pose");
+    QTest::addColumn<bool>("lineLeft");
+    QTest::addColumn<bool>("lineRight");
+    QTest::addColumn<int>("brighter");   // light: +1 left sensor brighter, -1 right, 0 no light seen
+    QTest::addColumn<double>("distance"); // cm, -1 nothing in range, -2 not checked
+
+    const TArenaPose onLine = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LINHA).Start();
+    const double h = onLine.heading * std::numbers::pi / 180;
+    const auto shifted = [&](double left) {
+        return TArenaPose{onLine.x - left * std::sin(h), onLine.y + left * std::cos(h), onLine.heading};
+    };
+    // Box near side at x 140; the nose 10 cm ahead of the centre.
+    QTest::newRow("linha, centred on the line") << "linha" << onLine << false << false << 0 << -2.0;
+    QTest::newRow("linha, car 1.5 cm right of the line") << "linha" << shifted(-1.5) << true << false << 0 << -2.0;
+    QTest::newRow("linha, car 1.5 cm left of the line") << "linha" << shifted(1.5) << false << true << 0 << -2.0;
+    QTest::newRow("linha, far from the line") << "linha" << shifted(20) << false << false << 0 << -2.0;
+    QTest::newRow("luz, light ahead to the left") << "luz" << TArenaPose{60, 50, 0} << false << false << 1 << -2.0;
+    QTest::newRow("luz, light ahead to the right") << "luz" << TArenaPose{60, 50, 60} << false << false << -1 << -2.0;
+    QTest::newRow("luz, light behind") << "luz" << TArenaPose{60, 50, 210} << false << false << 0 << -2.0;
+    QTest::newRow("obstaculos, box ahead") << "obstaculos" << TArenaPose{40, 100, 0} << false << false << 0 << 90.0;
+    QTest::newRow("obstaculos, wall ahead") << "obstaculos" << TArenaPose{40, 100, 180} << false << false << 0 << 30.0;
+}
+
+void TestVirtualKit::sensorReadings()
+{
+    QFETCH(QString, arena);
+    QFETCH(TArenaPose, pose);
+    QFETCH(bool, lineLeft);
+    QFETCH(bool, lineRight);
+    QFETCH(int, brighter);
+    QFETCH(double, distance);
+
+    const TVirtualKitArena a = TVirtualKitArena::Make(*TVirtualKitArena::KindOf(arena));
+    const TKitSensorReadings r = ReadKitSensors(a, pose);
+    QCOMPARE(r.lineLeft, lineLeft);
+    QCOMPARE(r.lineRight, lineRight);
+    QCOMPARE(r.irLeft < VKIT_IR_BLACK_BELOW, lineLeft);
+    const bool seen = std::max(r.lightLeft, r.lightRight) >= VKIT_LIGHT_SEEN;
+    QCOMPARE(seen, brighter != 0);
+    if (brighter != 0)
+        QCOMPARE(Sign(r.lightLeft - r.lightRight), brighter);
+    if (distance > -2)
+        QVERIFY2(std::abs(r.distance - distance) < 0.01, qPrintable(QString::number(r.distance)));
+}
+
+void TestVirtualKit::lineFollowerLapsTheOval_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("curve");
+    QTest::newRow("speed 60, curve 100") << 60 << 100;
+    QTest::newRow("full speed, curve 100") << 100 << 100;
+    QTest::newRow("speed 40, gentle curve 60") << 40 << 60;
+    QTest::newRow("speed 80, sharp curve 200") << 80 << 200;
+}
+
+// The line follower on the oval: twice round, through the tight bend, the
+// car's centre never more than a few centimetres off the line.
+void TestVirtualKit::lineFollowerLapsTheOval()
+{
+    QFETCH(int, speed);
+    QFETCH(int, curve);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("linha")));
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL),
+                       Drive(CAR_DRIVE_PARADO, std::uint16_t(speed), std::uint16_t(curve)),
+                       CarMode(ZCAR_MODE_IRD_SEGUE)}));
+    QVERIFY(kit.CarMoving());
+    QCOMPARE(kit.SensorSet(), VKIT_SENSORS_LINE);
+    const TVirtualKitArena &a = kit.Arena();
+    const QPointF middle(157, 100); // inside the oval
+    double swept = 0;
+    double last = std::atan2(kit.CarY() - middle.y(), kit.CarX() - middle.x());
+    double worst = 0;
+    double rightMost = 0;
+    for (int tick = 0; tick < 180000 / TICK_MS && swept < 4 * std::numbers::pi; ++tick) {
+        kit.Advance(TICK_MS);
+        const QPointF at(kit.CarX(), kit.CarY());
+        worst = std::max(worst, a.DistanceToLine(at));
+        rightMost = std::max(rightMost, at.x());
+        const double angle = std::atan2(at.y() - middle.y(), at.x() - middle.x());
+        swept += std::remainder(angle - last, 2 * std::numbers::pi);
+        last = angle;
+    }
+    QVERIFY2(swept >= 4 * std::numbers::pi, qPrintable(QStringLiteral("%1 laps").arg(swept / 2 / std::numbers::pi)));
+    QVERIFY2(worst < 4, qPrintable(QStringLiteral("%1 cm off the line").arg(worst)));
+    QVERIFY(rightMost > 250); // round the tight bend
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+}
+
+// Rejecting the line, the car started inside the oval turns back each time
+// its nose meets the line and so never crosses it, yet keeps driving.
+void TestVirtualKit::lineRejecterStaysInside()
+{
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("linha")));
+    QVERIFY(kit.SetStart(150, 100, 250));
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 70, 100),
+                       CarMode(ZCAR_MODE_IRD_REJEITA)}));
+    const TVirtualKitArena &a = kit.Arena();
+    int meetings = 0;
+    bool onLine = false;
+    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        QVERIFY2(a.InsideLine(QPointF(kit.CarX(), kit.CarY())),
+                 qPrintable(QStringLiteral("at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
+        const bool now = kit.LineLeft() || kit.LineRight();
+        meetings += now && !onLine;
+        onLine = now;
+    }
+    QVERIFY2(meetings >= 5, qPrintable(QString::number(meetings)));
+    QVERIFY(kit.Odometer() > 1000);
+}
+
+void TestVirtualKit::lightFollower_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<TArenaPose>("start");
+    QTest::newRow("single sensor, light ahead left") << int(ZCAR_MODE_LDR_SINGLE_SEGUE) << TArenaPose{60, 50, 0};
+    QTest::newRow("single sensor, light behind") << int(ZCAR_MODE_LDR_SINGLE_SEGUE) << TArenaPose{60, 50, 200};
+    QTest::newRow("two sensors, light ahead left") << int(ZCAR_MODE_LDR_DOUBLE_SEGUE) << TArenaPose{60, 50, 0};
+    QTest::newRow("two sensors, light behind") << int(ZCAR_MODE_LDR_DOUBLE_SEGUE) << TArenaPose{60, 50, 200};
+}
+
+// The light follower turns towards the light, drives to it and stops close
+// by; moved elsewhere, the light draws the car after it.
+void TestVirtualKit::lightFollower()
+{
+    QFETCH(int, mode);
+    QFETCH(TArenaPose, start);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("luz")));
+    QVERIFY(kit.SetStart(start.x, start.y, start.heading));
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 60, 100),
+                       CarMode(TCarTaskMode(mode))}));
+    const auto toLight = [&] { return std::hypot(kit.LightX() - kit.CarX(), kit.LightY() - kit.CarY()); };
+    const auto bearing = [&] {
+        const double towards = std::atan2(kit.LightY() - kit.CarY(), kit.LightX() - kit.CarX()) * 180 / std::numbers::pi;
+        return std::abs(Turned(kit.Heading(), towards));
+    };
+    const double before = bearing();
+    Run(kit, 3000);
+    QVERIFY2(bearing() < std::min(before, 35.0), qPrintable(QStringLiteral("%1 degrees off").arg(bearing())));
+
+    for (const QPointF light : {QPointF(230, 150), QPointF(60, 160)}) {
+        kit.MoveLight(light.x(), light.y());
+        Run(kit, 30000);
+        QVERIFY2(toLight() < 50, qPrintable(QStringLiteral("%1 cm from the light").arg(toLight())));
+        const TArenaPose reached = kit.Pose();
+        Run(kit, 1000);
+        QCOMPARE(kit.Pose(), reached); // stands by it
+        QVERIFY(kit.LightSeen());
+        QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    }
+}
+
+void TestVirtualKit::lightRejecter_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("single sensor") << int(ZCAR_MODE_LDR_SINGLE_REJEITA);
+    QTest::newRow("two sensors") << int(ZCAR_MODE_LDR_DOUBLE_REJEITA);
+}
+
+// Rejecting the light, the car facing it turns away and drives off.
+void TestVirtualKit::lightRejecter()
+{
+    QFETCH(int, mode);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("luz")));
+    QVERIFY(kit.SetStart(150, 100, 30)); // the light 94 cm ahead, a little to the left
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 60, 100),
+                       CarMode(TCarTaskMode(mode))}));
+    const auto toLight = [&] { return std::hypot(kit.LightX() - kit.CarX(), kit.LightY() - kit.CarY()); };
+    const double before = toLight();
+    double nearest = before;
+    for (int tick = 0; tick < 6000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        nearest = std::min(nearest, toLight());
+    }
+    QVERIFY2(toLight() > before + 50, qPrintable(QStringLiteral("%1 cm from the light").arg(toLight())));
+    QVERIFY(nearest > before - 10); // it turned away, not towards
+    QVERIFY(!kit.LightSeen());
+}
+
+void TestVirtualKit::smartCarAvoidsObstacles_data()
+{
+    QTest::addColumn<TArenaPose>("start");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("arena's start, full speed") << TArenaPose{40, 100, 0} << 100;
+    QTest::newRow("arena's start, speed 50") << TArenaPose{40, 100, 0} << 50;
+    QTest::newRow("between the walls, facing down") << TArenaPose{150, 160, 270} << 80;
+    QTest::newRow("right end, facing a corner") << TArenaPose{270, 90, 30} << 70;
+}
+
+// The smart car drives a minute among the walls and boxes without meeting
+// one, and gets about.
+void TestVirtualKit::smartCarAvoidsObstacles()
+{
+    QFETCH(TArenaPose, start);
+    QFETCH(int, speed);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("obstaculos")));
+    QVERIFY(kit.SetStart(start.x, start.y, start.heading));
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, std::uint16_t(speed), 100),
+                       CarMode(ZCAR_MODE_SMART)}));
+    QCOMPARE(kit.SensorSet(), VKIT_SENSORS_DISTANCE);
+    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        QVERIFY2(kit.Collision() == VKIT_COLLISION_NONE,
+                 qPrintable(QStringLiteral("met %1 at (%2, %3) heading %4 after %5 ms")
+                                .arg(kit.Collision()).arg(kit.CarX()).arg(kit.CarY()).arg(kit.Heading()).arg(tick * TICK_MS)));
+    }
+    QVERIFY2(kit.Odometer() > 5 * speed, qPrintable(QStringLiteral("%1 cm").arg(kit.Odometer())));
+}
+
+// In the sumo ring, driving over the edge is told (and a change of state);
+// the car back inside, it is not.
+void TestVirtualKit::sumoRingLeft()
+{
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("sumo")));
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE, 100, 100)}));
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+    const double toEdge = kit.RingY() + kit.RingRadius() - kit.CarY(); // cm ahead
+    // The nose's floor sensors 2.5 cm short of the edge: over the border.
+    Run(kit, qint64((toEdge - VKIT_IR_FORWARD_CM - 2.5) / VKIT_CAR_MAX_SPEED_CMPS * 1000));
+    QVERIFY(!kit.OutOfRing());
+    QVERIFY(kit.IrLeft() > 900 && kit.IrRight() > 900);
+    QCOMPARE(kit.SensorSet(), VKIT_SENSORS_LINE);
+    QCOMPARE(state.count(), 0);
+    Run(kit, 300);
+    QVERIFY(kit.OutOfRing());
+    QCOMPARE(state.count(), 1);
+    QCOMPARE(kit.StateJson().value("car").toObject().value("outOfRing").toBool(), true);
+
+    QVERIFY(Feed(kit, {Drive(CAR_DRIVE_TRAS, 100, 100)}));
+    Run(kit, 500);
+    QVERIFY(!kit.OutOfRing());
 }
 
 void TestVirtualKit::servoPositions()
