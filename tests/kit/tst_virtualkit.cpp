@@ -281,6 +281,9 @@ private slots:
     void listenerOnLoopback();
     void kitSimProgram_data();
     void kitSimProgram();
+    void kitSimArenaAndPoses();
+    void kitSimRefusesBadOptions_data();
+    void kitSimRefusesBadOptions();
 };
 
 // ---------------------------------------------------------------------------
@@ -1255,12 +1258,77 @@ void TestVirtualKit::kitSimProgram()
             return l.contains("KIT_CH_LAB LAB_MODE mode=2(ZLAB_MODE_PLAY_ONCE)");
         });
         QVERIFY2(!line.isEmpty(), "no text line for the lab mode");
+        QVERIFY(!line.startsWith("refused"));
+        peer.writeDatagram(QByteArray("hello"), QHostAddress::LocalHost, port);
+        QVERIFY2(!WaitForLine(process, [](const QByteArray &l) { return l.startsWith("refused: "); }).isEmpty(),
+                 "a refused datagram not marked");
     }
 
     ::kill(pid_t(process.processId()), quitSignal);
     QVERIFY(process.waitForFinished(WAIT_MS));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+}
+
+// The simulator in the line arena: the line follower's run comes as pose
+// lines with the floor sensors' readings, then one more once it is stopped.
+void TestVirtualKit::kitSimArenaAndPoses()
+{
+    QProcess process;
+    const quint16 port = StartKitSim(process, {"--json", "--arena", "linha", "--pose-every", "50"});
+    QVERIFY(port != 0);
+    const TArenaPose start = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LINHA).Start();
+
+    QUdpSocket peer;
+    for (const QByteArray &d : {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 60, 100),
+                                CarMode(ZCAR_MODE_IRD_SEGUE)})
+        peer.writeDatagram(d, QHostAddress::LocalHost, port);
+
+    QJsonObject pose;
+    const QByteArray line = WaitForLine(process, [&](const QByteArray &l) {
+        pose = QJsonDocument::fromJson(l).object();
+        return pose.value("kind").toString() == "pose" && pose.value("x").toDouble() > start.x + 10;
+    });
+    QVERIFY2(!line.isEmpty(), "no pose line with the car on its way");
+    QVERIFY(pose.value("moving").toBool());
+    QCOMPARE(pose.value("collision").toString(), QString());
+    const QJsonObject sensors = pose.value("sensors").toObject();
+    QVERIFY(sensors.contains("irLeft") && sensors.contains("lineRight"));
+    // Numbers as the model resolves them: tenths, no binary noise.
+    for (const char *key : {"x", "y", "heading", "odometer"}) {
+        const QRegularExpression tenths(QStringLiteral("\"%1\":-?\\d+(\\.\\d)?[,}]").arg(QLatin1String(key)));
+        QVERIFY2(tenths.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+    }
+
+    peer.writeDatagram(CarOff(), QHostAddress::LocalHost, port);
+    const QByteArray last = WaitForLine(process, [&](const QByteArray &l) {
+        pose = QJsonDocument::fromJson(l).object();
+        return pose.value("kind").toString() == "pose" && !pose.value("moving").toBool();
+    });
+    QVERIFY2(!last.isEmpty(), "no pose line once stopped");
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(WAIT_MS));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestVirtualKit::kitSimRefusesBadOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("unknown arena") << QStringList{"--arena", "lua"};
+    QTest::newRow("start without heading") << QStringList{"--start", "100,100"};
+    QTest::newRow("start inside a box") << QStringList{"--arena", "obstaculos", "--start", "155,100,0"};
+    QTest::newRow("start off the floor") << QStringList{"--start", "500,100,0"};
+    QTest::newRow("pose period not a number") << QStringList{"--json", "--pose-every", "often"};
+}
+
+void TestVirtualKit::kitSimRefusesBadOptions()
+{
+    QFETCH(QStringList, options);
+    QProcess process;
+    process.start(QStringLiteral(KITSIM_PATH), QStringList{"--listen", "127.0.0.1:0"} + options);
+    QVERIFY(process.waitForFinished(WAIT_MS));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().startsWith("zentrik-kitsim: "));
 }
 
 QTEST_GUILESS_MAIN(TestVirtualKit)
