@@ -865,6 +865,44 @@ QJsonObject TVirtualKit::PoseJson() const
     };
 }
 
+QString TVirtualKit::AlertText() const
+{
+    QStringList texts;
+    if (FCollision == VKIT_COLLISION_WALL)
+        texts.append(QStringLiteral("Bateu na parede!"));
+    else if (FCollision == VKIT_COLLISION_BOX)
+        texts.append(QStringLiteral("Bateu numa caixa!"));
+    if (FOutOfRing)
+        texts.append(QStringLiteral("Saiu do ringue!"));
+    return texts.join(QLatin1Char(' '));
+}
+
+QString TVirtualKit::SensorText() const
+{
+    const auto floor = [](const char *side, int reading, bool black) {
+        return QStringLiteral("%1 %2 · %3").arg(QLatin1String(side)).arg(reading).arg(black ? QStringLiteral("preto") : QStringLiteral("branco"));
+    };
+    const auto light = [](const QString &side, int reading) {
+        return QStringLiteral("%1%2 · %3").arg(side).arg(reading).arg(reading >= VKIT_LIGHT_SEEN ? QStringLiteral("vê a luz") : QStringLiteral("escuro"));
+    };
+    switch (SensorSet()) {
+    case VKIT_SENSORS_LINE:
+        return QStringLiteral("Sensores de linha\n") + floor("esq.", FReadings.irLeft, FReadings.lineLeft) + QLatin1Char('\n')
+            + floor("dir.", FReadings.irRight, FReadings.lineRight);
+    case VKIT_SENSORS_LIGHT_SINGLE:
+        return QStringLiteral("Sensor de luz\n") + light(QString(), FReadings.lightFront);
+    case VKIT_SENSORS_LIGHT_DOUBLE:
+        return QStringLiteral("Sensores de luz\n") + light(QStringLiteral("esq. "), FReadings.lightLeft) + QLatin1Char('\n')
+            + light(QStringLiteral("dir. "), FReadings.lightRight);
+    case VKIT_SENSORS_DISTANCE:
+        return QStringLiteral("Distância\n")
+            + (FReadings.distance < 0 ? QStringLiteral("nada à frente")
+                                      : QStringLiteral("%1 cm").arg(std::lround(FReadings.distance)));
+    default:
+        return {};
+    }
+}
+
 QVariantList TVirtualKit::LinePath() const
 {
     QVariantList points;

@@ -122,10 +122,18 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(double runSeconds READ RunSeconds NOTIFY poseChanged) // time spent moving since the start
     Q_PROPERTY(double carLength READ CarLength CONSTANT)
     Q_PROPERTY(double carWidth READ CarWidth CONSTANT)
+    // Where the sensors sit on the car (cm forward of its centre, and to the
+    // side), and the reading above which a light sensor sees the light.
+    Q_PROPERTY(double irForward READ IrForward CONSTANT)
+    Q_PROPERTY(double irLateral READ IrLateral CONSTANT)
+    Q_PROPERTY(double ldrLateral READ LdrLateral CONSTANT)
+    Q_PROPERTY(int lightSeenFrom READ LightSeenFrom CONSTANT)
 
     // The arena.
     Q_PROPERTY(QString arena READ ArenaName WRITE SetArena NOTIFY arenaChanged)
     Q_PROPERTY(QStringList arenaNames READ ArenaNames CONSTANT)
+    Q_PROPERTY(QStringList arenaTitles READ ArenaTitles CONSTANT) // the same, as the window shows them
+    Q_PROPERTY(int arenaIndex READ ArenaIndex WRITE SetArenaIndex NOTIFY arenaChanged) // into those lists
     Q_PROPERTY(double floorWidth READ FloorWidth NOTIFY arenaChanged)
     Q_PROPERTY(double floorDepth READ FloorDepth NOTIFY arenaChanged)
     Q_PROPERTY(QVariantList linePath READ LinePath NOTIFY arenaChanged) // QPointF, closed
@@ -144,6 +152,7 @@ class TVirtualKit : public QObject {
     // What the car met: VKIT_COLLISION_*; and whether it left the sumo ring.
     Q_PROPERTY(int collision READ Collision NOTIFY collisionChanged)
     Q_PROPERTY(bool outOfRing READ OutOfRing NOTIFY collisionChanged)
+    Q_PROPERTY(QString alertText READ AlertText NOTIFY collisionChanged) // what to tell of it, or empty
 
     // The sensors the present mode uses (VKIT_SENSORS_*) and their readings.
     Q_PROPERTY(int sensorSet READ SensorSet NOTIFY sensorsChanged)
@@ -156,6 +165,7 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(int lightRight READ LightRight NOTIFY sensorsChanged)
     Q_PROPERTY(bool lightSeen READ LightSeen NOTIFY sensorsChanged)
     Q_PROPERTY(double distance READ Distance NOTIFY sensorsChanged) // cm, -1 = nothing in range
+    Q_PROPERTY(QString sensorText READ SensorText NOTIFY sensorsChanged) // the readings, one sensor a line
 
     Q_PROPERTY(int gripperAngle READ GripperAngle NOTIFY servoChanged) // servo 1 (val1)
     Q_PROPERTY(int armAngle READ ArmAngle NOTIFY servoChanged)         // servo 2 (val2)
@@ -253,10 +263,18 @@ public:
     double RunSeconds() const { return double(FRunMs) / 1000.0; }
     double CarLength() const { return VKIT_CAR_LENGTH_CM; }
     double CarWidth() const { return VKIT_CAR_WIDTH_CM; }
+    double IrForward() const { return VKIT_IR_FORWARD_CM; }
+    double IrLateral() const { return VKIT_IR_LATERAL_CM; }
+    double LdrLateral() const { return VKIT_LDR_LATERAL_CM; }
+    int LightSeenFrom() const { return VKIT_LIGHT_SEEN; }
 
     const TVirtualKitArena &Arena() const { return FArena; }
     QString ArenaName() const { return FArena.Name(); }
     QStringList ArenaNames() const { return TVirtualKitArena::Names(); }
+    QStringList ArenaTitles() const { return TVirtualKitArena::Titles(); }
+    int ArenaIndex() const { return FArena.Kind(); }
+    // Out of range: ignored.
+    void SetArenaIndex(int index) { SelectArena(ArenaNames().value(index)); }
     double FloorWidth() const { return FArena.Width(); }
     double FloorDepth() const { return FArena.Depth(); }
     QVariantList LinePath() const;
@@ -274,6 +292,7 @@ public:
 
     int Collision() const { return FCollision; }
     bool OutOfRing() const { return FOutOfRing; }
+    QString AlertText() const;
 
     int SensorSet() const;
     const TKitSensorReadings &Readings() const { return FReadings; }
@@ -286,6 +305,7 @@ public:
     int LightRight() const { return FReadings.lightRight; }
     bool LightSeen() const;
     double Distance() const { return FReadings.distance; }
+    QString SensorText() const;
 
     int GripperAngle() const { return FServo.val1; }
     int ArmAngle() const { return FServo.val2; }

@@ -124,6 +124,12 @@ QStringList TVirtualKitArena::Names()
     return names;
 }
 
+QStringList TVirtualKitArena::Titles()
+{
+    return {QStringLiteral("Livre"), QStringLiteral("Linha"), QStringLiteral("Luz"), QStringLiteral("Obstáculos"),
+            QStringLiteral("Sumô")};
+}
+
 std::optional<TVirtualKitArena::TKind> TVirtualKitArena::KindOf(const QString &name)
 {
     const qsizetype i = Names().indexOf(name);

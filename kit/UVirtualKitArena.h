@@ -41,6 +41,8 @@ public:
     // The names used on the command line and in the window, in TKind order.
     static QStringList Names();
     static std::optional<TKind> KindOf(const QString &name);
+    // What the window calls them, in the same order.
+    static QStringList Titles();
     static TVirtualKitArena Make(TKind kind);
 
     TKind Kind() const { return FKind; }
