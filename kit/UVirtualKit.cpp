@@ -185,6 +185,9 @@ TVirtualKit::TOutcome TVirtualKit::ApplyModule(std::uint8_t context)
 TVirtualKit::TOutcome TVirtualKit::ApplyServo(const QByteArray &payload)
 {
     const TPackServo servo{LE32(payload, 0), LE32(payload, 4)};
+    const auto angle = [](std::int32_t value) { return value >= 0 && value <= VKIT_SERVO_MAX_DEG; };
+    if (!angle(servo.val1) || !angle(servo.val2))
+        return TOutcome::Refused;
     if (servo == FServo)
         return TOutcome::Unchanged;
     FServo = servo;
@@ -301,6 +304,10 @@ void TVirtualKit::RememberDatagram(const TKitDatagram &d)
     if (FRecent.size() >= VKIT_RECENT_DATAGRAMS)
         FRecent.removeFirst();
     FRecent.append(d);
+    // A long run of garbage is shown by its first bytes (its size is in the
+    // error text); the whole of it would cost a window megabytes of text.
+    if (FRecent.last().raw.size() > VKIT_SHOWN_BYTES)
+        FRecent.last().raw.truncate(VKIT_SHOWN_BYTES);
 }
 
 TVirtualKit::TMotorView TVirtualKit::MotorView() const
@@ -360,6 +367,7 @@ void TVirtualKit::ResetPose()
     FPilot.Reset();
     FTrail.clear();
     FTrail.append(QPointF(FX, FY));
+    ++FTrailGeneration;
     FPending &= ~(PENDING_POSE | PENDING_TRAIL);
     emit poseChanged();
     emit trailChanged();
@@ -575,8 +583,10 @@ void TVirtualKit::AddTrailPoint()
     const QPointF step = here - FTrail.last();
     if (std::hypot(step.x(), step.y()) < VKIT_TRAIL_SPACING_CM)
         return;
-    if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS)
-        FTrail.removeFirst();
+    if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS) {
+        FTrail.remove(0, FTrail.size() / 2);
+        ++FTrailGeneration;
+    }
     FTrail.append(here);
 }
 

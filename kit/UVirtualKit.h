@@ -16,7 +16,9 @@
 //  - a malformed datagram (size, CRC, unknown channel or command, non-zero
 //    padding) and a well-formed one whose value lies outside the kit's tables
 //    (activity 8, task mode 10, drive command 7, lab mode 5, an unknown lab
-//    device) is counted in badCount and changes nothing;
+//    device, a servo position outside 0..180) is counted in badCount and
+//    changes nothing; the list of recent datagrams keeps only the first
+//    VKIT_SHOWN_BYTES of a longer one;
 //  - the car drives only in manual driving (task mode 2) while a car activity
 //    is selected (explorer, smart car, sensor car, programmed car); in the
 //    motor lab the same drive command turns the motor instead (1
@@ -78,13 +80,19 @@ inline constexpr double VKIT_TURN_RADIUS_AT_CURVE_100_CM = 50;
 inline constexpr double VKIT_SENSE_TURN_RADIUS_AT_CURVE_100_CM = 15;
 // The motor lab's wheel at speed 100 (120 rpm).
 inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
-// The trail keeps a point every few centimetres, and only the newest ones.
+// The trail keeps a point every few centimetres, the whole run up to a
+// bound (2 km of driving); past it the older half goes.
 inline constexpr double VKIT_TRAIL_SPACING_CM = 2;
-inline constexpr int VKIT_TRAIL_MAX_POINTS = 600;
+inline constexpr int VKIT_TRAIL_MAX_POINTS = 100000;
 // How many received datagrams recentDatagrams shows, and how many of the
 // newest of them recentDatagramsText (the window's log) holds.
 inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
 inline constexpr int VKIT_SHOWN_DATAGRAMS = 10;
+// A datagram's bytes kept for the list, at most (the rest of a long one is
+// left out).
+inline constexpr int VKIT_SHOWN_BYTES = 32;
+// A servo turns through 0..180 degrees; other positions are refused.
+inline constexpr std::int32_t VKIT_SERVO_MAX_DEG = 180;
 
 // What the car met (collision).
 inline constexpr int VKIT_COLLISION_NONE = TVirtualKitArena::HIT_NONE;
@@ -255,6 +263,8 @@ public:
     double Heading() const { return FHeading; }
     QVariantList Trail() const;
     const QList<QPointF> &TrailPoints() const { return FTrail; }
+    // One higher each time the trail is cleared or cut.
+    int TrailGeneration() const { return FTrailGeneration; }
     double StartX() const { return FStart.x; }
     double StartY() const { return FStart.y; }
     double StartHeading() const { return FStart.heading; }
@@ -424,6 +434,7 @@ private:
     double FOdometer = 0;
     qint64 FRunMs = 0;
     QList<QPointF> FTrail;
+    int FTrailGeneration = 0;
     TVirtualKitPilot FPilot;
     TKitSensorReadings FReadings;
     int FCollision = 0;

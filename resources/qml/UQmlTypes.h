@@ -15,6 +15,7 @@
 #include "UMain.h"
 #include "UVirtualKit.h"
 #include "UVirtualKitSound.h"
+#include "UVirtualKitTrail.h"
 
 #include <QtQml/qqml.h>
 
@@ -39,6 +40,12 @@ struct TVirtualKitForeign
     QML_FOREIGN(TVirtualKit)
     QML_NAMED_ELEMENT(TVirtualKit)
     QML_UNCREATABLE("made by the program; a window gets it as its required property")
+};
+struct TVirtualKitTrailForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TVirtualKitTrail)
+    QML_NAMED_ELEMENT(VirtualKitTrail)
 };
 struct TVirtualKitSoundForeign
 {

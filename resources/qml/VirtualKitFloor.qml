@@ -77,96 +77,121 @@ ColumnLayout {
             border.width: 2
             clip: true
 
-            // Half-metre grid.
-            Row {
-                x: floor.cm * 50
-                height: floor.height
-                spacing: floor.cm * 50 - 1
-                Repeater {
-                    model: Math.floor(floorView.kit.floorWidth / 50)
-                    Rectangle { width: 1; height: parent.height; color: "#e8edf2" }
-                }
-            }
-            Column {
-                y: floor.height - Math.floor(floorView.kit.floorDepth / 50) * floor.cm * 50
-                width: floor.width
-                spacing: floor.cm * 50 - 1
-                Repeater {
-                    model: Math.floor(floorView.kit.floorDepth / 50)
-                    Rectangle { height: 1; width: parent.width; color: "#e8edf2" }
-                }
-            }
-
-            // The sumo ring: black with its white border.
-            Rectangle {
-                objectName: "KitRing"
-                visible: floorView.kit.hasRing
-                width: 2 * floorView.kit.ringRadius * floor.cm
-                height: width
-                radius: width / 2
-                x: floorView.kit.ringX * floor.cm - width / 2
-                y: floor.height - floorView.kit.ringY * floor.cm - height / 2
-                color: "#15171a"
-                border.color: "white"
-                border.width: floorView.kit.ringBorder * floor.cm
-            }
-
-            // Floor shapes in centimetres: y turned up, scaled to the floor.
+            // What does not move (grid, ring, line, walls, boxes). The line,
+            // whose stroke the software renderer would draw again in every
+            // frame the car crosses it, is drawn once into a layer.
             Item {
+                objectName: "KitArenaLayer"
+                anchors.fill: parent
+                layer.enabled: floorView.kit.linePath.length > 0
+                // Half-metre grid.
+                Row {
+                    x: floor.cm * 50
+                    height: floor.height
+                    spacing: floor.cm * 50 - 1
+                    Repeater {
+                        model: Math.floor(floorView.kit.floorWidth / 50)
+                        Rectangle { width: 1; height: parent.height; color: "#e8edf2" }
+                    }
+                }
+                Column {
+                    y: floor.height - Math.floor(floorView.kit.floorDepth / 50) * floor.cm * 50
+                    width: floor.width
+                    spacing: floor.cm * 50 - 1
+                    Repeater {
+                        model: Math.floor(floorView.kit.floorDepth / 50)
+                        Rectangle { height: 1; width: parent.width; color: "#e8edf2" }
+                    }
+                }
+
+                // The sumo ring: black with its white border.
+                Rectangle {
+                    objectName: "KitRing"
+                    visible: floorView.kit.hasRing
+                    width: 2 * floorView.kit.ringRadius * floor.cm
+                    height: width
+                    radius: width / 2
+                    x: floorView.kit.ringX * floor.cm - width / 2
+                    y: floor.height - floorView.kit.ringY * floor.cm - height / 2
+                    color: "#15171a"
+                    border.color: "white"
+                    border.width: floorView.kit.ringBorder * floor.cm
+                }
+
+                // Floor shapes in centimetres: y turned up, scaled to the floor.
+                Item {
+                    width: floorView.kit.floorWidth
+                    height: floorView.kit.floorDepth
+                    transform: [
+                        Scale { xScale: floor.cm; yScale: -floor.cm },
+                        Translate { y: floor.height }
+                    ]
+                    Shape {
+                        objectName: "KitLine"
+                        visible: floorView.kit.linePath.length > 0
+                        anchors.fill: parent
+                        ShapePath {
+                            strokeColor: "#111111"
+                            strokeWidth: floorView.kit.lineWidth
+                            fillColor: "transparent"
+                            joinStyle: ShapePath.RoundJoin
+                            PathPolyline { path: floorView.kit.linePath }
+                        }
+                    }
+                    Repeater {
+                        model: floorView.kit.walls
+                        Rectangle {
+                            required property rect modelData
+                            x: modelData.x
+                            y: modelData.y
+                            width: modelData.width
+                            height: modelData.height
+                            color: "#5c6b7a"
+                        }
+                    }
+                    Repeater {
+                        model: floorView.kit.boxes
+                        Rectangle {
+                            required property rect modelData
+                            x: modelData.x
+                            y: modelData.y
+                            width: modelData.width
+                            height: modelData.height
+                            color: "#c98f4e"
+                            border.color: "#7a5228"
+                            border.width: 1.5
+                        }
+                    }
+                }
+            }
+            // The trail, in floor centimetres (the whole run), handed to the
+            // scene graph piece by piece; the software renderer, which draws
+            // no custom geometry, gets it as a shape too.
+            VirtualKitTrail {
+                objectName: "KitTrail"
+                anchors.fill: parent
+                kit: floorView.kit
+                pixelsPerCm: floor.cm
+                color: "#8fc3f5"
+                lineWidth: 2 / floor.cm + 0.8
+            }
+            Shape {
+                id: trailShape
+                objectName: "KitTrailShape"
+                visible: GraphicsInfo.api === GraphicsInfo.Software
                 width: floorView.kit.floorWidth
                 height: floorView.kit.floorDepth
                 transform: [
                     Scale { xScale: floor.cm; yScale: -floor.cm },
                     Translate { y: floor.height }
                 ]
-                Shape {
-                    objectName: "KitLine"
-                    visible: floorView.kit.linePath.length > 0
-                    anchors.fill: parent
-                    ShapePath {
-                        strokeColor: "#111111"
-                        strokeWidth: floorView.kit.lineWidth
-                        fillColor: "transparent"
-                        joinStyle: ShapePath.RoundJoin
-                        PathPolyline { path: floorView.kit.linePath }
-                    }
-                }
-                Repeater {
-                    model: floorView.kit.walls
-                    Rectangle {
-                        required property rect modelData
-                        x: modelData.x
-                        y: modelData.y
-                        width: modelData.width
-                        height: modelData.height
-                        color: "#5c6b7a"
-                    }
-                }
-                Repeater {
-                    model: floorView.kit.boxes
-                    Rectangle {
-                        required property rect modelData
-                        x: modelData.x
-                        y: modelData.y
-                        width: modelData.width
-                        height: modelData.height
-                        color: "#c98f4e"
-                        border.color: "#7a5228"
-                        border.width: 1.5
-                    }
-                }
-                Shape {
-                    id: trail
-                    objectName: "KitTrail"
-                    anchors.fill: parent
-                    ShapePath {
-                        strokeColor: "#8fc3f5"
-                        strokeWidth: 3 / floor.cm
-                        fillColor: "transparent"
-                        capStyle: ShapePath.RoundCap
-                        joinStyle: ShapePath.RoundJoin
-                        PathPolyline { path: floorView.kit.trail }
-                    }
+                ShapePath {
+                    strokeColor: "#8fc3f5"
+                    strokeWidth: 3 / floor.cm
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    PathPolyline { path: trailShape.visible ? floorView.kit.trail : [] }
                 }
             }
 

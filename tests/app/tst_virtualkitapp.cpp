@@ -14,6 +14,7 @@
 #include "UStartup.h"
 #include "QuickItems.h"
 #include "UVirtualKitHost.h"
+#include "UVirtualKitTrail.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -33,6 +34,7 @@ private slots:
     void arrowsDriveTheVirtualCar();
     void lineFollowerFollowsTheLine();
     void kitWindowControls();
+    void arenasInTheWindow();
     void ledFileLightsTheVirtualLed();
 
 private:
@@ -205,11 +207,15 @@ void TstVirtualKitApp::kitWindowControls()
     kit.Advance(1000);
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 100, 100).ToBytes())));
     QVERIFY(kit.CarX() > kit.StartX() + 40);
+    auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
+    QVERIFY(trail);
+    QTRY_COMPARE_WITH_TIMEOUT(trail->StripCount(), 1, 5000);
     QQuickItem *reset = KitItem("KitReset");
     QVERIFY(reset);
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(reset));
     QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), kit.Arena().Start(), 5000);
     QCOMPARE(kit.TrailPoints().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(trail->StripCount(), 0, 5000);
 
     // The arm at its servo's angle, not half of it.
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_EXPLORADOR)))));
@@ -217,6 +223,28 @@ void TstVirtualKitApp::kitWindowControls()
     QQuickItem *arm = KitItem("KitArmBar");
     QVERIFY(arm);
     QTRY_COMPARE_WITH_TIMEOUT(arm->rotation(), -60.0, 5000);
+}
+
+// Each arena chosen in the window (its selector set as the accessibility
+// interface does) shows what it holds, drawn to the arena's proportions.
+void TstVirtualKitApp::arenasInTheWindow()
+{
+    TVirtualKit &kit = FKit->Kit();
+    QQuickItem *arena = KitItem("KitArena");
+    QQuickItem *floor = KitItem("KitFloor");
+    QVERIFY(arena && floor);
+    const QStringList names = TVirtualKitArena::Names();
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY(arena->setProperty("currentIndex", i));
+        QCOMPARE(kit.ArenaName(), names[i]);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(floor->width() / floor->height() - kit.FloorWidth() / kit.FloorDepth()) < 0.02,
+                                 5000);
+        QCOMPARE(KitItem("KitLine")->isVisible(), names[i] == QStringLiteral("linha"));
+        QCOMPARE(KitItem("KitLight")->isVisible(), names[i] == QStringLiteral("luz"));
+        QCOMPARE(KitItem("KitRing")->isVisible(), names[i] == QStringLiteral("sumo"));
+        QVERIFY(KitItem("KitScale")->isVisible());
+        Shoot(qPrintable(QStringLiteral("virtual-kit-arena-%1.png").arg(names[i])));
+    }
 }
 
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()

@@ -515,10 +515,15 @@ void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
     QVERIFY(trail.count() > 0);
     QVERIFY(kit.TrailPoints().size() > 10); // 0.5 m of path
 
-    Run(kit, 120000); // 60 m of circling
+    // The whole run is kept: 60 m of circling, a point every 2 cm.
+    Run(kit, 120000);
+    QVERIFY(kit.TrailPoints().size() > 2400);
+    QCOMPARE(kit.TrailGeneration(), 1);
+    // Up to its bound (2 km), where the older half goes.
+    Run(kit, qint64(1.3 * VKIT_TRAIL_MAX_POINTS * VKIT_TRAIL_SPACING_CM / VKIT_CAR_MAX_SPEED_CMPS * 1000));
     const QList<QPointF> &points = kit.TrailPoints();
-    QCOMPARE(points.size(), VKIT_TRAIL_MAX_POINTS);
-    QCOMPARE(kit.Trail().size(), VKIT_TRAIL_MAX_POINTS);
+    QVERIFY(points.size() <= VKIT_TRAIL_MAX_POINTS && points.size() > VKIT_TRAIL_MAX_POINTS / 2);
+    QCOMPARE(kit.TrailGeneration(), 2);
     QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_CM);
     for (qsizetype i = 1; i < points.size(); ++i) {
         const double gap = std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
@@ -1137,6 +1142,9 @@ void TestVirtualKit::badDatagrams_data()
     QTest::newRow("drive command 7") << Drive(7);
     QTest::newRow("lab mode 5") << LabMode(5);
     QTest::newRow("lab device 9") << LabEvent(Event(4, 9, 100, 16));
+    QTest::newRow("arm at 1000 degrees") << Servo(KIT_CMD_SERVO_2, 100, 1000);
+    QTest::newRow("gripper at -5 degrees") << Servo(KIT_CMD_SERVO_1, -5, 60);
+    QTest::newRow("64 KiB of garbage") << QByteArray(65536, '\xAB');
 }
 
 void TestVirtualKit::badDatagrams()
@@ -1159,7 +1167,14 @@ void TestVirtualKit::badDatagrams()
     QCOMPARE(handled.count(), 1);
     QCOMPARE(handled.at(0).at(1).toBool(), false);
     QCOMPARE(WithoutCounters(kit.StateJson()), before);
-    QCOMPARE(kit.LastDatagram(), TKitDatagram::decode(datagram).toText());
+    if (datagram.size() <= VKIT_SHOWN_BYTES) {
+        QCOMPARE(kit.LastDatagram(), TKitDatagram::decode(datagram).toText());
+    } else {
+        // Its size and its first bytes, not all of it.
+        QVERIFY(kit.LastDatagram().contains(QString::number(datagram.size())));
+        QVERIFY2(kit.LastDatagram().size() < 200, qPrintable(kit.LastDatagram()));
+        QVERIFY(kit.RecentDatagramsText().size() < 1000);
+    }
 }
 
 void TestVirtualKit::windowLogHoldsTheNewest_data()
