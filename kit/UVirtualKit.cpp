@@ -343,6 +343,8 @@ void TVirtualKit::FlushPending()
     const int pending = std::exchange(FPending, 0);
     if (pending & PENDING_POSE)
         emit poseChanged();
+    if (pending & PENDING_TRAIL_HEAD)
+        emit trailHeadChanged();
     if (pending & PENDING_TRAIL)
         emit trailChanged();
     if (pending & PENDING_WHEEL)
@@ -368,8 +370,10 @@ void TVirtualKit::ResetPose()
     FTrail.clear();
     FTrail.append(QPointF(FX, FY));
     ++FTrailGeneration;
-    FPending &= ~(PENDING_POSE | PENDING_TRAIL);
+    FTrailHeadEnd = 0;
+    FPending &= ~(PENDING_POSE | PENDING_TRAIL | PENDING_TRAIL_HEAD);
     emit poseChanged();
+    emit trailHeadChanged();
     emit trailChanged();
     SetCollision(VKIT_COLLISION_NONE, FArena.HasRing() && !FArena.InRing(QPointF(FX, FY)));
     ReadSensors();
@@ -586,8 +590,14 @@ void TVirtualKit::AddTrailPoint()
     if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS) {
         FTrail.remove(0, FTrail.size() / 2);
         ++FTrailGeneration;
+        FTrailHeadEnd = 0;
+        FPending |= PENDING_TRAIL_HEAD;
     }
     FTrail.append(here);
+    while (FTrail.size() - 1 - FTrailHeadEnd >= VKIT_TRAIL_TAIL_POINTS) {
+        FTrailHeadEnd += VKIT_TRAIL_TAIL_POINTS;
+        FPending |= PENDING_TRAIL_HEAD;
+    }
 }
 
 bool TVirtualKit::MotorRunning() const
@@ -731,6 +741,26 @@ QVariantList TVirtualKit::Trail() const
     points.reserve(FTrail.size());
     for (const QPointF &p : FTrail)
         points.append(p);
+    return points;
+}
+
+QVariantList TVirtualKit::TrailHead() const
+{
+    QVariantList points;
+    if (FTrailHeadEnd == 0)
+        return points;
+    points.reserve(FTrailHeadEnd + 1);
+    for (qsizetype i = 0; i <= FTrailHeadEnd; ++i)
+        points.append(FTrail[i]);
+    return points;
+}
+
+QVariantList TVirtualKit::TrailTail() const
+{
+    QVariantList points;
+    points.reserve(FTrail.size() - FTrailHeadEnd);
+    for (qsizetype i = FTrailHeadEnd; i < FTrail.size(); ++i)
+        points.append(FTrail[i]);
     return points;
 }
 

@@ -84,6 +84,7 @@ inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
 // bound (2 km of driving); past it the older half goes.
 inline constexpr double VKIT_TRAIL_SPACING_CM = 2;
 inline constexpr int VKIT_TRAIL_MAX_POINTS = 100000;
+inline constexpr int VKIT_TRAIL_TAIL_POINTS = 50;
 // How many received datagrams recentDatagrams shows, and how many of the
 // newest of them recentDatagramsText (the window's log) holds.
 inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
@@ -123,6 +124,11 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(double carY READ CarY NOTIFY poseChanged)
     Q_PROPERTY(double heading READ Heading NOTIFY poseChanged)
     Q_PROPERTY(QVariantList trail READ Trail NOTIFY trailChanged) // QPointF points, oldest first
+    // The same in two parts that meet: all but the newest points, which
+    // changes only every VKIT_TRAIL_TAIL_POINTS points, and those newest
+    // ones (a window redraws the small part at each step).
+    Q_PROPERTY(QVariantList trailHead READ TrailHead NOTIFY trailHeadChanged)
+    Q_PROPERTY(QVariantList trailTail READ TrailTail NOTIFY trailChanged)
     Q_PROPERTY(double startX READ StartX NOTIFY startChanged)
     Q_PROPERTY(double startY READ StartY NOTIFY startChanged)
     Q_PROPERTY(double startHeading READ StartHeading NOTIFY startChanged)
@@ -262,6 +268,8 @@ public:
     double CarY() const { return FY; }
     double Heading() const { return FHeading; }
     QVariantList Trail() const;
+    QVariantList TrailHead() const;
+    QVariantList TrailTail() const;
     const QList<QPointF> &TrailPoints() const { return FTrail; }
     // One higher each time the trail is cleared or cut.
     int TrailGeneration() const { return FTrailGeneration; }
@@ -359,6 +367,7 @@ signals:
     void carMovingChanged();
     void poseChanged();
     void trailChanged();
+    void trailHeadChanged();
     void servoChanged();
     void motorChanged();
     void wheelAngleChanged();
@@ -435,6 +444,7 @@ private:
     qint64 FRunMs = 0;
     QList<QPointF> FTrail;
     int FTrailGeneration = 0;
+    qsizetype FTrailHeadEnd = 0; // the last point of the head, the first of the tail
     TVirtualKitPilot FPilot;
     TKitSensorReadings FReadings;
     int FCollision = 0;
@@ -446,7 +456,8 @@ private:
         PENDING_WHEEL = 4,
         PENDING_DATAGRAMS = 8,
         PENDING_SENSORS = 16,
-        PENDING_COLLISION = 32
+        PENDING_COLLISION = 32,
+        PENDING_TRAIL_HEAD = 64
     };
     int FPending = 0;
     double FWheelAngle = 0;

@@ -77,13 +77,10 @@ ColumnLayout {
             border.width: 2
             clip: true
 
-            // What does not move (grid, ring, line, walls, boxes). The line,
-            // whose stroke the software renderer would draw again in every
-            // frame the car crosses it, is drawn once into a layer.
+            // What does not move: grid, ring, line, walls, boxes.
             Item {
-                objectName: "KitArenaLayer"
+                objectName: "KitArenaStill"
                 anchors.fill: parent
-                layer.enabled: floorView.kit.linePath.length > 0
                 // Half-metre grid.
                 Row {
                     x: floor.cm * 50
@@ -175,23 +172,35 @@ ColumnLayout {
                 color: "#8fc3f5"
                 lineWidth: 2 / floor.cm + 0.8
             }
-            Shape {
-                id: trailShape
-                objectName: "KitTrailShape"
-                visible: GraphicsInfo.api === GraphicsInfo.Software
-                width: floorView.kit.floorWidth
-                height: floorView.kit.floorDepth
-                transform: [
-                    Scale { xScale: floor.cm; yScale: -floor.cm },
-                    Translate { y: floor.height }
-                ]
+            // (in two parts: the older points, redrawn only when they grow,
+            // and the newest, so a step redraws a small part of the floor).
+            component TrailShape: Shape {
+                id: trailPart
+                required property real cm
+                required property var points
+                width: 1
+                height: 1
+                transform: Scale { xScale: trailPart.cm; yScale: -trailPart.cm }
                 ShapePath {
                     strokeColor: "#8fc3f5"
-                    strokeWidth: 3 / floor.cm
+                    strokeWidth: 3 / trailPart.cm
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
                     joinStyle: ShapePath.RoundJoin
-                    PathPolyline { path: trailShape.visible ? floorView.kit.trail : [] }
+                    PathPolyline { path: trailPart.points }
+                }
+            }
+            Item {
+                objectName: "KitTrailShape"
+                visible: GraphicsInfo.api === GraphicsInfo.Software
+                y: floor.height
+                TrailShape {
+                    cm: floor.cm
+                    points: parent.visible ? floorView.kit.trailHead : []
+                }
+                TrailShape {
+                    cm: floor.cm
+                    points: parent.visible ? floorView.kit.trailTail : []
                 }
             }
 
