@@ -123,18 +123,6 @@ ColumnLayout {
                         Scale { xScale: floor.cm; yScale: -floor.cm },
                         Translate { y: floor.height }
                     ]
-                    Shape {
-                        objectName: "KitLine"
-                        visible: floorView.kit.linePath.length > 0
-                        anchors.fill: parent
-                        ShapePath {
-                            strokeColor: "#111111"
-                            strokeWidth: floorView.kit.lineWidth
-                            fillColor: "transparent"
-                            joinStyle: ShapePath.RoundJoin
-                            PathPolyline { path: floorView.kit.linePath }
-                        }
-                    }
                     Repeater {
                         model: floorView.kit.walls
                         Rectangle {
@@ -161,6 +149,14 @@ ColumnLayout {
                     }
                 }
             }
+            VirtualKitLine {
+                objectName: "KitLine"
+                visible: floorView.kit.linePath.length > 0
+                anchors.fill: parent
+                kit: floorView.kit
+                pixelsPerCm: floor.cm
+            }
+
             // The trail, in floor centimetres (the whole run), handed to the
             // scene graph piece by piece; the software renderer, which draws
             // no custom geometry, gets it as a shape too.
