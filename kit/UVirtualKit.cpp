@@ -58,9 +58,30 @@ double Wrap360(double degrees)
     return wrapped < 0 ? wrapped + 360.0 : wrapped;
 }
 
-double RoundTo(double value, double unit)
+// Rounded to a number of decimals (dividing by a power of ten, so the
+// result prints as short as it reads: 2.4, not 2.4000000000000004).
+double RoundTo(double value, int decimals)
 {
-    return std::round(value / unit) * unit;
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+constexpr double DEG = std::numbers::pi / 180.0;
+
+QVariantList RectList(const QList<QRectF> &rects)
+{
+    QVariantList list;
+    for (const QRectF &r : rects)
+        list.append(r);
+    return list;
+}
+
+// What the car met, for JSON: "wall", "box" or "" (nothing).
+QString CollisionName(int collision)
+{
+    return collision == VKIT_COLLISION_WALL ? QStringLiteral("wall")
+        : collision == VKIT_COLLISION_BOX   ? QStringLiteral("box")
+                                            : QString();
 }
 
 QVariantMap EventMap(const TLabEvent &e)
@@ -164,6 +185,9 @@ TVirtualKit::TOutcome TVirtualKit::ApplyModule(std::uint8_t context)
 TVirtualKit::TOutcome TVirtualKit::ApplyServo(const QByteArray &payload)
 {
     const TPackServo servo{LE32(payload, 0), LE32(payload, 4)};
+    const auto angle = [](std::int32_t value) { return value >= 0 && value <= VKIT_SERVO_MAX_DEG; };
+    if (!angle(servo.val1) || !angle(servo.val2))
+        return TOutcome::Refused;
     if (servo == FServo)
         return TOutcome::Unchanged;
     FServo = servo;
@@ -194,7 +218,9 @@ TVirtualKit::TOutcome TVirtualKit::ApplyCarMode(std::uint8_t mode)
     if (mode == FCarMode)
         return TOutcome::Unchanged;
     FCarMode = mode;
+    FPilot.Reset();
     emit carModeChanged();
+    emit sensorsChanged(); // another set of sensors
     return TOutcome::Changed;
 }
 
@@ -278,6 +304,10 @@ void TVirtualKit::RememberDatagram(const TKitDatagram &d)
     if (FRecent.size() >= VKIT_RECENT_DATAGRAMS)
         FRecent.removeFirst();
     FRecent.append(d);
+    // A long run of garbage is shown by its first bytes (its size is in the
+    // error text); the whole of it would cost a window megabytes of text.
+    if (FRecent.last().raw.size() > VKIT_SHOWN_BYTES)
+        FRecent.last().raw.truncate(VKIT_SHOWN_BYTES);
 }
 
 TVirtualKit::TMotorView TVirtualKit::MotorView() const
@@ -313,85 +343,261 @@ void TVirtualKit::FlushPending()
     const int pending = std::exchange(FPending, 0);
     if (pending & PENDING_POSE)
         emit poseChanged();
+    if (pending & PENDING_TRAIL_HEAD)
+        emit trailHeadChanged();
     if (pending & PENDING_TRAIL)
         emit trailChanged();
     if (pending & PENDING_WHEEL)
         FPending |= PENDING_WHEEL;
     if (pending & PENDING_DATAGRAMS)
         emit datagramsChanged();
+    if (pending & PENDING_SENSORS)
+        emit sensorsChanged();
+    if (pending & PENDING_COLLISION) {
+        emit collisionChanged();
+        emit stateChanged();
+    }
 }
 
 void TVirtualKit::ResetPose()
 {
-    FX = VKIT_FLOOR_WIDTH_M / 2;
-    FY = VKIT_FLOOR_DEPTH_M / 2;
-    FHeading = 90;
+    FX = FStart.x;
+    FY = FStart.y;
+    FHeading = FStart.heading;
+    FOdometer = 0;
+    FRunMs = 0;
+    FPilot.Reset();
     FTrail.clear();
     FTrail.append(QPointF(FX, FY));
+    ++FTrailGeneration;
+    FTrailHeadEnd = 0;
+    FPending &= ~(PENDING_POSE | PENDING_TRAIL | PENDING_TRAIL_HEAD);
     emit poseChanged();
+    emit trailHeadChanged();
     emit trailChanged();
+    SetCollision(VKIT_COLLISION_NONE, FArena.HasRing() && !FArena.InRing(QPointF(FX, FY)));
+    ReadSensors();
+    FlushPending();
+}
+
+bool TVirtualKit::SetStart(double x, double y, double heading)
+{
+    const TArenaPose start{x, y, Wrap360(heading)};
+    if (FArena.Hit(start, VKIT_CAR_LENGTH_CM, VKIT_CAR_WIDTH_CM) != TVirtualKitArena::HIT_NONE)
+        return false;
+    if (!(start == FStart)) {
+        FStart = start;
+        emit startChanged();
+    }
+    ResetPose();
+    return true;
+}
+
+bool TVirtualKit::SelectArena(const QString &name)
+{
+    const std::optional<TVirtualKitArena::TKind> kind = TVirtualKitArena::KindOf(name);
+    if (!kind)
+        return false;
+    if (*kind == FArena.Kind())
+        return true;
+    FArena = TVirtualKitArena::Make(*kind);
+    FStart = FArena.Start();
+    emit arenaChanged();
+    emit lightChanged();
+    emit startChanged();
+    ResetPose();
+    emit stateChanged();
+    return true;
+}
+
+void TVirtualKit::MoveLight(double x, double y)
+{
+    if (!FArena.HasLight())
+        return;
+    const QPointF before = FArena.Light();
+    FArena.SetLight(QPointF(x, y));
+    if (FArena.Light() == before)
+        return;
+    emit lightChanged();
+    ReadSensors();
+    FlushPending();
 }
 
 bool TVirtualKit::CarMoving() const
 {
-    return FCarMode == ZCAR_MODE_MANUAL && IsCarActivity(FActivity)
-        && FDriveCommand != CAR_DRIVE_PARADO && FDriveSpeed > 0;
+    if (!IsCarActivity(FActivity) || FDriveSpeed == 0)
+        return false;
+    if (FCarMode == ZCAR_MODE_MANUAL)
+        return FDriveCommand != CAR_DRIVE_PARADO;
+    return TVirtualKitPilot::Drives(FCarMode);
+}
+
+int TVirtualKit::SensorSet() const
+{
+    switch (FCarMode) {
+    case ZCAR_MODE_IRD_SEGUE:
+    case ZCAR_MODE_IRD_REJEITA:
+        return VKIT_SENSORS_LINE;
+    case ZCAR_MODE_LDR_SINGLE_SEGUE:
+    case ZCAR_MODE_LDR_SINGLE_REJEITA:
+        return VKIT_SENSORS_LIGHT_SINGLE;
+    case ZCAR_MODE_LDR_DOUBLE_SEGUE:
+    case ZCAR_MODE_LDR_DOUBLE_REJEITA:
+        return VKIT_SENSORS_LIGHT_DOUBLE;
+    case ZCAR_MODE_SMART:
+        return VKIT_SENSORS_DISTANCE;
+    default:
+        break;
+    }
+    // Driven by hand: the sensors the arena is made for.
+    switch (FArena.Kind()) {
+    case TVirtualKitArena::ARENA_LINHA:
+    case TVirtualKitArena::ARENA_SUMO:
+        return VKIT_SENSORS_LINE;
+    case TVirtualKitArena::ARENA_LUZ:
+        return VKIT_SENSORS_LIGHT_DOUBLE;
+    case TVirtualKitArena::ARENA_OBSTACULOS:
+        return VKIT_SENSORS_DISTANCE;
+    default:
+        return VKIT_SENSORS_NONE;
+    }
+}
+
+bool TVirtualKit::LightSeen() const
+{
+    if (SensorSet() == VKIT_SENSORS_LIGHT_SINGLE)
+        return FReadings.lightFront >= VKIT_LIGHT_SEEN;
+    return std::max(FReadings.lightLeft, FReadings.lightRight) >= VKIT_LIGHT_SEEN;
+}
+
+void TVirtualKit::ReadSensors()
+{
+    const TKitSensorReadings readings = ReadKitSensors(FArena, Pose());
+    if (readings == FReadings)
+        return;
+    FReadings = readings;
+    FPending |= PENDING_SENSORS;
+}
+
+void TVirtualKit::SetCollision(int collision, bool outOfRing)
+{
+    if (collision == FCollision && outOfRing == FOutOfRing)
+        return;
+    FCollision = collision;
+    FOutOfRing = outOfRing;
+    FPending |= PENDING_COLLISION;
 }
 
 void TVirtualKit::AdvanceCar(qint64 elapsedMs)
 {
     if (!CarMoving())
         return;
+    const TArenaPose before = Pose();
     const qsizetype trailBefore = FTrail.size();
     const QPointF lastBefore = FTrail.last();
-    for (qint64 left = elapsedMs; left > 0; left -= CAR_MAX_SLICE_MS)
-        IntegrateCar(double(std::min(left, CAR_MAX_SLICE_MS)) / 1000.0);
-    FPending |= PENDING_POSE;
+    const bool selfDriving = TVirtualKitPilot::Drives(FCarMode);
+    for (qint64 left = elapsedMs; left > 0; left -= CAR_MAX_SLICE_MS) {
+        const qint64 slice = std::min(left, CAR_MAX_SLICE_MS);
+        const TArenaPose from = Pose();
+        if (selfDriving)
+            ReadSensors(); // the kit looks before each move
+        IntegrateCar(Wheels(double(slice) / 1000.0), double(slice) / 1000.0);
+        if (!(Pose() == from))
+            FRunMs += slice;
+    }
+    if (!selfDriving)
+        ReadSensors();
+    if (!(Pose() == before))
+        FPending |= PENDING_POSE;
     if (FTrail.size() != trailBefore || FTrail.last() != lastBefore)
         FPending |= PENDING_TRAIL;
 }
 
-// One slice of a drive along a circular arc (or a straight line): the
-// forward commands drive ahead, the back commands reverse; the turning
-// commands steer left or right, so reversing while steering left swings the
-// car's nose to the right, as with any car.
-void TVirtualKit::IntegrateCar(double seconds)
+// The forward commands drive ahead, the back commands reverse; the turning
+// commands steer left or right along an arc the curve sets, so reversing
+// while steering left swings the car's nose to the right, as with any car.
+// In the sensor and smart modes the kit steers itself.
+TKitWheels TVirtualKit::Wheels(double seconds)
 {
+    const double pace = VKIT_CAR_MAX_SPEED_CMPS * std::min<double>(FDriveSpeed, 100) / 100.0;
+    const double curve = std::max<double>(FDriveCurve, 1) / 100.0;
+    if (FCarMode != ZCAR_MODE_MANUAL)
+        return FPilot.Step(FCarMode, FReadings, pace, VKIT_SENSE_TURN_RADIUS_AT_CURVE_100_CM / curve, seconds);
+
     const std::uint16_t c = FDriveCommand;
     const bool forward = c == CAR_DRIVE_FRENTE || c == CAR_DRIVE_FRENTE_ESQUERDA
         || c == CAR_DRIVE_FRENTE_DIREITA;
     const int steer = (c == CAR_DRIVE_FRENTE_ESQUERDA || c == CAR_DRIVE_TRAS_ESQUERDA)  ? 1
         : (c == CAR_DRIVE_FRENTE_DIREITA || c == CAR_DRIVE_TRAS_DIREITA) ? -1
                                                                            : 0;
-    const double pace = VKIT_CAR_MAX_SPEED_MPS * std::min<double>(FDriveSpeed, 100) / 100.0;
     const double v = forward ? pace : -pace;
-    const double curvature = steer * (FDriveCurve / 100.0) / VKIT_TURN_RADIUS_AT_CURVE_100_M;
-    const double omega = v * curvature; // rad/s, anticlockwise
+    return {v, v * steer * curve / VKIT_TURN_RADIUS_AT_CURVE_100_CM};
+}
 
-    const double theta = FHeading * std::numbers::pi / 180.0;
+// One slice along a circular arc (a straight line, or a turn on the spot).
+// A slice that would end in a wall or box is driven only as far as the car
+// still fits: it stands against the obstacle, touching it.
+void TVirtualKit::IntegrateCar(const TKitWheels &wheels, double seconds)
+{
+    int hit = FArena.Hit(Moved(wheels, seconds), VKIT_CAR_LENGTH_CM, VKIT_CAR_WIDTH_CM);
+    double free = seconds;
+    if (hit != TVirtualKitArena::HIT_NONE) {
+        // The longest part of the slice that fits, to a 64th of it.
+        double lo = 0, hi = seconds;
+        for (int i = 0; i < 6; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (FArena.Hit(Moved(wheels, mid), VKIT_CAR_LENGTH_CM, VKIT_CAR_WIDTH_CM) == TVirtualKitArena::HIT_NONE)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        free = lo;
+    }
+    if (free > 0) {
+        const TArenaPose next = Moved(wheels, free);
+        FOdometer += std::abs(wheels.forward) * free;
+        FX = next.x;
+        FY = next.y;
+        FHeading = next.heading;
+        AddTrailPoint();
+    }
+    SetCollision(hit, FArena.HasRing() && !FArena.InRing(QPointF(FX, FY)));
+}
+
+TArenaPose TVirtualKit::Moved(const TKitWheels &wheels, double seconds) const
+{
+    const double v = wheels.forward, omega = wheels.turn;
+    const double theta = FHeading * DEG;
+    TArenaPose next = Pose();
     if (omega == 0) {
-        FX += v * std::cos(theta) * seconds;
-        FY += v * std::sin(theta) * seconds;
+        next.x += v * std::cos(theta) * seconds;
+        next.y += v * std::sin(theta) * seconds;
     } else {
         const double theta1 = theta + omega * seconds;
-        FX += v / omega * (std::sin(theta1) - std::sin(theta));
-        FY -= v / omega * (std::cos(theta1) - std::cos(theta));
-        FHeading = Wrap360(theta1 * 180.0 / std::numbers::pi);
+        next.x += v / omega * (std::sin(theta1) - std::sin(theta));
+        next.y -= v / omega * (std::cos(theta1) - std::cos(theta));
+        next.heading = Wrap360(theta1 / DEG);
     }
-    FX = std::clamp(FX, VKIT_CAR_RADIUS_M, VKIT_FLOOR_WIDTH_M - VKIT_CAR_RADIUS_M);
-    FY = std::clamp(FY, VKIT_CAR_RADIUS_M, VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M);
-    AddTrailPoint();
+    return next;
 }
 
 void TVirtualKit::AddTrailPoint()
 {
     const QPointF here(FX, FY);
     const QPointF step = here - FTrail.last();
-    if (std::hypot(step.x(), step.y()) < VKIT_TRAIL_SPACING_M)
+    if (std::hypot(step.x(), step.y()) < VKIT_TRAIL_SPACING_CM)
         return;
-    if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS)
-        FTrail.removeFirst();
+    if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS) {
+        FTrail.remove(0, FTrail.size() / 2);
+        ++FTrailGeneration;
+        FTrailHeadEnd = 0;
+        FPending |= PENDING_TRAIL_HEAD;
+    }
     FTrail.append(here);
+    while (FTrail.size() - 1 - FTrailHeadEnd >= VKIT_TRAIL_TAIL_POINTS) {
+        FTrailHeadEnd += VKIT_TRAIL_TAIL_POINTS;
+        FPending |= PENDING_TRAIL_HEAD;
+    }
 }
 
 bool TVirtualKit::MotorRunning() const
@@ -538,6 +744,26 @@ QVariantList TVirtualKit::Trail() const
     return points;
 }
 
+QVariantList TVirtualKit::TrailHead() const
+{
+    QVariantList points;
+    if (FTrailHeadEnd == 0)
+        return points;
+    points.reserve(FTrailHeadEnd + 1);
+    for (qsizetype i = 0; i <= FTrailHeadEnd; ++i)
+        points.append(FTrail[i]);
+    return points;
+}
+
+QVariantList TVirtualKit::TrailTail() const
+{
+    QVariantList points;
+    points.reserve(FTrail.size() - FTrailHeadEnd);
+    for (qsizetype i = FTrailHeadEnd; i < FTrail.size(); ++i)
+        points.append(FTrail[i]);
+    return points;
+}
+
 QString TVirtualKit::LabModeName() const
 {
     return LabTaskModeName(FLabMode);
@@ -608,9 +834,12 @@ QJsonObject TVirtualKit::StateJson() const
                      {QStringLiteral("modeName"), CarModeName()},
                      {QStringLiteral("on"), CarOn()},
                      {QStringLiteral("moving"), CarMoving()},
-                     {QStringLiteral("x"), RoundTo(FX, 0.001)},
-                     {QStringLiteral("y"), RoundTo(FY, 0.001)},
-                     {QStringLiteral("heading"), RoundTo(FHeading, 0.1)}}},
+                     {QStringLiteral("x"), RoundTo(FX, 1)},
+                     {QStringLiteral("y"), RoundTo(FY, 1)},
+                     {QStringLiteral("heading"), RoundTo(FHeading, 1)},
+                     {QStringLiteral("collision"), CollisionName(FCollision)},
+                     {QStringLiteral("outOfRing"), FOutOfRing}}},
+        {QStringLiteral("arena"), ArenaName()},
         {QStringLiteral("drive"),
          QJsonObject{{QStringLiteral("command"), FDriveCommand},
                      {QStringLiteral("commandName"), DriveCommandName()},
@@ -638,4 +867,97 @@ QJsonObject TVirtualKit::StateJson() const
         {QStringLiteral("datagrams"), FDatagramCount},
         {QStringLiteral("bad"), FBadCount},
     };
+}
+
+QJsonObject TVirtualKit::PoseJson() const
+{
+    QJsonObject sensors;
+    switch (SensorSet()) {
+    case VKIT_SENSORS_LINE:
+        sensors = {{QStringLiteral("irLeft"), FReadings.irLeft},
+                   {QStringLiteral("irRight"), FReadings.irRight},
+                   {QStringLiteral("lineLeft"), FReadings.lineLeft},
+                   {QStringLiteral("lineRight"), FReadings.lineRight}};
+        break;
+    case VKIT_SENSORS_LIGHT_SINGLE:
+        sensors = {{QStringLiteral("lightFront"), FReadings.lightFront}};
+        break;
+    case VKIT_SENSORS_LIGHT_DOUBLE:
+        sensors = {{QStringLiteral("lightLeft"), FReadings.lightLeft},
+                   {QStringLiteral("lightRight"), FReadings.lightRight}};
+        break;
+    case VKIT_SENSORS_DISTANCE:
+        sensors = {{QStringLiteral("distance"), RoundTo(FReadings.distance, 1)}};
+        break;
+    default:
+        break;
+    }
+    return {
+        {QStringLiteral("x"), RoundTo(FX, 1)},
+        {QStringLiteral("y"), RoundTo(FY, 1)},
+        {QStringLiteral("heading"), RoundTo(FHeading, 1)},
+        {QStringLiteral("moving"), CarMoving()},
+        {QStringLiteral("odometer"), RoundTo(FOdometer, 1)},
+        {QStringLiteral("runSeconds"), RoundTo(RunSeconds(), 2)},
+        {QStringLiteral("collision"), CollisionName(FCollision)},
+        {QStringLiteral("outOfRing"), FOutOfRing},
+        {QStringLiteral("sensors"), sensors},
+    };
+}
+
+QString TVirtualKit::AlertText() const
+{
+    QStringList texts;
+    if (FCollision == VKIT_COLLISION_WALL)
+        texts.append(QStringLiteral("Bateu na parede!"));
+    else if (FCollision == VKIT_COLLISION_BOX)
+        texts.append(QStringLiteral("Bateu numa caixa!"));
+    if (FOutOfRing)
+        texts.append(QStringLiteral("Saiu do ringue!"));
+    return texts.join(QLatin1Char(' '));
+}
+
+QString TVirtualKit::SensorText() const
+{
+    const auto floor = [](const char *side, int reading, bool black) {
+        return QStringLiteral("%1 %2 · %3").arg(QLatin1String(side)).arg(reading).arg(black ? QStringLiteral("preto") : QStringLiteral("branco"));
+    };
+    const auto light = [](const QString &side, int reading) {
+        return QStringLiteral("%1%2 · %3").arg(side).arg(reading).arg(reading >= VKIT_LIGHT_SEEN ? QStringLiteral("vê a luz") : QStringLiteral("escuro"));
+    };
+    switch (SensorSet()) {
+    case VKIT_SENSORS_LINE:
+        return QStringLiteral("Sensores de linha\n") + floor("esq.", FReadings.irLeft, FReadings.lineLeft) + QLatin1Char('\n')
+            + floor("dir.", FReadings.irRight, FReadings.lineRight);
+    case VKIT_SENSORS_LIGHT_SINGLE:
+        return QStringLiteral("Sensor de luz\n") + light(QString(), FReadings.lightFront);
+    case VKIT_SENSORS_LIGHT_DOUBLE:
+        return QStringLiteral("Sensores de luz\n") + light(QStringLiteral("esq. "), FReadings.lightLeft) + QLatin1Char('\n')
+            + light(QStringLiteral("dir. "), FReadings.lightRight);
+    case VKIT_SENSORS_DISTANCE:
+        return QStringLiteral("Distância\n")
+            + (FReadings.distance < 0 ? QStringLiteral("nada à frente")
+                                      : QStringLiteral("%1 cm").arg(std::lround(FReadings.distance)));
+    default:
+        return {};
+    }
+}
+
+QVariantList TVirtualKit::LinePath() const
+{
+    QVariantList points;
+    points.reserve(FArena.Line().size());
+    for (const QPointF &p : FArena.Line())
+        points.append(p);
+    return points;
+}
+
+QVariantList TVirtualKit::Walls() const
+{
+    return RectList(FArena.Walls());
+}
+
+QVariantList TVirtualKit::Boxes() const
+{
+    return RectList(FArena.Boxes());
 }

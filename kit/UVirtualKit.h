@@ -16,7 +16,9 @@
 //  - a malformed datagram (size, CRC, unknown channel or command, non-zero
 //    padding) and a well-formed one whose value lies outside the kit's tables
 //    (activity 8, task mode 10, drive command 7, lab mode 5, an unknown lab
-//    device) is counted in badCount and changes nothing;
+//    device, a servo position outside 0..180) is counted in badCount and
+//    changes nothing; the list of recent datagrams keeps only the first
+//    VKIT_SHOWN_BYTES of a longer one;
 //  - the car drives only in manual driving (task mode 2) while a car activity
 //    is selected (explorer, smart car, sensor car, programmed car); in the
 //    motor lab the same drive command turns the motor instead (1
@@ -35,13 +37,28 @@
 //    its pass; the lab stop (or mode 0 or 1) ends the run at once, as does
 //    selecting another activity.
 //
-// Floor coordinates are metres from the floor's lower-left corner, x to the
-// right and y up; heading is degrees anticlockwise from +x (90 = facing up).
-// wheelAngle grows clockwise, like an Item's rotation.
+// The car drives in an arena (TVirtualKitArena: livre, linha, luz,
+// obstaculos, sumo) with walls round it:
+//  - in manual driving (task mode 2) it follows the drive commands; in the
+//    sensor modes (3..8) and the smart mode (9) it drives itself from its
+//    sensors (TVirtualKitPilot) at the pace of the drive speed and with turns
+//    as sharp as the drive curve, whatever the drive command says;
+//  - a move that would take it into a wall or a box does not happen: the car
+//    stands against it and collision says what it met, until a move takes it
+//    away; in the sumo ring, leaving the ring is told (outOfRing);
+//  - the sensor readings follow the car (sensorSet says which sensors the
+//    present mode uses; in manual driving, those the arena is made for).
+//
+// Floor coordinates are centimetres from the floor's lower-left corner, x to
+// the right and y up; heading is degrees anticlockwise from +x (90 = facing
+// up). wheelAngle grows clockwise, like an Item's rotation.
 //
 // Lives on one thread (the one that calls Apply and Advance).
 
 #include "KitDecoder.h"
+#include "UVirtualKitArena.h"
+#include "UVirtualKitPilot.h"
+#include "UVirtualKitSensors.h"
 #include "ZTrikLib.h"
 
 #include <QJsonObject>
@@ -54,24 +71,40 @@
 
 #include <map>
 
-// The floor the car drives on and the car's footprint.
-inline constexpr double VKIT_FLOOR_WIDTH_M = 4.0;
-inline constexpr double VKIT_FLOOR_DEPTH_M = 3.0;
-inline constexpr double VKIT_CAR_RADIUS_M = 0.1;     // the car keeps its centre this far from the edges
 // Drive speed 100 runs at this pace; lower speeds in proportion.
-inline constexpr double VKIT_CAR_MAX_SPEED_MPS = 0.5;
+inline constexpr double VKIT_CAR_MAX_SPEED_CMPS = 50;
 // Curve 100 (the middle of the slider) drives on a circle of this radius;
 // the radius shrinks as the curve grows (curve 200 = half of it).
-inline constexpr double VKIT_TURN_RADIUS_AT_CURVE_100_M = 0.5;
+inline constexpr double VKIT_TURN_RADIUS_AT_CURVE_100_CM = 50;
+// The kit's own steering in the sensor modes, at curve 100 (the same rule).
+inline constexpr double VKIT_SENSE_TURN_RADIUS_AT_CURVE_100_CM = 15;
 // The motor lab's wheel at speed 100 (120 rpm).
 inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
-// The trail keeps a point every few centimetres, and only the newest ones.
-inline constexpr double VKIT_TRAIL_SPACING_M = 0.02;
-inline constexpr int VKIT_TRAIL_MAX_POINTS = 600;
+// The trail keeps a point every few centimetres, the whole run up to a
+// bound (2 km of driving); past it the older half goes.
+inline constexpr double VKIT_TRAIL_SPACING_CM = 2;
+inline constexpr int VKIT_TRAIL_MAX_POINTS = 100000;
+inline constexpr int VKIT_TRAIL_TAIL_POINTS = 50;
 // How many received datagrams recentDatagrams shows, and how many of the
 // newest of them recentDatagramsText (the window's log) holds.
 inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
 inline constexpr int VKIT_SHOWN_DATAGRAMS = 10;
+// A datagram's bytes kept for the list, at most (the rest of a long one is
+// left out).
+inline constexpr int VKIT_SHOWN_BYTES = 32;
+// A servo turns through 0..180 degrees; other positions are refused.
+inline constexpr std::int32_t VKIT_SERVO_MAX_DEG = 180;
+
+// What the car met (collision).
+inline constexpr int VKIT_COLLISION_NONE = TVirtualKitArena::HIT_NONE;
+inline constexpr int VKIT_COLLISION_WALL = TVirtualKitArena::HIT_WALL;
+inline constexpr int VKIT_COLLISION_BOX = TVirtualKitArena::HIT_BOX;
+// Which sensors are in use (sensorSet).
+inline constexpr int VKIT_SENSORS_NONE = 0;
+inline constexpr int VKIT_SENSORS_LINE = 1;         // the two infrared floor sensors
+inline constexpr int VKIT_SENSORS_LIGHT_SINGLE = 2; // one light sensor ahead
+inline constexpr int VKIT_SENSORS_LIGHT_DOUBLE = 3; // two light sensors out to the sides
+inline constexpr int VKIT_SENSORS_DISTANCE = 4;     // the distance sensor
 
 class TVirtualKit : public QObject {
     Q_OBJECT
@@ -91,8 +124,62 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(double carY READ CarY NOTIFY poseChanged)
     Q_PROPERTY(double heading READ Heading NOTIFY poseChanged)
     Q_PROPERTY(QVariantList trail READ Trail NOTIFY trailChanged) // QPointF points, oldest first
-    Q_PROPERTY(double floorWidth READ FloorWidth CONSTANT)
-    Q_PROPERTY(double floorDepth READ FloorDepth CONSTANT)
+    // The same in two parts that meet: all but the newest points, which
+    // changes only every VKIT_TRAIL_TAIL_POINTS points, and those newest
+    // ones (a window redraws the small part at each step).
+    Q_PROPERTY(QVariantList trailHead READ TrailHead NOTIFY trailHeadChanged)
+    Q_PROPERTY(QVariantList trailTail READ TrailTail NOTIFY trailChanged)
+    Q_PROPERTY(double startX READ StartX NOTIFY startChanged)
+    Q_PROPERTY(double startY READ StartY NOTIFY startChanged)
+    Q_PROPERTY(double startHeading READ StartHeading NOTIFY startChanged)
+    Q_PROPERTY(double odometer READ Odometer NOTIFY poseChanged)   // cm driven since the start
+    Q_PROPERTY(double runSeconds READ RunSeconds NOTIFY poseChanged) // time spent moving since the start
+    Q_PROPERTY(double carLength READ CarLength CONSTANT)
+    Q_PROPERTY(double carWidth READ CarWidth CONSTANT)
+    // Where the sensors sit on the car (cm forward of its centre, and to the
+    // side), and the reading above which a light sensor sees the light.
+    Q_PROPERTY(double irForward READ IrForward CONSTANT)
+    Q_PROPERTY(double irLateral READ IrLateral CONSTANT)
+    Q_PROPERTY(double ldrLateral READ LdrLateral CONSTANT)
+    Q_PROPERTY(int lightSeenFrom READ LightSeenFrom CONSTANT)
+
+    // The arena.
+    Q_PROPERTY(QString arena READ ArenaName WRITE SetArena NOTIFY arenaChanged)
+    Q_PROPERTY(QStringList arenaNames READ ArenaNames CONSTANT)
+    Q_PROPERTY(QStringList arenaTitles READ ArenaTitles CONSTANT) // the same, as the window shows them
+    Q_PROPERTY(int arenaIndex READ ArenaIndex WRITE SetArenaIndex NOTIFY arenaChanged) // into those lists
+    Q_PROPERTY(double floorWidth READ FloorWidth NOTIFY arenaChanged)
+    Q_PROPERTY(double floorDepth READ FloorDepth NOTIFY arenaChanged)
+    Q_PROPERTY(QVariantList linePath READ LinePath NOTIFY arenaChanged) // QPointF, closed
+    Q_PROPERTY(double lineWidth READ LineWidth NOTIFY arenaChanged)
+    Q_PROPERTY(QVariantList walls READ Walls NOTIFY arenaChanged)       // QRectF
+    Q_PROPERTY(QVariantList boxes READ Boxes NOTIFY arenaChanged)       // QRectF
+    Q_PROPERTY(bool hasLight READ HasLight NOTIFY arenaChanged)
+    Q_PROPERTY(double lightX READ LightX NOTIFY lightChanged)
+    Q_PROPERTY(double lightY READ LightY NOTIFY lightChanged)
+    Q_PROPERTY(bool hasRing READ HasRing NOTIFY arenaChanged)
+    Q_PROPERTY(double ringX READ RingX NOTIFY arenaChanged)
+    Q_PROPERTY(double ringY READ RingY NOTIFY arenaChanged)
+    Q_PROPERTY(double ringRadius READ RingRadius NOTIFY arenaChanged)
+    Q_PROPERTY(double ringBorder READ RingBorder NOTIFY arenaChanged)
+
+    // What the car met: VKIT_COLLISION_*; and whether it left the sumo ring.
+    Q_PROPERTY(int collision READ Collision NOTIFY collisionChanged)
+    Q_PROPERTY(bool outOfRing READ OutOfRing NOTIFY collisionChanged)
+    Q_PROPERTY(QString alertText READ AlertText NOTIFY collisionChanged) // what to tell of it, or empty
+
+    // The sensors the present mode uses (VKIT_SENSORS_*) and their readings.
+    Q_PROPERTY(int sensorSet READ SensorSet NOTIFY sensorsChanged)
+    Q_PROPERTY(int irLeft READ IrLeft NOTIFY sensorsChanged)
+    Q_PROPERTY(int irRight READ IrRight NOTIFY sensorsChanged)
+    Q_PROPERTY(bool lineLeft READ LineLeft NOTIFY sensorsChanged)
+    Q_PROPERTY(bool lineRight READ LineRight NOTIFY sensorsChanged)
+    Q_PROPERTY(int lightFront READ LightFront NOTIFY sensorsChanged)
+    Q_PROPERTY(int lightLeft READ LightLeft NOTIFY sensorsChanged)
+    Q_PROPERTY(int lightRight READ LightRight NOTIFY sensorsChanged)
+    Q_PROPERTY(bool lightSeen READ LightSeen NOTIFY sensorsChanged)
+    Q_PROPERTY(double distance READ Distance NOTIFY sensorsChanged) // cm, -1 = nothing in range
+    Q_PROPERTY(QString sensorText READ SensorText NOTIFY sensorsChanged) // the readings, one sensor a line
 
     Q_PROPERTY(int gripperAngle READ GripperAngle NOTIFY servoChanged) // servo 1 (val1)
     Q_PROPERTY(int armAngle READ ArmAngle NOTIFY servoChanged)         // servo 2 (val2)
@@ -142,11 +229,23 @@ public:
     // a lab run plays): a live clock may rest while this is false.
     bool IsAnimating() const;
 
-    // The car back to the middle of the floor, facing up, trail cleared.
+    // The car back to its start, trail, collision, odometer and stopwatch
+    // cleared.
     Q_INVOKABLE void ResetPose();
+    // A new start (kept on the floor, clear of walls and boxes; false and
+    // nothing changed otherwise); the car goes there.
+    Q_INVOKABLE bool SetStart(double x, double y, double heading);
+    // Another arena by name (TVirtualKitArena::Names()); the car goes to its
+    // start. False for an unknown name.
+    bool SelectArena(const QString &name);
+    void SetArena(const QString &name) { SelectArena(name); }
+    // Moves the light (kept on the floor).
+    Q_INVOKABLE void MoveLight(double x, double y);
 
     // Everything above as one JSON object (the pose rounded to millimetres).
     QJsonObject StateJson() const;
+    // The car's pose, what it met and its sensor readings, as one JSON object.
+    QJsonObject PoseJson() const;
 
     // Blink rate of a LED blink code in hertz; 0 when the code does not
     // blink (0 = off, 16 and above = on).
@@ -169,9 +268,62 @@ public:
     double CarY() const { return FY; }
     double Heading() const { return FHeading; }
     QVariantList Trail() const;
+    QVariantList TrailHead() const;
+    QVariantList TrailTail() const;
     const QList<QPointF> &TrailPoints() const { return FTrail; }
-    double FloorWidth() const { return VKIT_FLOOR_WIDTH_M; }
-    double FloorDepth() const { return VKIT_FLOOR_DEPTH_M; }
+    // One higher each time the trail is cleared or cut.
+    int TrailGeneration() const { return FTrailGeneration; }
+    double StartX() const { return FStart.x; }
+    double StartY() const { return FStart.y; }
+    double StartHeading() const { return FStart.heading; }
+    TArenaPose Pose() const { return {FX, FY, FHeading}; }
+    double Odometer() const { return FOdometer; }
+    double RunSeconds() const { return double(FRunMs) / 1000.0; }
+    double CarLength() const { return VKIT_CAR_LENGTH_CM; }
+    double CarWidth() const { return VKIT_CAR_WIDTH_CM; }
+    double IrForward() const { return VKIT_IR_FORWARD_CM; }
+    double IrLateral() const { return VKIT_IR_LATERAL_CM; }
+    double LdrLateral() const { return VKIT_LDR_LATERAL_CM; }
+    int LightSeenFrom() const { return VKIT_LIGHT_SEEN; }
+
+    const TVirtualKitArena &Arena() const { return FArena; }
+    QString ArenaName() const { return FArena.Name(); }
+    QStringList ArenaNames() const { return TVirtualKitArena::Names(); }
+    QStringList ArenaTitles() const { return TVirtualKitArena::Titles(); }
+    int ArenaIndex() const { return FArena.Kind(); }
+    // Out of range: ignored.
+    void SetArenaIndex(int index) { SelectArena(ArenaNames().value(index)); }
+    double FloorWidth() const { return FArena.Width(); }
+    double FloorDepth() const { return FArena.Depth(); }
+    QVariantList LinePath() const;
+    double LineWidth() const { return FArena.LineWidth(); }
+    QVariantList Walls() const;
+    QVariantList Boxes() const;
+    bool HasLight() const { return FArena.HasLight(); }
+    double LightX() const { return FArena.Light().x(); }
+    double LightY() const { return FArena.Light().y(); }
+    bool HasRing() const { return FArena.HasRing(); }
+    double RingX() const { return FArena.RingCentre().x(); }
+    double RingY() const { return FArena.RingCentre().y(); }
+    double RingRadius() const { return FArena.RingRadius(); }
+    double RingBorder() const { return FArena.RingBorder(); }
+
+    int Collision() const { return FCollision; }
+    bool OutOfRing() const { return FOutOfRing; }
+    QString AlertText() const;
+
+    int SensorSet() const;
+    const TKitSensorReadings &Readings() const { return FReadings; }
+    int IrLeft() const { return FReadings.irLeft; }
+    int IrRight() const { return FReadings.irRight; }
+    bool LineLeft() const { return FReadings.lineLeft; }
+    bool LineRight() const { return FReadings.lineRight; }
+    int LightFront() const { return FReadings.lightFront; }
+    int LightLeft() const { return FReadings.lightLeft; }
+    int LightRight() const { return FReadings.lightRight; }
+    bool LightSeen() const;
+    double Distance() const { return FReadings.distance; }
+    QString SensorText() const;
 
     int GripperAngle() const { return FServo.val1; }
     int ArmAngle() const { return FServo.val2; }
@@ -215,6 +367,7 @@ signals:
     void carMovingChanged();
     void poseChanged();
     void trailChanged();
+    void trailHeadChanged();
     void servoChanged();
     void motorChanged();
     void wheelAngleChanged();
@@ -224,6 +377,11 @@ signals:
     void ledsChanged();
     void buzzerChanged();
     void datagramsChanged();
+    void startChanged();
+    void arenaChanged();
+    void lightChanged();
+    void collisionChanged();
+    void sensorsChanged();
 
 private:
     static constexpr std::uint16_t MOTOR_ANTICLOCKWISE = 1;
@@ -253,7 +411,13 @@ private:
     TMotorView MotorView() const;
 
     void AdvanceCar(qint64 elapsedMs);
-    void IntegrateCar(double seconds);
+    // The wheels for the next slice: the drive command's, or the kit's own.
+    TKitWheels Wheels(double seconds);
+    void IntegrateCar(const TKitWheels &wheels, double seconds);
+    // The pose after driving with these wheels for seconds.
+    TArenaPose Moved(const TKitWheels &wheels, double seconds) const;
+    void ReadSensors();
+    void SetCollision(int collision, bool outOfRing);
     void AddTrailPoint();
     // Emits the change signals held back while something moves.
     void FlushPending();
@@ -271,12 +435,30 @@ private:
     std::uint16_t FDriveCurve = 100;
     TPackServo FServo{90, 90};
 
+    TVirtualKitArena FArena = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LIVRE);
+    TArenaPose FStart = FArena.Start();
     double FX = 0;
     double FY = 0;
     double FHeading = 0;
+    double FOdometer = 0;
+    qint64 FRunMs = 0;
     QList<QPointF> FTrail;
+    int FTrailGeneration = 0;
+    qsizetype FTrailHeadEnd = 0; // the last point of the head, the first of the tail
+    TVirtualKitPilot FPilot;
+    TKitSensorReadings FReadings;
+    int FCollision = 0;
+    bool FOutOfRing = false;
     // Change signals held back until the next step of time.
-    enum : int { PENDING_POSE = 1, PENDING_TRAIL = 2, PENDING_WHEEL = 4, PENDING_DATAGRAMS = 8 };
+    enum : int {
+        PENDING_POSE = 1,
+        PENDING_TRAIL = 2,
+        PENDING_WHEEL = 4,
+        PENDING_DATAGRAMS = 8,
+        PENDING_SENSORS = 16,
+        PENDING_COLLISION = 32,
+        PENDING_TRAIL_HEAD = 64
+    };
     int FPending = 0;
     double FWheelAngle = 0;
 

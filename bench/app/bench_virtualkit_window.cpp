@@ -1,8 +1,9 @@
 // The virtual kit with its window drawn: the CPU of the process (listener,
-// simulation and rendering) while the car drives for 10 s at the kit's
-// datagram rate (one drive datagram every 100 ms, as the application sends
-// them). The window renders on the platform the bench runs on (offscreen by
-// default, or xcb under xvfb-run for a real X server).
+// simulation and rendering) while the car follows the line of the "linha"
+// arena for 30 s with its floor sensors' readings shown, the application's
+// drive datagram arriving at the kit's rate (one every 100 ms, as the
+// application sends them). The window renders on the platform the bench runs
+// on (offscreen by default, or xcb under xvfb-run for a real X server).
 //
 // Target: under 5 % of one core.
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int RUN_MS = 10000;
+constexpr int RUN_MS = 30000;
 constexpr int DATAGRAM_PERIOD_MS = 100;
 constexpr double TARGET_PERCENT = 5.0;
 
@@ -61,17 +62,26 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // "livre" as an argument: the car circling by hand on the empty floor
+    // instead (for comparison).
+    const bool byHand = app.arguments().contains(QStringLiteral("livre"));
+    host.Kit().SelectArena(byHand ? QStringLiteral("livre") : QStringLiteral("linha"));
     QUdpSocket peer;
     const auto send = [&](const QByteArray &d) { peer.writeDatagram(d, QHostAddress::LocalHost, host.Port()); };
-    send(Packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_INTELIGENTE))));
+    send(Packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_SENSECAR))));
     send(Packet(KIT_CH_CAR, KIT_CMD_CAR_MODE, QByteArray(1, char(ZCAR_MODE_MANUAL))));
 
-    // Round and round: forward with a gentle curve keeps the car on the floor.
+    // Round and round the line: the application sends the speed and curve
+    // (the command stays PARADO, the kit steers itself).
     QTimer drive;
     drive.setInterval(DATAGRAM_PERIOD_MS);
     QObject::connect(&drive, &QTimer::timeout, [&] {
-        send(Packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_FRENTE_ESQUERDA, 60, 160).ToBytes()));
+        send(Packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE,
+                    byHand ? TPackCar(CAR_DRIVE_FRENTE_ESQUERDA, 60, 160).ToBytes() : TPackCar(CAR_DRIVE_PARADO, 60, 100).ToBytes()));
     });
+    send(Packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 60, 100).ToBytes()));
+    if (!byHand)
+        send(Packet(KIT_CH_CAR, KIT_CMD_CAR_MODE, QByteArray(1, char(ZCAR_MODE_IRD_SEGUE))));
     int frames = 0;
     QObject::connect(host.Window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
 
@@ -91,10 +101,10 @@ int main(int argc, char *argv[])
     const double seconds = wall.elapsed() / 1000.0;
     const double percent = 100.0 * cpu / seconds;
     const TVirtualKit &kit = host.Kit();
-    std::printf("bench_virtualkit_window: car driving at one datagram per %d ms, window on %s\n", DATAGRAM_PERIOD_MS,
+    std::printf("bench_virtualkit_window: line follower on the oval, one datagram per %d ms, window on %s\n", DATAGRAM_PERIOD_MS,
                 qPrintable(QGuiApplication::platformName()));
     std::printf("%-46s %-10s %-36s %s\n", "figure", "target", "measured", "verdict");
-    std::printf("%-46s %-10s %-36s %s\n", "CPU, virtual kit with its window (10 s)", "< 5 %",
+    std::printf("%-46s %-10s %-36s %s\n", "CPU, virtual kit window, line follower (30 s)", "< 5 %",
                 qPrintable(QStringLiteral("%1 % (%2 s CPU in %3 s)").arg(percent, 0, 'f', 2).arg(cpu, 0, 'f', 3)
                                .arg(seconds, 0, 'f', 2)),
                 percent < TARGET_PERCENT ? "ok" : "OVER");
@@ -103,8 +113,12 @@ int main(int argc, char *argv[])
                 "-");
     std::printf("%-46s %-10s %-36s %s\n", "  datagrams taken", "-",
                 qPrintable(QStringLiteral("%1, %2 refused").arg(kit.DatagramCount()).arg(kit.BadCount())), "-");
-    bench::Result("CPU, virtual kit with its window (10 s)", "< 5 %", bench::Format("%.2f %%", percent),
+    bench::Result("CPU, virtual kit window, line follower (30 s)", "< 5 %", bench::Format("%.2f %%", percent),
                   bench::Verdict(percent < TARGET_PERCENT));
     bench::Result("frames drawn per second", bench::Format("%.1f", (frames - framesStart) / seconds));
-    return kit.DatagramCount() > 0 ? 0 : 1;
+    std::printf("%-46s %-10s %-36s %s\n", "  line followed", "-",
+                qPrintable(QStringLiteral("%1 m, %2").arg(kit.Odometer() / 100, 0, 'f', 1)
+                               .arg(kit.Collision() == VKIT_COLLISION_NONE ? QStringLiteral("no collision") : QStringLiteral("COLLISION"))),
+                "-");
+    return kit.DatagramCount() > 0 && kit.Odometer() > 0 ? 0 : 1;
 }

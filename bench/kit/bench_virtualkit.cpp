@@ -138,6 +138,33 @@ void BenchDecodeAndApply()
                     NsPer(t1 - t0, TICKS), kit.LabRunning() ? "yes" : "NO");
         bench::Result("simulation tick (33 ms of kit time)", bench::Format("%.0f ns", NsPer(t1 - t0, TICKS)));
     }
+    // The same tick with the sensors on: the kit reads them before every
+    // 10 ms slice and steers itself (the line follower on the oval, the
+    // smart car among the boxes).
+    const struct {
+        const char *arena;
+        std::uint8_t context;
+        TCarTaskMode mode;
+        const char *figure;
+    } sensing[] = {{"linha", ZTRIK_SENSECAR, ZCAR_MODE_IRD_SEGUE, "simulation tick, line follower"},
+                   {"obstaculos", ZTRIK_INTELIGENTE, ZCAR_MODE_SMART, "simulation tick, smart car"}};
+    for (const auto &run : sensing) {
+        TVirtualKit kit;
+        kit.SelectArena(QString::fromLatin1(run.arena));
+        kit.ApplyBytes(Byte(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, run.context));
+        kit.ApplyBytes(Byte(KIT_CH_CAR, KIT_CMD_CAR_MODE, ZCAR_MODE_MANUAL));
+        kit.ApplyBytes(Drive(CAR_DRIVE_PARADO, 60, 100));
+        kit.ApplyBytes(Byte(KIT_CH_CAR, KIT_CMD_CAR_MODE, run.mode));
+        const int ticks = TICKS / 10;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < ticks; ++i)
+            kit.Advance(33);
+        const auto t1 = Clock::now();
+        std::printf("%s: %8.0f ns per 33 ms tick (%.0f m driven, %s)\n", run.figure, NsPer(t1 - t0, ticks),
+                    kit.Odometer() / 100, kit.Collision() == VKIT_COLLISION_NONE ? "no collision" : "COLLISION");
+        bench::Result(std::string(run.figure) + " (33 ms)",
+                      bench::Format("%.0f ns", NsPer(t1 - t0, ticks)));
+    }
 }
 
 // utime + stime of a process in seconds, from /proc/<pid>/stat.

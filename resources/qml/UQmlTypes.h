@@ -15,6 +15,8 @@
 #include "UMain.h"
 #include "UVirtualKit.h"
 #include "UVirtualKitSound.h"
+#include "UVirtualKitLine.h"
+#include "UVirtualKitTrail.h"
 
 #include <QtQml/qqml.h>
 
@@ -39,6 +41,18 @@ struct TVirtualKitForeign
     QML_FOREIGN(TVirtualKit)
     QML_NAMED_ELEMENT(TVirtualKit)
     QML_UNCREATABLE("made by the program; a window gets it as its required property")
+};
+struct TVirtualKitLineForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TVirtualKitLine)
+    QML_NAMED_ELEMENT(VirtualKitLine)
+};
+struct TVirtualKitTrailForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TVirtualKitTrail)
+    QML_NAMED_ELEMENT(VirtualKitTrail)
 };
 struct TVirtualKitSoundForeign
 {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import QtQuick.Window
 import Zentrik
 
@@ -77,90 +76,11 @@ Window {
             // 4: motor lab; 5, 6: buzzer and LED labs; the rest: the floor.
             currentIndex: kitWindow.kit.activity === 4 ? 1 : kitWindow.onLabBoard ? 2 : 0
 
-            // Floor, seen from above.
+            // The car in its arena, seen from above.
             Item {
-                id: floorView
-                Rectangle {
-                    id: floor
-                    objectName: "KitFloor"
-                    // Pixels per metre.
-                    readonly property real metre: Math.min(parent.width / kitWindow.kit.floorWidth, parent.height / kitWindow.kit.floorDepth)
-                    width: kitWindow.kit.floorWidth * metre
-                    height: kitWindow.kit.floorDepth * metre
-                    anchors.centerIn: parent
-                    color: "white"
-                    border.color: "#b8c4d0"
-                    radius: 4
-                    clip: true
-                    function sx(x) { return x * metre }
-                    function sy(y) { return height - y * metre }
-
-                    // Half-metre grid: lines 1 px wide, half a metre apart.
-                    Row {
-                        x: floor.metre / 2
-                        height: floor.height
-                        spacing: floor.metre / 2 - 1
-                        Repeater {
-                            model: Math.floor(kitWindow.kit.floorWidth * 2)
-                            Rectangle { width: 1; height: parent.height; color: "#eef2f6" }
-                        }
-                    }
-                    Column {
-                        y: floor.metre / 2
-                        width: floor.width
-                        spacing: floor.metre / 2 - 1
-                        Repeater {
-                            model: Math.floor(kitWindow.kit.floorDepth * 2)
-                            Rectangle { height: 1; width: parent.width; color: "#eef2f6" }
-                        }
-                    }
-                    // The trail, in floor metres: y turned up, scaled to
-                    // the floor (a polyline the scene graph draws as geometry).
-                    Shape {
-                        id: trail
-                        objectName: "KitTrail"
-                        width: kitWindow.kit.floorWidth
-                        height: kitWindow.kit.floorDepth
-                        transform: [
-                            Scale { xScale: floor.metre; yScale: -floor.metre },
-                            Translate { y: floor.height }
-                        ]
-                        ShapePath {
-                            strokeColor: "#8fc3f5"
-                            strokeWidth: 3 / floor.metre
-                            fillColor: "transparent"
-                            capStyle: ShapePath.RoundCap
-                            joinStyle: ShapePath.RoundJoin
-                            PathPolyline { path: kitWindow.kit.trail }
-                        }
-                    }
-                    // The car: 24 cm long, its nose along its heading.
-                    Item {
-                        id: car
-                        objectName: "KitCar"
-                        width: 0.18 * floor.metre
-                        height: 0.24 * floor.metre
-                        x: floor.sx(kitWindow.kit.carX) - width / 2
-                        y: floor.sy(kitWindow.kit.carY) - height / 2
-                        rotation: 90 - kitWindow.kit.heading
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: width / 5
-                            color: kitWindow.kit.carMoving ? Theme.accentColor : "#3d5a80"
-                            border.color: Theme.inkColor
-                            border.width: 2
-                        }
-                        Rectangle {
-                            // The nose.
-                            width: parent.width * 0.5
-                            height: parent.height * 0.18
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            anchors.top: parent.top
-                            anchors.topMargin: 3
-                            radius: 3
-                            color: "#ffd166"
-                        }
-                    }
+                VirtualKitFloor {
+                    anchors.fill: parent
+                    kit: kitWindow.kit
                 }
                 // Arm and gripper at their angles (explorer).
                 Rectangle {
@@ -168,6 +88,7 @@ Window {
                     visible: kitWindow.kit.activity === 1
                     anchors.right: parent.right
                     anchors.top: parent.top
+                    anchors.topMargin: 44
                     width: 120
                     height: 120
                     radius: 8
@@ -176,11 +97,12 @@ Window {
                     Accessible.name: "Braço " + kitWindow.kit.armAngle + "°, garra " + kitWindow.kit.gripperAngle + "°"
                     Rectangle {
                         id: armBar
+                        objectName: "KitArmBar"
                         x: 20; y: 90
                         width: 70; height: 8; radius: 4
                         color: Theme.inkColor
                         transformOrigin: Item.Left
-                        rotation: -kitWindow.kit.armAngle / 2
+                        rotation: -kitWindow.kit.armAngle
                         Rectangle {
                             // The gripper's two fingers open with its angle.
                             anchors.left: parent.right

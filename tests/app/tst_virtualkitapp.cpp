@@ -1,15 +1,20 @@
 // The application driving the virtual kit, end to end on the offscreen
 // platform: the main window and the kit's window in one process, the kit
 // listening on loopback as --virtual-kit sets it up. The arrows move the
-// virtual car; a LED file played from the lab lights the virtual LED for its
-// time. With ZENTRIK_SCREENSHOT_DIR set, both windows are saved side by side.
+// virtual car; the line follower, its arena chosen in the kit's window,
+// follows the line; the light is moved by mouse and keys and the car put
+// back at its start; a LED file played from the lab lights the virtual LED
+// for its time. With ZENTRIK_SCREENSHOT_DIR set, both windows are saved side
+// by side.
 
 #include "Connectivity.h"
 #include "UFormDatabase.h"
 #include "UFormWindows.h"
 #include "UMain.h"
 #include "UStartup.h"
+#include "QuickItems.h"
 #include "UVirtualKitHost.h"
+#include "UVirtualKitTrail.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -27,6 +32,9 @@ private slots:
     void init();
     void cleanup();
     void arrowsDriveTheVirtualCar();
+    void lineFollowerFollowsTheLine();
+    void kitWindowControls();
+    void arenasInTheWindow();
     void ledFileLightsTheVirtualLed();
 
 private:
@@ -35,6 +43,15 @@ private:
         const QString folder = qEnvironmentVariable("ZENTRIK_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             GrabAppWindows(FWindow).save(QDir(folder).filePath(QString::fromLatin1(name)));
+    }
+    QQuickItem *KitItem(const char *name) const
+    {
+        return FindItem(FKit->Window()->contentItem(), QString::fromLatin1(name));
+    }
+    // The centre of a kit window's item, in window coordinates.
+    QPoint Centre(QQuickItem *item) const
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     bool OpenRow(int row, int page)
     {
@@ -102,12 +119,132 @@ void TstVirtualKitApp::arrowsDriveTheVirtualCar()
 
     // Up held: the car goes forward (it starts facing up the floor)...
     QTest::keyPress(FWindow, Qt::Key_Up);
-    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > startY + 0.2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > startY + 20, 10000);
     QTest::keyRelease(FWindow, Qt::Key_Up);
     // ...and stops when it is let go.
     QTRY_VERIFY_WITH_TIMEOUT(!kit.CarMoving(), 10000);
     QCOMPARE(kit.Heading(), startHeading);
     Shoot("virtual-kit.png");
+}
+
+// The line follower as a class would use it: the line arena picked in the
+// kit's window (its selector set the way the accessibility interface does),
+// the line follower opened, the car and its sensor switched on: the car
+// drives along the line, the window shows the floor sensors' readings.
+void TstVirtualKitApp::lineFollowerFollowsTheLine()
+{
+    TVirtualKit &kit = FKit->Kit();
+    QQuickItem *arena = KitItem("KitArena");
+    QVERIFY(arena);
+    QVERIFY(arena->setProperty("currentIndex", int(TVirtualKitArena::ARENA_LINHA)));
+    QCOMPARE(kit.ArenaName(), QStringLiteral("linha"));
+
+    QVERIFY(OpenRow(INFRARED, TAB_MENU_SWITCH));
+    FForm->SwCarStart->SetChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(kit.Activity() == ZTRIK_SENSECAR && kit.CarOn(), 10000);
+    FForm->SwSenseEnable->SetChecked(true);
+    QTRY_COMPARE_WITH_TIMEOUT(kit.CarMode(), int(ZCAR_MODE_IRD_SEGUE), 10000);
+    QVERIFY(kit.CarMoving());
+
+    // Round the tight bend (its far side lies beyond x = 240), on the line.
+    const TVirtualKitArena &a = kit.Arena();
+    double worst = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((worst = std::max(worst, a.DistanceToLine(QPointF(kit.CarX(), kit.CarY()))),
+                              kit.CarX() > 240 && kit.CarY() > 100),
+                             30000);
+    QVERIFY2(worst < 4, qPrintable(QString::number(worst)));
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    QQuickItem *sensors = KitItem("KitSensors");
+    QVERIFY(sensors && sensors->isVisible());
+    QVERIFY(sensors->property("text").toString().startsWith(QStringLiteral("Sensores de linha")));
+    Shoot("virtual-kit-linha.png");
+
+    FForm->SwCarStart->SetChecked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!kit.CarMoving(), 10000);
+}
+
+// The kit window's own controls, by mouse and keys: the light dragged and
+// nudged, the car put back at its start, the arm drawn at its angle.
+void TstVirtualKitApp::kitWindowControls()
+{
+    TVirtualKit &kit = FKit->Kit();
+    QQuickWindow *window = FKit->Window();
+    window->requestActivate();
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), 5000);
+    QVERIFY(kit.SelectArena(QStringLiteral("luz")));
+    QQuickItem *light = KitItem("KitLight");
+    QQuickItem *floor = KitItem("KitFloor");
+    QVERIFY(light && floor);
+    QTRY_VERIFY_WITH_TIMEOUT(light->isVisible(), 5000);
+
+    // Dragged 60 px to the left: the light follows the mouse on the floor.
+    const double cmPerPx = 1 / floor->property("cm").toDouble();
+    const QPoint from = Centre(light);
+    const double x0 = kit.LightX();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(window, from - QPoint(10 * step, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(60, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(kit.LightX() - (x0 - 60 * cmPerPx)) < 2 * cmPerPx, 5000);
+    // It has the focus now: the arrows move it 5 cm.
+    QTRY_VERIFY_WITH_TIMEOUT(light->hasActiveFocus(), 5000);
+    const double y0 = kit.LightY();
+    QTest::keyClick(window, Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(kit.LightY(), y0 + 5, 5000);
+    QQuickItem *sliderY = KitItem("KitLightY");
+    QVERIFY(sliderY);
+    QTRY_COMPARE_WITH_TIMEOUT(sliderY->property("value").toDouble(), y0 + 5, 5000);
+
+    // The car driven away from its start (a second's drive), then back
+    // with the button.
+    const auto packet = [](std::uint8_t channel, std::uint8_t command, const QByteArray &payload) {
+        return BuildKitPacket(channel, command, reinterpret_cast<const std::uint8_t *>(payload.constData()),
+                              int(payload.size()));
+    };
+    QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_INTELIGENTE)))));
+    QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_MODE, QByteArray(1, char(ZCAR_MODE_MANUAL)))));
+    QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_FRENTE, 100, 100).ToBytes())));
+    kit.Advance(1000);
+    QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 100, 100).ToBytes())));
+    QVERIFY(kit.CarX() > kit.StartX() + 40);
+    auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
+    QVERIFY(trail);
+    QTRY_COMPARE_WITH_TIMEOUT(trail->StripCount(), 1, 5000);
+    QQuickItem *reset = KitItem("KitReset");
+    QVERIFY(reset);
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(reset));
+    QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), kit.Arena().Start(), 5000);
+    QCOMPARE(kit.TrailPoints().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(trail->StripCount(), 0, 5000);
+
+    // The arm at its servo's angle, not half of it.
+    QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_EXPLORADOR)))));
+    QVERIFY(kit.ApplyBytes(packet(KIT_CH_SERVO, KIT_CMD_SERVO_2, TPackServo{100, 60}.ToBytes())));
+    QQuickItem *arm = KitItem("KitArmBar");
+    QVERIFY(arm);
+    QTRY_COMPARE_WITH_TIMEOUT(arm->rotation(), -60.0, 5000);
+}
+
+// Each arena chosen in the window (its selector set as the accessibility
+// interface does) shows what it holds, drawn to the arena's proportions.
+void TstVirtualKitApp::arenasInTheWindow()
+{
+    TVirtualKit &kit = FKit->Kit();
+    QQuickItem *arena = KitItem("KitArena");
+    QQuickItem *floor = KitItem("KitFloor");
+    QVERIFY(arena && floor);
+    const QStringList names = TVirtualKitArena::Names();
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY(arena->setProperty("currentIndex", i));
+        QCOMPARE(kit.ArenaName(), names[i]);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(floor->width() / floor->height() - kit.FloorWidth() / kit.FloorDepth()) < 0.02,
+                                 5000);
+        QCOMPARE(KitItem("KitLine")->isVisible(), names[i] == QStringLiteral("linha"));
+        QCOMPARE(KitItem("KitLight")->isVisible(), names[i] == QStringLiteral("luz"));
+        QCOMPARE(KitItem("KitRing")->isVisible(), names[i] == QStringLiteral("sumo"));
+        QVERIFY(KitItem("KitScale")->isVisible());
+        Shoot(qPrintable(QStringLiteral("virtual-kit-arena-%1.png").arg(names[i])));
+    }
 }
 
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()

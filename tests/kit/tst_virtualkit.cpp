@@ -22,6 +22,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -109,10 +110,10 @@ int Sign(double value, double dead = 1e-9)
     return value > dead ? 1 : value < -dead ? -1 : 0;
 }
 
-bool OnFloor(const TVirtualKit &kit)
+// The car's whole footprint on the floor, clear of walls and boxes.
+bool Clear(const TVirtualKit &kit)
 {
-    return kit.CarX() >= VKIT_CAR_RADIUS_M - 1e-9 && kit.CarX() <= VKIT_FLOOR_WIDTH_M - VKIT_CAR_RADIUS_M + 1e-9
-        && kit.CarY() >= VKIT_CAR_RADIUS_M - 1e-9 && kit.CarY() <= VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M + 1e-9;
+    return kit.Arena().Hit(kit.Pose(), VKIT_CAR_LENGTH_CM, VKIT_CAR_WIDTH_CM) == TVirtualKitArena::HIT_NONE;
 }
 
 // The datagrams the real lab player sends for a lab file: PLAY (with loop
@@ -226,6 +227,8 @@ QByteArray WaitForLine(QProcess &process, const std::function<bool(const QByteAr
 
 } // namespace
 
+Q_DECLARE_METATYPE(TArenaPose)
+
 class TestVirtualKit : public QObject {
     Q_OBJECT
 
@@ -236,9 +239,24 @@ private slots:
     void fullCircle();
     void carStandsStill_data();
     void carStandsStill();
-    void staysOnFloor_data();
-    void staysOnFloor();
+    void wallStopsTheCar_data();
+    void wallStopsTheCar();
     void trailIsBoundedAndFollowsTheCar();
+    void arenas_data();
+    void arenas();
+    void resetAndStart();
+    void sensorReadings_data();
+    void sensorReadings();
+    void lineFollowerLapsTheOval_data();
+    void lineFollowerLapsTheOval();
+    void lineRejecterStaysInside();
+    void lightFollower_data();
+    void lightFollower();
+    void lightRejecter_data();
+    void lightRejecter();
+    void smartCarAvoidsObstacles_data();
+    void smartCarAvoidsObstacles();
+    void sumoRingLeft();
     void movesAreToldOncePerStepOfTime();
     void servoPositions();
     void motorWheel_data();
@@ -263,6 +281,9 @@ private slots:
     void listenerOnLoopback();
     void kitSimProgram_data();
     void kitSimProgram();
+    void kitSimArenaAndPoses();
+    void kitSimRefusesBadOptions_data();
+    void kitSimRefusesBadOptions();
 };
 
 // ---------------------------------------------------------------------------
@@ -276,7 +297,7 @@ void TestVirtualKit::carDrive_data()
     QTest::addColumn<int>("turn");      // sign of the heading change (+ anticlockwise)
     QTest::addColumn<double>("distance"); // straight line length after 1 s, < 0: not checked
 
-    const double full = VKIT_CAR_MAX_SPEED_MPS;
+    const double full = VKIT_CAR_MAX_SPEED_CMPS;
     QTest::newRow("FRENTE") << int(CAR_DRIVE_FRENTE) << 100 << 1 << 0 << full;
     QTest::newRow("FRENTE at half speed") << int(CAR_DRIVE_FRENTE) << 50 << 1 << 0 << full / 2;
     QTest::newRow("TRAS") << int(CAR_DRIVE_TRAS) << 100 << -1 << 0 << full;
@@ -311,8 +332,8 @@ void TestVirtualKit::carDrive()
     QCOMPARE(Sign(Turned(h0, kit.Heading())), turn);
     if (distance >= 0)
         QVERIFY2(std::abs(std::hypot(dx, dy) - distance) < 1e-6,
-                 qPrintable(QStringLiteral("moved %1 m").arg(std::hypot(dx, dy))));
-    QVERIFY(OnFloor(kit));
+                 qPrintable(QStringLiteral("moved %1 cm").arg(std::hypot(dx, dy))));
+    QVERIFY(Clear(kit));
 }
 
 void TestVirtualKit::fullCircle_data()
@@ -321,7 +342,7 @@ void TestVirtualKit::fullCircle_data()
     QTest::addColumn<int>("curve");
     QTest::addColumn<double>("diameter");
 
-    const double r100 = VKIT_TURN_RADIUS_AT_CURVE_100_M;
+    const double r100 = VKIT_TURN_RADIUS_AT_CURVE_100_CM;
     QTest::newRow("left, curve 100") << int(CAR_DRIVE_FRENTE_ESQUERDA) << 100 << 2 * r100;
     QTest::newRow("right, curve 200") << int(CAR_DRIVE_FRENTE_DIREITA) << 200 << r100;
     QTest::newRow("reverse left, curve 150") << int(CAR_DRIVE_TRAS_ESQUERDA) << 150 << 2 * r100 / 1.5;
@@ -339,18 +360,18 @@ void TestVirtualKit::fullCircle()
     const double x0 = kit.CarX(), y0 = kit.CarY(), h0 = kit.Heading();
     QVERIFY(Feed(kit, {Select(ZTRIK_EXPLORADOR), CarMode(ZCAR_MODE_MANUAL),
                        Drive(std::uint16_t(command), 100, std::uint16_t(curve))}));
-    const qint64 lapMs = std::llround(std::numbers::pi * diameter / VKIT_CAR_MAX_SPEED_MPS * 1000);
+    const qint64 lapMs = std::llround(std::numbers::pi * diameter / VKIT_CAR_MAX_SPEED_CMPS * 1000);
     double minX = x0, maxX = x0;
     for (qint64 t = 0; t < lapMs; t += 1) {
         kit.Advance(1);
         minX = std::min(minX, kit.CarX());
         maxX = std::max(maxX, kit.CarX());
     }
-    QVERIFY2(std::hypot(kit.CarX() - x0, kit.CarY() - y0) < 0.005,
-             qPrintable(QStringLiteral("ended %1 m from the start").arg(std::hypot(kit.CarX() - x0, kit.CarY() - y0))));
+    QVERIFY2(std::hypot(kit.CarX() - x0, kit.CarY() - y0) < 0.5,
+             qPrintable(QStringLiteral("ended %1 cm from the start").arg(std::hypot(kit.CarX() - x0, kit.CarY() - y0))));
     QVERIFY(std::abs(Turned(h0, kit.Heading())) < 1.0);
-    QVERIFY2(std::abs(maxX - minX - diameter) < 0.005,
-             qPrintable(QStringLiteral("diameter %1 m").arg(maxX - minX)));
+    QVERIFY2(std::abs(maxX - minX - diameter) < 0.5,
+             qPrintable(QStringLiteral("diameter %1 cm").arg(maxX - minX)));
 }
 
 void TestVirtualKit::carStandsStill_data()
@@ -359,7 +380,7 @@ void TestVirtualKit::carStandsStill_data()
     QTest::newRow("PARADO") << QList<QByteArray>{Drive(CAR_DRIVE_PARADO)};
     QTest::newRow("car off") << QList<QByteArray>{CarOff()};
     QTest::newRow("gripper control") << QList<QByteArray>{CarMode(ZCAR_MODE_GRIPPER)};
-    QTest::newRow("smart mode") << QList<QByteArray>{CarMode(ZCAR_MODE_SMART)};
+    QTest::newRow("gripper control after manual") << QList<QByteArray>{CarMode(ZCAR_MODE_GRIPPER), Drive(CAR_DRIVE_FRENTE)};
     QTest::newRow("motor lab selected") << QList<QByteArray>{Select(ZTRIK_LABMOTOR)};
     QTest::newRow("menu selected") << QList<QByteArray>{Select(ZTRIK_RESERVED)};
 }
@@ -374,7 +395,7 @@ void TestVirtualKit::carStandsStill()
     QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE)}));
     Run(kit, 300);
     const double y0 = kit.CarY();
-    QVERIFY(y0 > VKIT_FLOOR_DEPTH_M / 2);
+    QVERIFY(y0 > kit.StartY());
 
     QSignalSpy moving(&kit, &TVirtualKit::carMovingChanged);
     QVERIFY(Feed(kit, after));
@@ -387,34 +408,70 @@ void TestVirtualKit::carStandsStill()
     QCOMPARE(kit.Heading(), h1);
 }
 
-void TestVirtualKit::staysOnFloor_data()
+void TestVirtualKit::wallStopsTheCar_data()
 {
+    QTest::addColumn<QString>("arena");
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("curve");
-    QTest::addColumn<double>("endY"); // < 0: not checked
+    QTest::addColumn<int>("collision");
+    QTest::addColumn<QPointF>("end"); // where the car stands, a negative coordinate: not checked
 
-    QTest::newRow("forward to the far edge") << int(CAR_DRIVE_FRENTE) << 100
-                                             << VKIT_FLOOR_DEPTH_M - VKIT_CAR_RADIUS_M;
-    QTest::newRow("back to the near edge") << int(CAR_DRIVE_TRAS) << 100 << VKIT_CAR_RADIUS_M;
-    QTest::newRow("wide circle to the right") << int(CAR_DRIVE_FRENTE_DIREITA) << 50 << -1.0;
-    QTest::newRow("wide reverse to the left") << int(CAR_DRIVE_TRAS_ESQUERDA) << 50 << -1.0;
+    const double half = VKIT_CAR_LENGTH_CM / 2;
+    const double depth = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LIVRE).Depth();
+    QTest::newRow("livre, forward to the far wall")
+        << "livre" << int(CAR_DRIVE_FRENTE) << 100 << VKIT_COLLISION_WALL << QPointF(-1, depth - half);
+    QTest::newRow("livre, back to the near wall")
+        << "livre" << int(CAR_DRIVE_TRAS) << 100 << VKIT_COLLISION_WALL << QPointF(-1, half);
+    QTest::newRow("livre, wide circle into a side wall")
+        << "livre" << int(CAR_DRIVE_FRENTE_DIREITA) << 50 << VKIT_COLLISION_WALL << QPointF(-1, -1);
+    // The first box stands across the start's way, its near side at x 140.
+    QTest::newRow("obstaculos, ahead into a box")
+        << "obstaculos" << int(CAR_DRIVE_FRENTE) << 100 << VKIT_COLLISION_BOX << QPointF(140 - half, -1);
+    QTest::newRow("obstaculos, back into the wall behind")
+        << "obstaculos" << int(CAR_DRIVE_TRAS) << 100 << VKIT_COLLISION_WALL << QPointF(half, -1);
 }
 
-void TestVirtualKit::staysOnFloor()
+// A move into a wall or a box does not happen: the car stands against it,
+// whole, and the kit says what it met; driving away clears it.
+void TestVirtualKit::wallStopsTheCar()
 {
+    QFETCH(QString, arena);
     QFETCH(int, command);
     QFETCH(int, curve);
-    QFETCH(double, endY);
+    QFETCH(int, collision);
+    QFETCH(QPointF, end);
 
     TVirtualKit kit;
+    QVERIFY(kit.SelectArena(arena));
     QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL),
                        Drive(std::uint16_t(command), 100, std::uint16_t(curve))}));
-    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+    QSignalSpy told(&kit, &TVirtualKit::collisionChanged);
+    for (int tick = 0; tick < 30000 / TICK_MS; ++tick) {
         kit.Advance(TICK_MS);
-        QVERIFY2(OnFloor(kit), qPrintable(QStringLiteral("off the floor at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
+        QVERIFY2(Clear(kit), qPrintable(QStringLiteral("into something at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
     }
-    if (endY >= 0)
-        QCOMPARE(kit.CarY(), endY);
+    QCOMPARE(kit.Collision(), collision);
+    QCOMPARE(told.count(), 1);
+    // Within one slice of the obstacle.
+    const double slice = VKIT_CAR_MAX_SPEED_CMPS * 0.01;
+    if (end.x() >= 0)
+        QVERIFY2(std::abs(kit.CarX() - end.x()) < slice, qPrintable(QString::number(kit.CarX())));
+    if (end.y() >= 0)
+        QVERIFY2(std::abs(kit.CarY() - end.y()) < slice, qPrintable(QString::number(kit.CarY())));
+    // Standing still against it: the stopwatch holds.
+    const double seconds = kit.RunSeconds();
+    Run(kit, 1000);
+    QCOMPARE(kit.RunSeconds(), seconds);
+
+    // The way it came is free.
+    const std::map<int, std::uint16_t> back = {{CAR_DRIVE_FRENTE, CAR_DRIVE_TRAS},
+                                               {CAR_DRIVE_TRAS, CAR_DRIVE_FRENTE},
+                                               {CAR_DRIVE_FRENTE_DIREITA, CAR_DRIVE_TRAS_DIREITA},
+                                               {CAR_DRIVE_FRENTE_ESQUERDA, CAR_DRIVE_TRAS_ESQUERDA}};
+    QVERIFY(Feed(kit, {Drive(back.at(command), 100, std::uint16_t(curve))}));
+    Run(kit, 300);
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    QVERIFY(kit.RunSeconds() > seconds);
 }
 
 // While the car moves, a datagram's catch-up and its list entry are told
@@ -458,19 +515,335 @@ void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
     QVERIFY(trail.count() > 0);
     QVERIFY(kit.TrailPoints().size() > 10); // 0.5 m of path
 
-    Run(kit, 120000); // 60 m of circling
+    // The whole run is kept: 60 m of circling, a point every 2 cm.
+    Run(kit, 120000);
+    QVERIFY(kit.TrailPoints().size() > 2400);
+    QCOMPARE(kit.TrailGeneration(), 1);
+    // Up to its bound (2 km), where the older half goes.
+    Run(kit, qint64(1.3 * VKIT_TRAIL_MAX_POINTS * VKIT_TRAIL_SPACING_CM / VKIT_CAR_MAX_SPEED_CMPS * 1000));
     const QList<QPointF> &points = kit.TrailPoints();
-    QCOMPARE(points.size(), VKIT_TRAIL_MAX_POINTS);
-    QCOMPARE(kit.Trail().size(), VKIT_TRAIL_MAX_POINTS);
-    QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_M);
+    QVERIFY(points.size() <= VKIT_TRAIL_MAX_POINTS && points.size() > VKIT_TRAIL_MAX_POINTS / 2);
+    QCOMPARE(kit.TrailGeneration(), 2);
+    QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_CM);
     for (qsizetype i = 1; i < points.size(); ++i) {
         const double gap = std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
-        QVERIFY(gap >= VKIT_TRAIL_SPACING_M && gap < 2 * VKIT_TRAIL_SPACING_M);
+        QVERIFY(gap >= VKIT_TRAIL_SPACING_CM && gap < 2 * VKIT_TRAIL_SPACING_CM);
     }
 
     kit.ResetPose();
     QCOMPARE(kit.TrailPoints().size(), 1);
-    QCOMPARE(kit.CarX(), VKIT_FLOOR_WIDTH_M / 2);
+    QCOMPARE(kit.CarX(), kit.StartX());
+}
+
+// ---------------------------------------------------------------------------
+// Arenas, sensors and the kit driving itself
+
+void TestVirtualKit::arenas_data()
+{
+    QTest::addColumn<QString>("arena");
+    for (const QString &name : TVirtualKitArena::Names())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// Every arena starts the car clear of walls and boxes, where the arena says;
+// the line follower's start lies on the line, the sumo's inside the ring.
+void TestVirtualKit::arenas()
+{
+    QFETCH(QString, arena);
+
+    TVirtualKit kit;
+    QSignalSpy changed(&kit, &TVirtualKit::arenaChanged);
+    QVERIFY(kit.SelectArena(arena));
+    QCOMPARE(kit.ArenaName(), arena);
+    QCOMPARE(changed.count(), arena == QStringLiteral("livre") ? 0 : 1);
+    QVERIFY(Clear(kit));
+    const TVirtualKitArena &a = kit.Arena();
+    QCOMPARE(kit.Pose(), a.Start());
+    if (a.Kind() == TVirtualKitArena::ARENA_LINHA) {
+        QVERIFY(a.DistanceToLine(QPointF(kit.CarX(), kit.CarY())) < 0.1);
+        QCOMPARE(a.Line().first(), a.Line().last());
+    }
+    if (a.HasRing())
+        QVERIFY(a.InRing(QPointF(kit.CarX(), kit.CarY())) && !kit.OutOfRing());
+    QCOMPARE(kit.StateJson().value("arena").toString(), arena);
+    QVERIFY(!kit.SelectArena(QStringLiteral("lua")));
+    QCOMPARE(kit.ArenaName(), arena);
+}
+
+void TestVirtualKit::resetAndStart()
+{
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("obstaculos")));
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE)}));
+    Run(kit, 5000); // into the box
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_BOX);
+    QVERIFY(kit.Odometer() > 80 && kit.RunSeconds() > 1.5);
+
+    kit.ResetPose();
+    QCOMPARE(kit.Pose(), kit.Arena().Start());
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    QCOMPARE(kit.TrailPoints().size(), 1);
+    QCOMPARE(kit.Odometer(), 0.0);
+    QCOMPARE(kit.RunSeconds(), 0.0);
+
+    // A start dragged somewhere free is where the car goes, and stays for
+    // the next reset; one inside a box is refused.
+    QSignalSpy start(&kit, &TVirtualKit::startChanged);
+    QVERIFY(kit.SetStart(100, 60, 45));
+    QCOMPARE(start.count(), 1);
+    QCOMPARE(kit.Pose(), (TArenaPose{100, 60, 45}));
+    Run(kit, 500);
+    kit.ResetPose();
+    QCOMPARE(kit.Pose(), (TArenaPose{100, 60, 45}));
+    QVERIFY(!kit.SetStart(155, 100, 0));
+    QVERIFY(!kit.SetStart(3, 100, 0));
+    QCOMPARE(kit.StartX(), 100.0);
+}
+
+void TestVirtualKit::sensorReadings_data()
+{
+    QTest::addColumn<QString>("arena");
+    QTest::addColumn<TArenaPose>("pose");
+    QTest::addColumn<bool>("lineLeft");
+    QTest::addColumn<bool>("lineRight");
+    QTest::addColumn<int>("brighter");   // light: +1 left sensor brighter, -1 right, 0 no light seen
+    QTest::addColumn<double>("distance"); // cm, -1 nothing in range, -2 not checked
+
+    const TArenaPose onLine = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LINHA).Start();
+    const double h = onLine.heading * std::numbers::pi / 180;
+    const auto shifted = [&](double left) {
+        return TArenaPose{onLine.x - left * std::sin(h), onLine.y + left * std::cos(h), onLine.heading};
+    };
+    // Box near side at x 140; the nose 10 cm ahead of the centre.
+    QTest::newRow("linha, centred on the line") << "linha" << onLine << false << false << 0 << -2.0;
+    QTest::newRow("linha, car 1.5 cm right of the line") << "linha" << shifted(-1.5) << true << false << 0 << -2.0;
+    QTest::newRow("linha, car 1.5 cm left of the line") << "linha" << shifted(1.5) << false << true << 0 << -2.0;
+    QTest::newRow("linha, far from the line") << "linha" << shifted(20) << false << false << 0 << -2.0;
+    QTest::newRow("luz, light ahead to the left") << "luz" << TArenaPose{60, 50, 0} << false << false << 1 << -2.0;
+    QTest::newRow("luz, light ahead to the right") << "luz" << TArenaPose{60, 50, 60} << false << false << -1 << -2.0;
+    QTest::newRow("luz, light behind") << "luz" << TArenaPose{60, 50, 210} << false << false << 0 << -2.0;
+    QTest::newRow("obstaculos, box ahead") << "obstaculos" << TArenaPose{40, 100, 0} << false << false << 0 << 90.0;
+    QTest::newRow("obstaculos, wall ahead") << "obstaculos" << TArenaPose{40, 100, 180} << false << false << 0 << 30.0;
+}
+
+void TestVirtualKit::sensorReadings()
+{
+    QFETCH(QString, arena);
+    QFETCH(TArenaPose, pose);
+    QFETCH(bool, lineLeft);
+    QFETCH(bool, lineRight);
+    QFETCH(int, brighter);
+    QFETCH(double, distance);
+
+    const TVirtualKitArena a = TVirtualKitArena::Make(*TVirtualKitArena::KindOf(arena));
+    const TKitSensorReadings r = ReadKitSensors(a, pose);
+    QCOMPARE(r.lineLeft, lineLeft);
+    QCOMPARE(r.lineRight, lineRight);
+    QCOMPARE(r.irLeft < VKIT_IR_BLACK_BELOW, lineLeft);
+    const bool seen = std::max(r.lightLeft, r.lightRight) >= VKIT_LIGHT_SEEN;
+    QCOMPARE(seen, brighter != 0);
+    if (brighter != 0)
+        QCOMPARE(Sign(r.lightLeft - r.lightRight), brighter);
+    if (distance > -2)
+        QVERIFY2(std::abs(r.distance - distance) < 0.01, qPrintable(QString::number(r.distance)));
+}
+
+void TestVirtualKit::lineFollowerLapsTheOval_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("curve");
+    QTest::newRow("speed 60, curve 100") << 60 << 100;
+    QTest::newRow("full speed, curve 100") << 100 << 100;
+    QTest::newRow("speed 40, gentle curve 60") << 40 << 60;
+    QTest::newRow("speed 80, sharp curve 200") << 80 << 200;
+}
+
+// The line follower on the oval: twice round, through the tight bend, the
+// car's centre never more than a few centimetres off the line.
+void TestVirtualKit::lineFollowerLapsTheOval()
+{
+    QFETCH(int, speed);
+    QFETCH(int, curve);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("linha")));
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL),
+                       Drive(CAR_DRIVE_PARADO, std::uint16_t(speed), std::uint16_t(curve)),
+                       CarMode(ZCAR_MODE_IRD_SEGUE)}));
+    QVERIFY(kit.CarMoving());
+    QCOMPARE(kit.SensorSet(), VKIT_SENSORS_LINE);
+    const TVirtualKitArena &a = kit.Arena();
+    const QPointF middle(157, 100); // inside the oval
+    double swept = 0;
+    double last = std::atan2(kit.CarY() - middle.y(), kit.CarX() - middle.x());
+    double worst = 0;
+    double rightMost = 0;
+    for (int tick = 0; tick < 180000 / TICK_MS && swept < 4 * std::numbers::pi; ++tick) {
+        kit.Advance(TICK_MS);
+        const QPointF at(kit.CarX(), kit.CarY());
+        worst = std::max(worst, a.DistanceToLine(at));
+        rightMost = std::max(rightMost, at.x());
+        const double angle = std::atan2(at.y() - middle.y(), at.x() - middle.x());
+        swept += std::remainder(angle - last, 2 * std::numbers::pi);
+        last = angle;
+    }
+    QVERIFY2(swept >= 4 * std::numbers::pi, qPrintable(QStringLiteral("%1 laps").arg(swept / 2 / std::numbers::pi)));
+    QVERIFY2(worst < 4, qPrintable(QStringLiteral("%1 cm off the line").arg(worst)));
+    QVERIFY(rightMost > 250); // round the tight bend
+    QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+}
+
+// Rejecting the line, the car started inside the oval turns back each time
+// its nose meets the line and so never crosses it, yet keeps driving.
+void TestVirtualKit::lineRejecterStaysInside()
+{
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("linha")));
+    QVERIFY(kit.SetStart(150, 100, 250));
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 70, 100),
+                       CarMode(ZCAR_MODE_IRD_REJEITA)}));
+    const TVirtualKitArena &a = kit.Arena();
+    int meetings = 0;
+    bool onLine = false;
+    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        QVERIFY2(a.InsideLine(QPointF(kit.CarX(), kit.CarY())),
+                 qPrintable(QStringLiteral("at (%1, %2)").arg(kit.CarX()).arg(kit.CarY())));
+        const bool now = kit.LineLeft() || kit.LineRight();
+        meetings += now && !onLine;
+        onLine = now;
+    }
+    QVERIFY2(meetings >= 5, qPrintable(QString::number(meetings)));
+    QVERIFY(kit.Odometer() > 1000);
+}
+
+void TestVirtualKit::lightFollower_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<TArenaPose>("start");
+    QTest::newRow("single sensor, light ahead left") << int(ZCAR_MODE_LDR_SINGLE_SEGUE) << TArenaPose{60, 50, 0};
+    QTest::newRow("single sensor, light behind") << int(ZCAR_MODE_LDR_SINGLE_SEGUE) << TArenaPose{60, 50, 200};
+    QTest::newRow("two sensors, light ahead left") << int(ZCAR_MODE_LDR_DOUBLE_SEGUE) << TArenaPose{60, 50, 0};
+    QTest::newRow("two sensors, light behind") << int(ZCAR_MODE_LDR_DOUBLE_SEGUE) << TArenaPose{60, 50, 200};
+}
+
+// The light follower turns towards the light, drives to it and stops close
+// by; moved elsewhere, the light draws the car after it.
+void TestVirtualKit::lightFollower()
+{
+    QFETCH(int, mode);
+    QFETCH(TArenaPose, start);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("luz")));
+    QVERIFY(kit.SetStart(start.x, start.y, start.heading));
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 60, 100),
+                       CarMode(TCarTaskMode(mode))}));
+    const auto toLight = [&] { return std::hypot(kit.LightX() - kit.CarX(), kit.LightY() - kit.CarY()); };
+    const auto bearing = [&] {
+        const double towards = std::atan2(kit.LightY() - kit.CarY(), kit.LightX() - kit.CarX()) * 180 / std::numbers::pi;
+        return std::abs(Turned(kit.Heading(), towards));
+    };
+    const double before = bearing();
+    Run(kit, 3000);
+    QVERIFY2(bearing() < std::min(before, 35.0), qPrintable(QStringLiteral("%1 degrees off").arg(bearing())));
+
+    for (const QPointF light : {QPointF(230, 150), QPointF(60, 160)}) {
+        kit.MoveLight(light.x(), light.y());
+        Run(kit, 30000);
+        QVERIFY2(toLight() < 50, qPrintable(QStringLiteral("%1 cm from the light").arg(toLight())));
+        const TArenaPose reached = kit.Pose();
+        Run(kit, 1000);
+        QCOMPARE(kit.Pose(), reached); // stands by it
+        QVERIFY(kit.LightSeen());
+        QCOMPARE(kit.Collision(), VKIT_COLLISION_NONE);
+    }
+}
+
+void TestVirtualKit::lightRejecter_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("single sensor") << int(ZCAR_MODE_LDR_SINGLE_REJEITA);
+    QTest::newRow("two sensors") << int(ZCAR_MODE_LDR_DOUBLE_REJEITA);
+}
+
+// Rejecting the light, the car facing it turns away and drives off.
+void TestVirtualKit::lightRejecter()
+{
+    QFETCH(int, mode);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("luz")));
+    QVERIFY(kit.SetStart(150, 100, 30)); // the light 94 cm ahead, a little to the left
+    QVERIFY(Feed(kit, {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 60, 100),
+                       CarMode(TCarTaskMode(mode))}));
+    const auto toLight = [&] { return std::hypot(kit.LightX() - kit.CarX(), kit.LightY() - kit.CarY()); };
+    const double before = toLight();
+    double nearest = before;
+    for (int tick = 0; tick < 6000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        nearest = std::min(nearest, toLight());
+    }
+    QVERIFY2(toLight() > before + 50, qPrintable(QStringLiteral("%1 cm from the light").arg(toLight())));
+    QVERIFY(nearest > before - 10); // it turned away, not towards
+    QVERIFY(!kit.LightSeen());
+}
+
+void TestVirtualKit::smartCarAvoidsObstacles_data()
+{
+    QTest::addColumn<TArenaPose>("start");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("arena's start, full speed") << TArenaPose{40, 100, 0} << 100;
+    QTest::newRow("arena's start, speed 50") << TArenaPose{40, 100, 0} << 50;
+    QTest::newRow("between the walls, facing down") << TArenaPose{150, 160, 270} << 80;
+    QTest::newRow("right end, facing a corner") << TArenaPose{270, 90, 30} << 70;
+}
+
+// The smart car drives a minute among the walls and boxes without meeting
+// one, and gets about.
+void TestVirtualKit::smartCarAvoidsObstacles()
+{
+    QFETCH(TArenaPose, start);
+    QFETCH(int, speed);
+
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("obstaculos")));
+    QVERIFY(kit.SetStart(start.x, start.y, start.heading));
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, std::uint16_t(speed), 100),
+                       CarMode(ZCAR_MODE_SMART)}));
+    QCOMPARE(kit.SensorSet(), VKIT_SENSORS_DISTANCE);
+    for (int tick = 0; tick < 60000 / TICK_MS; ++tick) {
+        kit.Advance(TICK_MS);
+        QVERIFY2(kit.Collision() == VKIT_COLLISION_NONE,
+                 qPrintable(QStringLiteral("met %1 at (%2, %3) heading %4 after %5 ms")
+                                .arg(kit.Collision()).arg(kit.CarX()).arg(kit.CarY()).arg(kit.Heading()).arg(tick * TICK_MS)));
+    }
+    QVERIFY2(kit.Odometer() > 5 * speed, qPrintable(QStringLiteral("%1 cm").arg(kit.Odometer())));
+}
+
+// In the sumo ring, driving over the edge is told (and a change of state);
+// the car back inside, it is not.
+void TestVirtualKit::sumoRingLeft()
+{
+    TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("sumo")));
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE, 100, 100)}));
+    QSignalSpy state(&kit, &TVirtualKit::stateChanged);
+    const double toEdge = kit.RingY() + kit.RingRadius() - kit.CarY(); // cm ahead
+    // The nose's floor sensors 2.5 cm short of the edge: over the border.
+    Run(kit, qint64((toEdge - VKIT_IR_FORWARD_CM - 2.5) / VKIT_CAR_MAX_SPEED_CMPS * 1000));
+    QVERIFY(!kit.OutOfRing());
+    QVERIFY(kit.IrLeft() > 900 && kit.IrRight() > 900);
+    QCOMPARE(kit.SensorSet(), VKIT_SENSORS_LINE);
+    QCOMPARE(state.count(), 0);
+    Run(kit, 300);
+    QVERIFY(kit.OutOfRing());
+    QCOMPARE(state.count(), 1);
+    QCOMPARE(kit.StateJson().value("car").toObject().value("outOfRing").toBool(), true);
+
+    QVERIFY(Feed(kit, {Drive(CAR_DRIVE_TRAS, 100, 100)}));
+    Run(kit, 500);
+    QVERIFY(!kit.OutOfRing());
 }
 
 void TestVirtualKit::servoPositions()
@@ -769,6 +1142,9 @@ void TestVirtualKit::badDatagrams_data()
     QTest::newRow("drive command 7") << Drive(7);
     QTest::newRow("lab mode 5") << LabMode(5);
     QTest::newRow("lab device 9") << LabEvent(Event(4, 9, 100, 16));
+    QTest::newRow("arm at 1000 degrees") << Servo(KIT_CMD_SERVO_2, 100, 1000);
+    QTest::newRow("gripper at -5 degrees") << Servo(KIT_CMD_SERVO_1, -5, 60);
+    QTest::newRow("64 KiB of garbage") << QByteArray(65536, '\xAB');
 }
 
 void TestVirtualKit::badDatagrams()
@@ -791,7 +1167,14 @@ void TestVirtualKit::badDatagrams()
     QCOMPARE(handled.count(), 1);
     QCOMPARE(handled.at(0).at(1).toBool(), false);
     QCOMPARE(WithoutCounters(kit.StateJson()), before);
-    QCOMPARE(kit.LastDatagram(), TKitDatagram::decode(datagram).toText());
+    if (datagram.size() <= VKIT_SHOWN_BYTES) {
+        QCOMPARE(kit.LastDatagram(), TKitDatagram::decode(datagram).toText());
+    } else {
+        // Its size and its first bytes, not all of it.
+        QVERIFY(kit.LastDatagram().contains(QString::number(datagram.size())));
+        QVERIFY2(kit.LastDatagram().size() < 200, qPrintable(kit.LastDatagram()));
+        QVERIFY(kit.RecentDatagramsText().size() < 1000);
+    }
 }
 
 void TestVirtualKit::windowLogHoldsTheNewest_data()
@@ -841,7 +1224,7 @@ void TestVirtualKit::listenerOnLoopback()
 
     // The clock moves the car on its own.
     const double y0 = kit.CarY();
-    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > y0 + 0.05, WAIT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(kit.CarY() > y0 + 5, WAIT_MS);
 
     peer.writeDatagram(Drive(CAR_DRIVE_PARADO), QHostAddress::LocalHost, listener.port());
     peer.writeDatagram(QByteArray("hello"), QHostAddress::LocalHost, listener.port());
@@ -893,12 +1276,77 @@ void TestVirtualKit::kitSimProgram()
             return l.contains("KIT_CH_LAB LAB_MODE mode=2(ZLAB_MODE_PLAY_ONCE)");
         });
         QVERIFY2(!line.isEmpty(), "no text line for the lab mode");
+        QVERIFY(!line.startsWith("refused"));
+        peer.writeDatagram(QByteArray("hello"), QHostAddress::LocalHost, port);
+        QVERIFY2(!WaitForLine(process, [](const QByteArray &l) { return l.startsWith("refused: "); }).isEmpty(),
+                 "a refused datagram not marked");
     }
 
     ::kill(pid_t(process.processId()), quitSignal);
     QVERIFY(process.waitForFinished(WAIT_MS));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
+}
+
+// The simulator in the line arena: the line follower's run comes as pose
+// lines with the floor sensors' readings, then one more once it is stopped.
+void TestVirtualKit::kitSimArenaAndPoses()
+{
+    QProcess process;
+    const quint16 port = StartKitSim(process, {"--json", "--arena", "linha", "--pose-every", "50"});
+    QVERIFY(port != 0);
+    const TArenaPose start = TVirtualKitArena::Make(TVirtualKitArena::ARENA_LINHA).Start();
+
+    QUdpSocket peer;
+    for (const QByteArray &d : {Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_PARADO, 60, 100),
+                                CarMode(ZCAR_MODE_IRD_SEGUE)})
+        peer.writeDatagram(d, QHostAddress::LocalHost, port);
+
+    QJsonObject pose;
+    const QByteArray line = WaitForLine(process, [&](const QByteArray &l) {
+        pose = QJsonDocument::fromJson(l).object();
+        return pose.value("kind").toString() == "pose" && pose.value("x").toDouble() > start.x + 10;
+    });
+    QVERIFY2(!line.isEmpty(), "no pose line with the car on its way");
+    QVERIFY(pose.value("moving").toBool());
+    QCOMPARE(pose.value("collision").toString(), QString());
+    const QJsonObject sensors = pose.value("sensors").toObject();
+    QVERIFY(sensors.contains("irLeft") && sensors.contains("lineRight"));
+    // Numbers as the model resolves them: tenths, no binary noise.
+    for (const char *key : {"x", "y", "heading", "odometer"}) {
+        const QRegularExpression tenths(QStringLiteral("\"%1\":-?\\d+(\\.\\d)?[,}]").arg(QLatin1String(key)));
+        QVERIFY2(tenths.match(QString::fromUtf8(line)).hasMatch(), line.constData());
+    }
+
+    peer.writeDatagram(CarOff(), QHostAddress::LocalHost, port);
+    const QByteArray last = WaitForLine(process, [&](const QByteArray &l) {
+        pose = QJsonDocument::fromJson(l).object();
+        return pose.value("kind").toString() == "pose" && !pose.value("moving").toBool();
+    });
+    QVERIFY2(!last.isEmpty(), "no pose line once stopped");
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(WAIT_MS));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestVirtualKit::kitSimRefusesBadOptions_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("unknown arena") << QStringList{"--arena", "lua"};
+    QTest::newRow("start without heading") << QStringList{"--start", "100,100"};
+    QTest::newRow("start inside a box") << QStringList{"--arena", "obstaculos", "--start", "155,100,0"};
+    QTest::newRow("start off the floor") << QStringList{"--start", "500,100,0"};
+    QTest::newRow("pose period not a number") << QStringList{"--json", "--pose-every", "often"};
+}
+
+void TestVirtualKit::kitSimRefusesBadOptions()
+{
+    QFETCH(QStringList, options);
+    QProcess process;
+    process.start(QStringLiteral(KITSIM_PATH), QStringList{"--listen", "127.0.0.1:0"} + options);
+    QVERIFY(process.waitForFinished(WAIT_MS));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().startsWith("zentrik-kitsim: "));
 }
 
 QTEST_GUILESS_MAIN(TestVirtualKit)
