@@ -100,7 +100,12 @@ QSGNode *TVirtualKitTrail::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const QList<QPointF> &points = FKit ? FKit->TrailPoints() : NO_POINTS;
     const int generation = FKit ? FKit->TrailGeneration() : -1;
     if (FRestyle || generation != FGeneration || points.size() < FDrawn) {
-        root->removeAllChildNodes(); // the nodes own their geometry and material
+        // Removing a node does not free it: each strip is deleted here (a
+        // node owns its geometry and material).
+        while (QSGNode *strip = root->firstChild()) {
+            root->removeChildNode(strip);
+            delete strip;
+        }
         FDrawn = 0;
         FGeneration = generation;
         FRestyle = false;
