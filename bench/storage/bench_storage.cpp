@@ -102,21 +102,44 @@ void RenumberByUpdate(TFDQuery &q, const std::vector<int> &ids, int start)
 // of a 5 ms heartbeat on that thread (the window's stall), over 2 s with a
 // write every 40 ms, then the time from the lock's end to the last write
 // landing.
+// A 5 ms heartbeat on the UI thread: the largest gap between its ticks
+// since Restart (the thread's longest stall).
+class THeartbeatGap
+{
+public:
+    THeartbeatGap()
+    {
+        FTimer.setTimerType(Qt::PreciseTimer);
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            FMaxGapNs = std::max(FMaxGapNs, FSince.nsecsElapsed());
+            FSince.restart();
+        });
+    }
+    void Restart()
+    {
+        FMaxGapNs = 0;
+        FSince.start();
+        FTimer.start();
+    }
+    // The gap so far, the one still open included.
+    double MaxGapMs() const { return std::max(FMaxGapNs, FSince.nsecsElapsed()) / 1e6; }
+
+private:
+    QTimer FTimer;
+    QElapsedTimer FSince;
+    qint64 FMaxGapNs = 0;
+};
+
 // The same heartbeat with nothing to do: the machine's own stalls.
 double IdleGapMs()
 {
-    QElapsedTimer since;
-    qint64 maxGapNs = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] { maxGapNs = std::max(maxGapNs, since.nsecsElapsed()); since.restart(); });
+    THeartbeatGap heartbeat;
     QEventLoop loop;
-    since.start();
-    heartbeat.start();
+    heartbeat.Restart();
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     loop.exec();
-    return maxGapNs / 1e6;
+    return heartbeat.MaxGapMs();
 }
 
 void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, double *landGapMs, int *kept)
@@ -130,12 +153,7 @@ void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, double *l
         if (!lock.exec(QStringLiteral("BEGIN EXCLUSIVE")))
             throw EDatabaseError(QStringLiteral("lock not taken"));
 
-        QElapsedTimer since;
-        qint64 maxGapNs = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(5);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] { maxGapNs = std::max(maxGapNs, since.nsecsElapsed()); since.restart(); });
+        THeartbeatGap heartbeat;
         QTimer writer;
         writer.setInterval(40);
         QObject::connect(&writer, &QTimer::timeout, [&] {
@@ -144,16 +162,14 @@ void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, double *l
             });
         });
         QEventLoop loop;
-        since.start();
-        heartbeat.start();
+        heartbeat.Restart();
         writer.start();
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
         writer.stop();
-        *maxGapMs = maxGapNs / 1e6;
+        *maxGapMs = heartbeat.MaxGapMs();
         *kept = db.Actions()->Pending();
-        maxGapNs = 0;
-        since.restart();
+        heartbeat.Restart();
 
         QElapsedTimer release;
         QObject::connect(db.Actions(), &TDBActionQueue::released, &loop, &QEventLoop::quit);
@@ -162,7 +178,7 @@ void LockedWrites(TDMdatabase &db, double *maxGapMs, double *landedMs, double *l
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         *landedMs = release.nsecsElapsed() / 1e6;
-        *landGapMs = std::max(maxGapNs, since.nsecsElapsed()) / 1e6;
+        *landGapMs = heartbeat.MaxGapMs();
         if (db.Actions()->Pending() != 0)
             throw EDatabaseError(QStringLiteral("kept writes did not land"));
     }
