@@ -3,6 +3,7 @@
 
 #include "UMainPrivate.h"
 
+#include "ULabFileActions.h"
 #include "ULinkWatcher.h"
 
 #include "UFDQuery.h"
@@ -27,6 +28,7 @@ TFMain::TFMain(QObject *parent)
     CreateControls();
     CreateControlLoop();
     CreateKeyFilter();
+    FLabFileActions = new TLabFileActions(*this);
 }
 
 TFMain::~TFMain()

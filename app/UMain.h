@@ -46,6 +46,7 @@ class TDMdatabase;
 class TFDQuery;
 class TZenConnectivity;
 class TLinkWatcher;
+class TLabFileActions;
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp) // "zentrik.app"
 
@@ -240,6 +241,8 @@ class TFMain : public QObject
     Q_PROPERTY(QString confirmText READ ConfirmText NOTIFY confirmTextChanged)
     // The menu's rounded bold font, or the closest one installed.
     Q_PROPERTY(QString menuFontFamily READ MenuFontFamily CONSTANT)
+    // Export, import, duplicate and rename of whole lab files.
+    Q_PROPERTY(TLabFileActions *labFileActions READ LabFileActions CONSTANT)
 
 public:
     explicit TFMain(QObject *parent = nullptr);
@@ -351,6 +354,7 @@ public:
     void LVLabFilesDeleteItem(int tag);
     // The picture of a lab file's entry, by its lab.
     static QString LabFileImage(int tipo);
+    TLabFileActions *LabFileActions() const { return FLabFileActions; }
     // The database's write queue wired to the message box and the lab pages
     // (called once the database is ready; reloads the open lab page).
     void ConnectLabDatabase();
@@ -681,6 +685,7 @@ private:
     mutable std::mutex FHookLock;
     std::function<void()> FDriveReadHook;         // guarded by FHookLock
     TKeyFilter *FKeys = nullptr;
+    TLabFileActions *FLabFileActions = nullptr;
     // Last: destroyed first, while everything its passes use still exists.
     std::unique_ptr<TKitControlLoop> FLoop;
 };

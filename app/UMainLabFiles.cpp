@@ -9,6 +9,7 @@
 #include "UTableHelpers.h"
 #include "UTableNames.h"
 #include "UMainLabQuery.h"
+#include "ULabFileActions.h"
 
 QString TFMain::LabFileImage(int tipo)
 {
@@ -63,6 +64,8 @@ void TFMain::BtLabFileSaveClick()
 {
     if (!IsMngLabFile)
         return;
+    if (FLabFileActions->SaveRename())
+        return; // the editor was renaming a file
     const int tipo = LabType.load();
     // The name travels as a value, whatever the student typed.
     const QString name = EdLabFileName->Text();

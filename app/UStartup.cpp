@@ -36,6 +36,7 @@ const QString OPT_SELECT_EVENT = QStringLiteral("select-event");
 const QString OPT_PLAY = QStringLiteral("play");
 const QString OPT_VIRTUAL_KIT = QStringLiteral("virtual-kit");
 const QString OPT_START_CAR_OLD = QStringLiteral("screenshot-start");
+const QString OPT_IMPORT_LAB = QStringLiteral("import-lab");
 
 // The options that take a value: given on the command line, the value may
 // not be empty (an empty --kit-host is a mistake, never "the default").
@@ -93,7 +94,11 @@ void AddAppOptions(QCommandLineParser &parser)
          QStringLiteral("posição")},
         {OPT_PLAY, QStringLiteral("Depois, aperta PLAY.")},
         {OPT_VIRTUAL_KIT, QStringLiteral("Usa um kit virtual, numa janela ao lado (sem o kit de verdade).")},
+        {OPT_IMPORT_LAB, QStringLiteral("Importa os arquivos .zlab dados e sai, sem abrir a janela.")},
     });
+    parser.addPositionalArgument(QStringLiteral("arquivos"),
+                                 QStringLiteral("Arquivos de laboratório (.zlab) a importar."),
+                                 QStringLiteral("[arquivo.zlab...]"));
 }
 
 bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
@@ -160,6 +165,12 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
     }
     o.play = parser.isSet(OPT_PLAY);
     o.virtualKit = parser.isSet(OPT_VIRTUAL_KIT);
+    o.importLab = parser.isSet(OPT_IMPORT_LAB);
+    o.labFiles = parser.positionalArguments();
+    if (o.importLab && o.labFiles.isEmpty()) {
+        *error = QStringLiteral("A opção --import-lab precisa de pelo menos um arquivo .zlab.");
+        return false;
+    }
     *options = o;
     return true;
 }

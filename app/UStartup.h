@@ -39,12 +39,15 @@ struct TAppOptions {
     int selectEvent = -1;    // then select this event
     bool play = false;       // then press PLAY
     bool virtualKit = false; // drive the virtual kit in a window beside the main one
+    bool importLab = false;  // import labFiles without a window and end
+    QStringList labFiles;    // .zlab files given (opened from the desktop: imported in the window)
 };
 
 // Declares the options on parser: --workdir, --user-data, --kit-host, --kit-port,
 // --local-port, --style, --check-network, --screenshot, --open-row,
 // --start-car (the last two also as --screenshot-row, --screenshot-start),
-// --open-file, --select-event, --play, --virtual-kit,
+// --open-file, --select-event, --play, --virtual-kit, --import-lab and the
+// .zlab files as positional arguments,
 // plus --help and --version.
 void AddAppOptions(QCommandLineParser &parser);
 

@@ -6,6 +6,8 @@
 #include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
 #include "UFormWindows.h"
+#include "ULabFileActions.h"
+#include "ULabImportCommand.h"
 #include "UMain.h"
 #include "UQuitSignals.h"
 #include "UStartup.h"
@@ -19,6 +21,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +40,7 @@ int main(int argc, char *argv[])
     bool windowless = false;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
-        for (const char *option : {"--check-network", "--help", "-h", "--help-all", "--version", "-v"})
+        for (const char *option : {"--check-network", "--help", "-h", "--help-all", "--version", "-v", "--import-lab"})
             windowless = windowless || std::strcmp(argv[i], option) == 0;
     }
 
@@ -67,6 +70,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
+
+    if (options.importLab)
+        return RunLabImportCommand(options.workDir, options.labFiles, stdout, stderr);
 
     if (options.checkNetwork) {
         TZenConnectivity connectivity;
@@ -124,9 +130,16 @@ int main(int argc, char *argv[])
     firmwareWindow.SetSettings(ReadFirmwareSettings(settings, QProcessEnvironment::systemEnvironment()),
                                settings.fileName());
     OpenDatabaseAfterFirstFrame(window, form, options.workDir,
-                                [&database, &firmwareWindow](std::unique_ptr<TDMdatabase> opened) {
+                                [&database, &firmwareWindow, &form, files = options.labFiles](
+                                    std::unique_ptr<TDMdatabase> opened) {
                                     database = std::move(opened);
                                     firmwareWindow.SetDatabase(database.get());
+                                    // Files opened from the desktop: imported once the
+                                    // form has taken the database.
+                                    if (!files.isEmpty())
+                                        QTimer::singleShot(0, &form, [&form, files] {
+                                            form.LabFileActions()->ImportLabFiles(files);
+                                        });
                                 });
     ScheduleStartupSteps(form, window, options);
     return app->exec();

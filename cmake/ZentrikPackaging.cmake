@@ -1,4 +1,5 @@
-# Installing and packaging: the program, its menu entry and icon
+# Installing and packaging: the program, its menu entry, icon and the .zlab
+# file type
 # (`cmake --install`), a Debian package (`make package`, CPack), and the
 # Windows version resource generated from the project's version.
 
@@ -20,6 +21,9 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/zentrik.desktop"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES "${PROJECT_SOURCE_DIR}/resources/images/zentrik.svg"
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The .zlab lab file's type; the menu entry opens it (MimeType=).
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/zentrik-lab.xml"
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME zentrik.xml)
 
 set(CPACK_PACKAGE_NAME "zentrik")
 set(CPACK_PACKAGE_VENDOR "Zentrik")
@@ -37,6 +41,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not tell dpkg-shlibdeps: the QML modules, the image,
 # platform and SQLite plugins the window loads at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtquick-dialogs, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite")
+  "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, qml6-module-qtqml-workerscript, qml6-module-qtquick-shapes, qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "esptool")
 include(CPack)

@@ -12,6 +12,9 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-shapes
+  # the file dialogs (QtQuick.Dialogs) draw their own without a platform
+  # dialog, on a folder list that Debian's package does not pull in
+  qml6-module-qt-labs-folderlistmodel
   xvfb xauth python3-dbusmock dbus socat
   # make package: CPack asks dpkg-shlibdeps for the library dependencies;
   # the tests check the menu entry with desktop-file-validate

@@ -5,11 +5,22 @@ import Zentrik
 
 // The first page of the buzzer, LED and programmed-car labs: naming a new
 // file above, the open lab's files below (open one with a click, delete one
-// with its bin) and the button that starts a new one.
+// with its bin, export, duplicate or rename it from its menu), the button
+// that starts a new one, and import in the header.
 Item {
     id: labFilesPage
     objectName: "TabLabFiles"
     required property TFMain form
+
+    LabFileDialogs {
+        id: labFileDialogs
+        form: labFilesPage.form
+    }
+    LabFileMenu {
+        actions: labFilesPage.form.labFileActions
+        list: lvLabFiles
+        onExportAsked: (row) => labFileDialogs.openExport(row)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -80,6 +91,12 @@ Item {
             }
         }
 
+        LabFilesHeader {
+            Layout.fillWidth: true
+            enabled: labFilesPage.form.layoutLabFilesNav.enabled
+            onImportAsked: labFileDialogs.openImport()
+        }
+
         // ---- The lab's files and "Adicionar".
         ColumnLayout {
             id: layoutLabFilesNav
@@ -134,6 +151,11 @@ Item {
                                 color: Theme.inkColor
                                 elide: Text.ElideRight
                                 Accessible.ignored: true // the entry carries its name
+                            }
+                            LabFileMenuButton {
+                                objectName: "LVLabFilesActions" + fileItem.index
+                                Accessible.description: fileItem.text
+                                onTriggered: fileItem.list.itemButton(fileItem.index)
                             }
                             LabDeleteButton {
                                 objectName: "LVLabFilesDelete" + fileItem.index

@@ -11,6 +11,7 @@
 
 #include "UControls.h"
 #include "UFormFirmware.h"
+#include "ULabFileActions.h"
 #include "ULoading.h"
 #include "UMain.h"
 #include "UVirtualKit.h"
@@ -60,6 +61,15 @@ struct TVirtualKitSoundForeign
     QML_FOREIGN(TVirtualKitSound)
     QML_NAMED_ELEMENT(TVirtualKitSound)
     QML_UNCREATABLE("made by the virtual kit's host; its window gets it as its required property")
+};
+
+// The lab files page's actions, reached through the main form.
+struct TLabFileActionsForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TLabFileActions)
+    QML_NAMED_ELEMENT(TLabFileActions)
+    QML_UNCREATABLE("made by its form class")
 };
 
 // The control models and the loading overlay, reached through a form.

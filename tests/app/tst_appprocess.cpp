@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +32,7 @@ private slots:
     void quitSignalLeavesTheCar_data();
     void quitSignalLeavesTheCar();
     void ignoredHangupKeepsDriving();
+    void importLabFilesWithoutWindow();
 
 private:
     // The program's environment: offscreen or the given platform, a private
@@ -299,6 +302,95 @@ void TstAppProcess::ignoredHangupKeepsDriving()
                                  && monitor.received().at(monitor.count() - 2).commandName
                                         == QLatin1String("CAR_OFF"),
                              10000);
+}
+
+
+namespace {
+
+// The lab files of a work folder's database: "Tipo Nome (events)" each.
+QStringList LabFilesIn(const QString &workDir)
+{
+    QStringList files;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(workDir + QStringLiteral("/Data/ZentrikData.s3db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT Tipo, Nome, (SELECT COUNT(*) FROM TabEventos e WHERE e.IDArquivo = f.ID) "
+                                  "FROM TabLabFiles f ORDER BY ID"));
+            while (q.next())
+                files << QStringLiteral("%1 %2 (%3)").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return files;
+}
+
+} // namespace
+
+// A school's deployment script: --import-lab adds the files to the work
+// folder's database with no window (xcb without a display would fail at
+// the first window); a refused file is named on stderr, adds nothing and
+// makes the exit code non-zero, while the good ones still go in.
+void TstAppProcess::importLabFilesWithoutWindow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath("work");
+    const QString good = dir.filePath("Semáforo.zlab");
+    const QString bad = dir.filePath("quebrado.zlab");
+    QFile goodFile(good);
+    QVERIFY(goodFile.open(QIODevice::WriteOnly));
+    goodFile.write(R"({"format": "zentrik-lab", "version": 1, "kind": "led", "name": "Semáforo \"1\"",
+        "events": [{"LedColor": 0, "LedTime": 1000, "LedFreq": 0}, {"LedColor": 1, "LedTime": 500, "LedFreq": 16}]})");
+    goodFile.close();
+    QFile badFile(bad);
+    QVERIFY(badFile.open(QIODevice::WriteOnly));
+    badFile.write(R"({"format": "zentrik-lab", "version": 1, "kind": "progcar", "name": "Pista",
+        "events": [{"PgCarMov": 2, "PgCarTime": 500, "PgCarVel": 100, "PgCarCurve": 100}]})");
+    badFile.close();
+
+    const auto run = [&](const QStringList &files, QByteArray *out, QByteArray *err) {
+        QProcess process;
+        process.setProcessEnvironment(Environment(dir.path(), QStringLiteral("ZTRIK_PROC"), QStringLiteral("xcb")));
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(ZENTRIK_EXE), QStringList{"--kit-host", "127.0.0.1", "--local-port", "0",
+                                                               "--workdir", work, "--import-lab"} + files);
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        *out = process.readAllStandardOutput();
+        *err = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    QVERIFY(QDir().mkpath(work));
+    QByteArray out, err;
+    QCOMPARE(run({good, bad}, &out, &err), 1);
+    QVERIFY2(err.contains("Não foi possível importar \"quebrado.zlab\": o campo \"PgCarTime\" do evento 1 vale 500, "
+                          "fora do intervalo de 1 a 120."),
+             err.constData());
+    QVERIFY2(!err.contains("Semáforo"), err.constData());
+    QVERIFY2(out.contains("LAB LED"), out.constData());
+    QCOMPARE(LabFilesIn(work), QStringList{"6 Semáforo \"1\" (2)"});
+
+    // All good: exit 0; the name taken gets " (2)".
+    QCOMPARE(run({good}, &out, &err), 0);
+    QVERIFY2(err.isEmpty(), err.constData());
+    QCOMPARE(LabFilesIn(work), (QStringList{"6 Semáforo \"1\" (2)", "6 Semáforo \"1\" (2) (2)"}));
+
+    // A file that is not there is refused too.
+    QCOMPARE(run({dir.filePath("nada.zlab")}, &out, &err), 1);
+    QVERIFY2(err.contains("nada.zlab"), err.constData());
+    QCOMPARE(LabFilesIn(work).size(), 2);
+
+    // Opened from the desktop (the files alone): the window comes up and
+    // imports them once its database is open, telling where they went.
+    QByteArray output;
+    QCOMPARE(Run(dir.path(), {"--workdir", work, "--screenshot", dir.filePath("shot.png"), good}, &output), 0);
+    QVERIFY2(output.contains("foi importado em LAB LED"), output.constData());
+    QCOMPARE(LabFilesIn(work).size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TstAppProcess)

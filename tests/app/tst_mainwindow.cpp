@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include <QFile>
+#include <QScopeGuard>
+
 class TstMainWindow : public QObject
 {
     Q_OBJECT
@@ -53,6 +56,7 @@ private slots:
     void escapeClosesAnOpenSelectorFirst();
     void buzzerNoteThroughTheSelector();
     void programmedCarRunLocksThePage();
+    void labFileActionsThroughTheWindow();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -99,6 +103,21 @@ private:
     {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
         return iface ? iface->text(QAccessible::Name) : QString();
+    }
+    // A QML object that is not an item (a dialog), by its name, wherever
+    // the page that holds it was made.
+    QObject *FindObject(const QString &name, QQuickItem *under = nullptr)
+    {
+        QQuickItem *root = under ? under : FWindow->contentItem();
+        for (QObject *child : root->children()) {
+            if (child->objectName() == name)
+                return child;
+        }
+        for (QQuickItem *item : root->childItems()) {
+            if (QObject *found = FindObject(name, item))
+                return found;
+        }
+        return nullptr;
     }
     QAccessibleInterface *Accessible(const QString &name)
     {
@@ -912,6 +931,72 @@ void TstMainWindow::programmedCarRunLocksThePage()
     QCOMPARE(drives.size(), 4); // forward, stop, backwards, stop
     QVERIFY(Item("BtEvtAdd")->isEnabled());
     QVERIFY(Item("LVEvents")->isEnabled());
+}
+
+// An entry's menu by the mouse (Duplicar), the keys (Renomear) and the
+// accessible Press (Exportar..., whose dialog hands its path over); the
+// header's Importar... opens its dialog.
+void TstMainWindow::labFileActionsThroughTheWindow()
+{
+    OpenPage(LAB_LED, TAB_LAB_FILES);
+    QVERIFY(F->CreateFile(QStringLiteral("Aula")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesActions0"), 5000);
+    QCOMPARE(AccessibleName(Item("LVLabFilesActions0")), QStringLiteral("Ações do arquivo"));
+    QCOMPARE(AccessibleName(Item("BtLabFileImport")), QStringLiteral("Importar arquivos de laboratório"));
+
+    Click(Item("LVLabFilesActions0"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LabFileMenuDuplicate"), 5000);
+    Shoot("lab-file-menu.png");
+    Click(Item("LabFileMenuDuplicate"));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVLabFiles->Count(), 2, 5000);
+    QCOMPARE(F->Form->LVLabFiles->Item(1).text, QStringLiteral("Aula (2)"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("LabFileMenuDuplicate"), 5000);
+
+    // Keys: Space on the entry's button opens the menu, the arrows reach
+    // "Renomear", Return picks it; the name editor takes the new name.
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesActions1"), 5000);
+    Item("LVLabFilesActions1")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(FWindow, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LabFileMenuRename"), 5000);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(FWindow, Qt::Key_Down);
+    QTest::keyClick(FWindow, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutLabFile") && Item("EdLabFileName")->hasActiveFocus(), 5000);
+    QCOMPARE(F->Form->EdLabFileName->Text(), QStringLiteral("Aula (2)"));
+    QTest::keyClick(FWindow, Qt::Key_A, Qt::ControlModifier);
+    for (char c : {'P', 'r', 'o', 'v', 'a'})
+        QTest::keyClick(FWindow, c);
+    Shoot("lab-file-rename.png");
+    Click(Item("BtLabFileSave"));
+    QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("LayoutLabFile"), 5000);
+    QCOMPARE(F->Form->LVLabFiles->Item(1).text, QStringLiteral("Prova"));
+    QCOMPARE(F->Form->LVLabFiles->Count(), 2);
+
+    // Accessible Press: "Exportar..." opens the dialog on the entry's name
+    // (in the home folder here: there are no Documents); what it accepts
+    // is written.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", F->Dir.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    Click(Item("LVLabFilesActions1"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LabFileMenuExport"), 5000);
+    QVERIFY(DoAction("LabFileMenuExport", QAccessibleActionInterface::pressAction()));
+    QObject *exportDialog = FindObject("LabFileExportDialog");
+    QVERIFY(exportDialog);
+    QTRY_VERIFY_WITH_TIMEOUT(exportDialog->property("visible").toBool(), 5000);
+    const QString target = F->Dir.filePath(QStringLiteral("Prova.zlab"));
+    QCOMPARE(exportDialog->property("selectedFile").toUrl().toLocalFile(), target);
+    QMetaObject::invokeMethod(exportDialog, "accept");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->MessageText().contains(QStringLiteral("\"Prova\" foi exportado")), 5000);
+    F->Form->MessageAccepted();
+
+    QObject *importDialog = FindObject("LabFileImportDialog");
+    QVERIFY(importDialog);
+    Click(Item("BtLabFileImport"));
+    QTRY_VERIFY_WITH_TIMEOUT(importDialog->property("visible").toBool(), 5000);
+    QMetaObject::invokeMethod(importDialog, "reject");
+    QTRY_VERIFY_WITH_TIMEOUT(!importDialog->property("visible").toBool(), 5000);
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -1,5 +1,6 @@
 # Installs the build into STAGE and checks what the desktop relies on.
-# -DBUILD_DIR, -DSTAGE, -DVERSION, -DVALIDATE (desktop-file-validate, may be empty)
+# -DBUILD_DIR, -DSTAGE, -DVERSION, -DVALIDATE (desktop-file-validate, may be empty),
+# -DUPDATE_MIME (update-mime-database, may be empty)
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${STAGE}"
   RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -26,6 +27,35 @@ endif()
 file(GLOB icons "${STAGE}/share/icons/hicolor/*/apps/${icon_name}.*")
 if(NOT icons)
   message(FATAL_ERROR "no icon '${icon_name}' under share/icons/hicolor")
+endif()
+
+# The .zlab file type: installed where shared-mime-info reads it, claimed by
+# the entry, whose Exec hands the opened files to the program.
+set(mime "${STAGE}/share/mime/packages/zentrik.xml")
+if(NOT EXISTS "${mime}")
+  message(FATAL_ERROR "not installed: ${mime}")
+endif()
+file(READ "${mime}" mime_text)
+if(NOT mime_text MATCHES "type=\"application/x-zentrik-lab\"" OR NOT mime_text MATCHES "pattern=\"\\*\\.zlab\"")
+  message(FATAL_ERROR "${mime} does not declare application/x-zentrik-lab for *.zlab")
+endif()
+file(STRINGS "${entry}" mime_line REGEX "^MimeType=")
+if(NOT mime_line MATCHES "application/x-zentrik-lab;")
+  message(FATAL_ERROR "the entry does not open application/x-zentrik-lab: '${mime_line}'")
+endif()
+if(NOT exec_line MATCHES " %F$")
+  message(FATAL_ERROR "the entry's Exec does not pass the opened files (%F): '${exec_line}'")
+endif()
+if(UPDATE_MIME)
+  # The database the desktop builds from it knows the pattern.
+  execute_process(COMMAND "${UPDATE_MIME}" "${STAGE}/share/mime" RESULT_VARIABLE rc ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "update-mime-database: ${out}")
+  endif()
+  file(READ "${STAGE}/share/mime/globs2" globs)
+  if(NOT globs MATCHES "application/x-zentrik-lab:\\*\\.zlab")
+    message(FATAL_ERROR "update-mime-database made no *.zlab glob: ${globs}")
+  endif()
 endif()
 
 if(VALIDATE)
