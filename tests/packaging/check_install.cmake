@@ -40,7 +40,7 @@ if(NOT mime_text MATCHES "type=\"application/x-zentrik-lab\"" OR NOT mime_text M
   message(FATAL_ERROR "${mime} does not declare application/x-zentrik-lab for *.zlab")
 endif()
 file(STRINGS "${entry}" mime_line REGEX "^MimeType=")
-if(NOT mime_line MATCHES "application/x-zentrik-lab;")
+if(NOT mime_line MATCHES "=(.*;)?application/x-zentrik-lab")
   message(FATAL_ERROR "the entry does not open application/x-zentrik-lab: '${mime_line}'")
 endif()
 if(NOT exec_line MATCHES " %F$")
