@@ -48,7 +48,29 @@ RowLayout {
                 comboRow.combo.userSelect(currentIndex)
             currentIndex = Qt.binding(() => comboRow.combo.index)
         }
+        // The items of the open list, each chosen by its accessible Press
+        // as by a click; the selector's own Press opens (or closes) the list.
+        delegate: ItemDelegate {
+            id: choice
+            required property int index
+            required property string modelData
+            objectName: comboRow.combo.name + "Item" + index
+            width: ListView.view ? ListView.view.width : box.width
+            text: modelData
+            highlighted: box.highlightedIndex === index
+            font.bold: box.currentIndex === index
+            Accessible.name: modelData
+            Accessible.onPressAction: box.choose(choice.index)
+        }
+        function choose(index) {
+            if (!enabled)
+                return
+            popup.close()
+            comboRow.combo.userSelect(index)
+        }
         Accessible.name: comboRow.purpose
+        Accessible.description: currentIndex >= 0 ? comboRow.combo.items[currentIndex] : ""
+        Accessible.onPressAction: if (enabled) popup.visible ? popup.close() : popup.open()
         Connections {
             target: box.popup
             function onVisibleChanged() { comboRow.combo.listOpen = box.popup.visible }

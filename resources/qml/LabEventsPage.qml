@@ -33,7 +33,20 @@ Item {
         LabPanel {
             model: labEventsPage.form.lytEvtProGCarSettings
             LabComboRow { caption: "Movimento"; combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
-            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo; purpose: "Tempo do movimento" }
+            LabSpinRow {
+                caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo
+                purpose: "Tempo do movimento"; hint: "Unidades de 0,864 s; à direita, quanto o carro anda"
+            }
+            Label {
+                objectName: "LabelPgCarTempoUnit"
+                Layout.fillWidth: true
+                Layout.leftMargin: 94
+                text: "1 unidade = 0,864 s. O carro anda o tempo à direita."
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: "#4a5766"
+                Accessible.ignored: true // the spin box's description says it
+            }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
@@ -72,7 +85,23 @@ Item {
             model: labEventsPage.form.lvEvents
             ScrollBar.vertical: ScrollBar {
                 objectName: "LVEventsScrollBar"
-                policy: lvEvents.contentHeight > lvEvents.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                policy: lvEvents.contentHeight > lvEvents.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            // The selected event stays in view (a new one added at the end of
+            // a long file, the next one after a delete); rows added or removed
+            // leave the rest where they were.
+            Connections {
+                target: labEventsPage.form.lvEvents
+                function onSelectedChanged() {
+                    const row = labEventsPage.form.lvEvents.selected
+                    if (row >= 0)
+                        lvEvents.positionViewAtIndex(row, ListView.Contain)
+                }
+                function onPlayingChanged() {
+                    const row = labEventsPage.form.lvEvents.playing
+                    if (row >= 0)
+                        lvEvents.positionViewAtIndex(row, ListView.Contain)
+                }
             }
             delegate: ItemDelegate {
                 id: eventItem
@@ -80,6 +109,7 @@ Item {
                 required property var model
                 required property TListViewModel list
                 readonly property bool selected: index === list.selected
+                readonly property bool playing: index === list.playing
                 objectName: "LVEventsItem" + index
                 width: ListView.view.width
                 height: 58
@@ -89,10 +119,20 @@ Item {
                 topPadding: 2
                 bottomPadding: 2
                 onClicked: list.itemClick(index)
-                Accessible.name: model.text + " " + model.detail
+                Accessible.name: model.text + " " + model.detail + (playing ? " (tocando)" : "")
                 Accessible.onPressAction: if (enabled) list.itemClick(index)
                 background: Rectangle {
-                    color: eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white")
+                    color: eventItem.playing ? "#fff1c2" : (eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white"))
+                    Rectangle {
+                        // The event being played: a bar on the right.
+                        objectName: "LVEventsPlaying" + eventItem.index
+                        visible: eventItem.playing
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: 4
+                        color: "#f0a500"
+                    }
                     Rectangle {
                         // The selected row's accent bar.
                         visible: eventItem.selected

@@ -104,7 +104,7 @@ Item {
                     model: labFilesPage.form.lvLabFiles
                     ScrollBar.vertical: ScrollBar {
                         objectName: "LVLabFilesScrollBar"
-                        policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                        policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                     }
                     delegate: ItemDelegate {
                         id: fileItem
@@ -118,6 +118,9 @@ Item {
                         leftPadding: 6
                         rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
                         onClicked: list.itemClick(index)
+                        ToolTip.visible: hovered && fileName.truncated
+                        ToolTip.text: text
+                        ToolTip.delay: 500
                         Accessible.name: text
                         Accessible.onPressAction: if (enabled) list.itemClick(index)
                         contentItem: RowLayout {
@@ -127,11 +130,18 @@ Item {
                                 source: fileItem.model.image
                             }
                             Label {
+                                id: fileName
+                                objectName: "LVLabFilesName" + fileItem.index
                                 Layout.fillWidth: true
                                 text: fileItem.text
                                 font.pixelSize: 17
                                 font.bold: true
                                 color: Theme.inkColor
+                                // A long name wraps onto a second line; one
+                                // longer still is cut there and shown whole
+                                // in a tip while the pointer rests on it.
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
                                 Accessible.ignored: true // the entry carries its name
                             }
