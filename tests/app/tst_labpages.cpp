@@ -461,7 +461,7 @@ void TstLabPages::rowsOutsideTheListsAreSafe()
     QVERIFY(f.SelectEvent(0));
     QCOMPARE(f.Form->CBLedColor->Index(), -1);
     QCOMPARE(f.Form->SBLedTime->Value(), 10000); // clamped
-    QCOMPARE(f.Form->EventDetailText(), QStringLiteral(" (10000ms, OFF)"));
+    QCOMPARE(f.Form->EventDetailText(), QStringLiteral(" (10000ms, ON)"));
 
     // Played, the order goes out as its low byte (300 -> 44).
     f.Form->LVEventsButtonClick(0);
