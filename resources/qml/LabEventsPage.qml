@@ -90,13 +90,17 @@ Item {
             // The selected event stays in view (a new one added at the end of
             // a long file, the next one after a delete); rows added or removed
             // leave the rest where they were.
+            // The settings panel appearing with the selection shrinks the
+            // list: the selected event is brought back into view then too.
+            onHeightChanged: showSelected()
+            function showSelected() {
+                const row = labEventsPage.form.lvEvents.selected
+                if (row >= 0)
+                    lvEvents.positionViewAtIndex(row, ListView.Contain)
+            }
             Connections {
                 target: labEventsPage.form.lvEvents
-                function onSelectedChanged() {
-                    const row = labEventsPage.form.lvEvents.selected
-                    if (row >= 0)
-                        lvEvents.positionViewAtIndex(row, ListView.Contain)
-                }
+                function onSelectedChanged() { lvEvents.showSelected() }
                 function onPlayingChanged() {
                     const row = labEventsPage.form.lvEvents.playing
                     if (row >= 0)
