@@ -54,23 +54,17 @@ RowLayout {
             id: choice
             required property int index
             required property string modelData
-            objectName: comboRow.combo.name + "Item" + index
-            width: ListView.view ? ListView.view.width : box.width
+            objectName: comboRow.combo.name + "Item" + index // qmllint disable
+            width: ListView.view ? ListView.view.width : implicitWidth
             text: modelData
-            highlighted: box.highlightedIndex === index
-            font.bold: box.currentIndex === index
+            highlighted: ListView.isCurrentItem
             Accessible.name: modelData
-            Accessible.onPressAction: box.choose(choice.index)
-        }
-        function choose(index) {
-            if (!enabled)
-                return
-            popup.close()
-            comboRow.combo.userSelect(index)
+            // As a click: the selector takes its item's clicks as choices.
+            Accessible.onPressAction: if (choice.enabled) choice.clicked()
         }
         Accessible.name: comboRow.purpose
-        Accessible.description: currentIndex >= 0 ? comboRow.combo.items[currentIndex] : ""
-        Accessible.onPressAction: if (enabled) popup.visible ? popup.close() : popup.open()
+        Accessible.description: box.currentIndex >= 0 ? comboRow.combo.items[box.currentIndex] : ""
+        Accessible.onPressAction: if (box.enabled) box.popup.visible ? box.popup.close() : box.popup.open()
         Connections {
             target: box.popup
             function onVisibleChanged() { comboRow.combo.listOpen = box.popup.visible }

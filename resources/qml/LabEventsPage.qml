@@ -92,20 +92,14 @@ Item {
             // leave the rest where they were.
             // The settings panel appearing with the selection shrinks the
             // list: the selected event is brought back into view then too.
-            onHeightChanged: showSelected()
-            function showSelected() {
-                const row = labEventsPage.form.lvEvents.selected
+            readonly property int selectedRow: labEventsPage.form.lvEvents.selected
+            readonly property int playingRow: labEventsPage.form.lvEvents.playing
+            onSelectedRowChanged: lvEvents.showRow(lvEvents.selectedRow)
+            onPlayingRowChanged: lvEvents.showRow(lvEvents.playingRow)
+            onHeightChanged: lvEvents.showRow(lvEvents.selectedRow)
+            function showRow(row) {
                 if (row >= 0)
                     lvEvents.positionViewAtIndex(row, ListView.Contain)
-            }
-            Connections {
-                target: labEventsPage.form.lvEvents
-                function onSelectedChanged() { lvEvents.showSelected() }
-                function onPlayingChanged() {
-                    const row = labEventsPage.form.lvEvents.playing
-                    if (row >= 0)
-                        lvEvents.positionViewAtIndex(row, ListView.Contain)
-                }
             }
             delegate: ItemDelegate {
                 id: eventItem

@@ -118,7 +118,8 @@ Item {
                         leftPadding: 6
                         rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
                         onClicked: list.itemClick(index)
-                        ToolTip.visible: hovered && fileName.truncated
+                        property bool nameCut: false // the name does not fit its two lines
+                        ToolTip.visible: hovered && nameCut
                         ToolTip.text: text
                         ToolTip.delay: 500
                         Accessible.name: text
@@ -130,7 +131,6 @@ Item {
                                 source: fileItem.model.image
                             }
                             Label {
-                                id: fileName
                                 objectName: "LVLabFilesName" + fileItem.index
                                 Layout.fillWidth: true
                                 text: fileItem.text
@@ -143,6 +143,7 @@ Item {
                                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
+                                onTruncatedChanged: fileItem.nameCut = truncated
                                 Accessible.ignored: true // the entry carries its name
                             }
                             LabDeleteButton {
