@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QWindow;
 class QKeyEvent;
@@ -140,6 +141,10 @@ inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
 // One unit of a programmed-car move's time: a hundred-thousandth of a day.
 inline constexpr std::chrono::microseconds PROG_CAR_UNIT{864000};
+// What the spin boxes hold before the first event is loaded, so a new event
+// of a fresh page plays something: the LED steadily on, a 500 ms beep.
+inline constexpr int LED_FREQ_NEW_EVENT = 16;
+inline constexpr int BUZ_TIME_NEW_EVENT_MS = 500;
 
 class TFMain : public QObject
 {
@@ -409,6 +414,11 @@ public:
     // The run buttons and the LED settings as the lab player's state says.
     void ShowLabButtons();
     void EnableProgCarControls(bool enable);
+    // The event the kit plays now, shown in the list (UMainLabProgress.cpp):
+    // started with the times of the events sent, stepped by FRunTimer.
+    void StartRunProgress(std::vector<std::uint32_t> times);
+    void StepRunProgress();
+    void StopRunProgress();
     // A programmed run is playing (on the kit's sending thread).
     bool ProgCarRunning() const { return FlagPlayAll; }
 
@@ -535,6 +545,7 @@ public:
     TListViewModel *LVEvents;
     TButtonCtl *BtEvtAdd;
     QTimer *TimerLock;
+    QTimer *FRunTimer = nullptr; // the end of the event being played (single shot)
 
     // ---- State fields. Those the kit control thread touches are atomic.
     TLVMngr LVMngr;
@@ -561,6 +572,11 @@ public:
     // the box never shows a value that was not stored.
     bool FFillingEditor = false;
     QList<const TSpinCtl *> FEditsHeldByLock;
+    // The move time the selected event holds (leaving the spin box writes
+    // only a value not yet stored); -1: unknown.
+    int FPgCarTimeStored = -1;
+    std::vector<std::uint32_t> FRunTimes; // the times of a run's events, ms (UI thread)
+    int FRunRow = -1;
     std::atomic<std::uint8_t> ProgCarTime{0};
     std::atomic<double> cpu_time_used{0};
     std::atomic<bool> FlagPlayAll{false};

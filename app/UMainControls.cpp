@@ -129,15 +129,17 @@ void TFMain::CreateControls()
     CBLedColor = combo(QStringLiteral("CBLedColor"), ZTexts::LedColorItems, -1);
     SBLedTime = spin(QStringLiteral("SBLedTime"), 500, 10000, 250, 500);
     LbLedTimeVal = label(QStringLiteral("LbLedTimeVal"), QStringLiteral("500ms"));
-    SBLedFreq = spin(QStringLiteral("SBLedFreq"), 0, 16, 1, 0);
-    LbLedFreqVal = label(QStringLiteral("LbLedFreqVal"), TLabs::UpdateLbLedFreq(0));
-    SBBuzTime = spin(QStringLiteral("SBBuzTime"), 0, 3000, 100, 0);
-    LbBuzTimeVal = label(QStringLiteral("LbBuzTimeVal"), QStringLiteral("0ms"));
+    // A new event plays something from the start: the LED lit for its
+    // time, the buzzer sounding half a second.
+    SBLedFreq = spin(QStringLiteral("SBLedFreq"), 0, 16, 1, LED_FREQ_NEW_EVENT);
+    LbLedFreqVal = label(QStringLiteral("LbLedFreqVal"), TLabs::UpdateLbLedFreq(LED_FREQ_NEW_EVENT));
+    SBBuzTime = spin(QStringLiteral("SBBuzTime"), 0, 3000, 100, BUZ_TIME_NEW_EVENT_MS);
+    LbBuzTimeVal = label(QStringLiteral("LbBuzTimeVal"), QString::number(BUZ_TIME_NEW_EVENT_MS) + QStringLiteral("ms"));
     CBBuzFreq = combo(QStringLiteral("CBBuzFreq"), notes, 0);
     LbBuzFreqVal = label(QStringLiteral("LbBuzFreqVal"), TLabs::UpdateLbBuzFreq(0));
     ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), ZTexts::MoveNames, -1);
     SpinBoxPgCarTempo = spin(QStringLiteral("SpinBoxPgCarTempo"), 1, 120, 1, 1);
-    LabelPgCarTempo = label(QStringLiteral("LabelPgCarTempo"), QStringLiteral("1s"));
+    LabelPgCarTempo = label(QStringLiteral("LabelPgCarTempo"), QString());
     TrackBarLabProgCarCurve = slider(QStringLiteral("TrackBarLabProgCarCurve"), 50, 200, 100, 1);
     TrackBarLabProgCarVel = slider(QStringLiteral("TrackBarLabProgCarVel"), 1, 100, 100, 1);
     LVEvents = new TListViewModel(QStringLiteral("LVEvents"), this);
@@ -147,6 +149,11 @@ void TFMain::CreateControls()
     TimerLock->setObjectName(QStringLiteral("TimerLock"));
     TimerLock->setInterval(TIMER_LOCK_INTERVAL_MS);
     TimerLock->setSingleShot(true);
+
+    FRunTimer = new QTimer(this);
+    FRunTimer->setSingleShot(true);
+    FRunTimer->setTimerType(Qt::PreciseTimer);
+    connect(FRunTimer, &QTimer::timeout, this, &TFMain::StepRunProgress);
 
     // Handlers bound by name, as the form description would.
     connect(TimerLock, &QTimer::timeout, this, &TFMain::TimerLockTimer);

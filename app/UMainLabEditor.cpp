@@ -11,6 +11,11 @@
 #include "UTableHelpers.h"
 #include "UTableNames.h"
 
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 // The name at index of names, empty outside it (a row may hold any index).
@@ -24,9 +29,28 @@ QString MillisecondsText(int ms)
     return QString::number(ms) + QStringLiteral("ms");
 }
 
-QString SecondsText(int units)
+// A programmed move's time as stored in its detail: the unit count ("2s"),
+// the form every file has always held.
+QString UnitsText(int units)
 {
     return QString::number(units) + QStringLiteral("s");
+}
+
+// How long the car really moves for a move of units: its drive command's
+// send pause, then the units (each a hundred-thousandth of a day), to the
+// hundredth of a second ("0,96s" for one unit, "1,83s" for two).
+QString MoveDurationText(int units)
+{
+    const double seconds = std::chrono::duration<double>(KIT_SEND_PAUSE + PROG_CAR_UNIT * units).count();
+    return QLocale().toString(seconds, 'f', 2) + QStringLiteral("s");
+}
+
+// What the event list shows for a programmed move: its movement and how long
+// the car moves, computed from the stored fields (the unit count is the
+// truth; the stored detail keeps the unit form older files hold).
+QString MoveListDetail(int move, int units)
+{
+    return QStringLiteral("%1 (%2)").arg(NameAt(ZTexts::MoveNames, move), MoveDurationText(units));
 }
 
 } // namespace
@@ -54,9 +78,12 @@ void TFMain::LoadEventList()
             TQueryCloser closer{FDQry.get()};
             FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
             RctLabPlayOnce->SetEnabled(FDQry->RecordCount() > 0);
+            const bool moves = LabType == ZTRIK_LABPROG;
             for (FDQry->First(); !FDQry->Eof(); FDQry->Next())
                 LVEvents->Add({FDQry->AsString(ZColumns::EvtOrder), QString(), FDQry->AsInteger(ZColumns::ID),
-                               FDQry->AsString(ZColumns::Detail)});
+                               moves ? MoveListDetail(FDQry->AsInteger(ZColumns::PgCarMov),
+                                                      FDQry->AsInteger(ZColumns::PgCarTime))
+                                     : FDQry->AsString(ZColumns::Detail)});
         }
     } catch (const EDatabaseError &e) {
         LabReadFailed(e);
@@ -73,7 +100,7 @@ void TFMain::ResetEventEditor()
     CBBuzFreq->SetIndex(0);
     LbBuzFreqVal->SetText(TLabs::UpdateLbBuzFreq(0));
     ComboBoxPgCarMovimento->SetIndex(0);
-    LabelPgCarTempo->SetText(SecondsText(SpinBoxPgCarTempo->Value()));
+    LabelPgCarTempo->SetText(MoveDurationText(SpinBoxPgCarTempo->Value()));
     TrackBarLabProgCarCurve->SetValue(100);
     TrackBarLabProgCarVel->SetValue(100);
 }
@@ -82,6 +109,7 @@ void TFMain::BtEvtAddClick()
 {
     ResetEventEditor();
     const int file = FLabFileID;
+    const QString detail = EventDetailText();
     const QList<std::pair<QString, QVariant>> values{
         {ZColumns::IDArquivo, file},
         {ZColumns::LedColor, CBLedColor->Index()},
@@ -89,26 +117,44 @@ void TFMain::BtEvtAddClick()
         {ZColumns::LedTime, SBLedTime->Value()},
         {ZColumns::BuzFreq, CBBuzFreq->Index()},
         {ZColumns::BuzTime, SBBuzTime->Value()},
-        {ZColumns::Detail, EventDetailText()},
+        {ZColumns::Detail, detail},
         {ZColumns::PgCarTime, SpinBoxPgCarTempo->Value()},
         {ZColumns::PgCarMov, ComboBoxPgCarMovimento->Index()},
         {ZColumns::PgCarVel, TrackBarLabProgCarVel->IntValue()},
         {ZColumns::PgCarCurve, TrackBarLabProgCarCurve->IntValue()},
     };
     // One statement with every value (never a blank row filled in later),
-    // numbered after the file's events as they stand when it is written.
-    const int outcome = RunLabAction(QStringLiteral("o novo evento"), [file, values](TFDQuery &q) {
+    // numbered after the file's events as they stand when it is written
+    // (counted through the index on IDArquivo: the file's rows only).
+    auto added = std::make_shared<std::pair<int, int>>(0, 0); // ID, order
+    const int outcome = RunLabAction(QStringLiteral("o novo evento"), [file, values, added](TFDQuery &q) {
         q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM TabEventos WHERE IDArquivo = ?"), {file});
         const int count = q.AsInteger(QStringLiteral("n"));
         q.Close();
         auto row = values;
         row.append({ZColumns::EvtOrder, count + 1});
-        if (InsertRecord(q, ZTables::TabEventos, row) <= 0)
+        added->first = InsertRecord(q, ZTables::TabEventos, row);
+        added->second = count + 1;
+        if (added->first <= 0)
             throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
     });
     if (outcome != TDBActionQueue::Done)
         return; // failed: the reason is shown; deferred: listed once written
-    LoadEventList();
+    // The new event goes in last (the highest ID) and is the one selected:
+    // the settings panel, which already shows its values, edits it, and the
+    // Delete key deletes it.
+    const int row = LVEvents->Count();
+    LVEvents->Insert(row, {QString::number(added->second), QString(), added->first,
+                           LabType == ZTRIK_LABPROG ? MoveListDetail(ComboBoxPgCarMovimento->Index(),
+                                                                     SpinBoxPgCarTempo->Value())
+                                                    : detail});
+    LVEvents->SetSelected(row);
+    LVMngr.LV = LVEvents;
+    LVMngr.ID = added->first;
+    LVMngr.action = LVACT_DEL;
+    FEditsHeldByLock.clear();
+    FPgCarTimeStored = SpinBoxPgCarTempo->Value();
+    RctLabPlayOnce->SetEnabled(true);
     ShowLabSettingsPanel();
 }
 
@@ -151,7 +197,8 @@ void TFMain::LoadEventEditor(int id)
         LbBuzFreqVal->SetText(TLabs::UpdateLbBuzFreq(FDQry->AsInteger(ZColumns::BuzFreq)));
         ComboBoxPgCarMovimento->SetIndex(FDQry->AsInteger(ZColumns::PgCarMov));
         SpinBoxPgCarTempo->SetValue(FDQry->AsInteger(ZColumns::PgCarTime));
-        LabelPgCarTempo->SetText(SecondsText(SpinBoxPgCarTempo->Value()));
+        FPgCarTimeStored = FDQry->AsInteger(ZColumns::PgCarTime);
+        LabelPgCarTempo->SetText(MoveDurationText(SpinBoxPgCarTempo->Value()));
         TrackBarLabProgCarVel->SetValue(FDQry->AsInteger(ZColumns::PgCarVel));
         TrackBarLabProgCarCurve->SetValue(FDQry->AsInteger(ZColumns::PgCarCurve));
     } catch (const EDatabaseError &e) {
@@ -167,7 +214,10 @@ void TFMain::WriteSelectedEvent(const QString &column, const QVariant &value)
     if (id <= 0)
         return; // no event selected: nothing to write to
     const QString detail = EventDetailText();
-    LVEvents->SetDetail(LVEvents->Selected(), detail);
+    LVEvents->SetDetail(LVEvents->Selected(),
+                        LabType == ZTRIK_LABPROG
+                            ? MoveListDetail(ComboBoxPgCarMovimento->Index(), SpinBoxPgCarTempo->Value())
+                            : detail);
     RunLabAction(QStringLiteral("a alteração do evento"), [id, column, value, detail](TFDQuery &q) {
         TFDQuery::CheckIdentifier(column);
         if (column.compare(ZColumns::Detail, Qt::CaseInsensitive) == 0)
@@ -207,6 +257,8 @@ void TFMain::SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *
     }
     label->SetText(labelText(spin->Value()));
     WriteSelectedEvent(column, spin->Value());
+    if (spin == SpinBoxPgCarTempo && SelectedEventId() > 0)
+        FPgCarTimeStored = spin->Value();
 }
 
 void TFMain::SBLedTimeChange()
@@ -227,12 +279,15 @@ void TFMain::SBBuzTimeChange()
 
 void TFMain::SpinBoxPgCarTempoChange()
 {
-    SpinEdited(SpinBoxPgCarTempo, ZColumns::PgCarTime, LabelPgCarTempo, SecondsText);
+    SpinEdited(SpinBoxPgCarTempo, ZColumns::PgCarTime, LabelPgCarTempo, MoveDurationText);
 }
 
 void TFMain::SpinBoxPgCarTempoExit()
 {
-    SpinBoxPgCarTempoChange();
+    // Leaving the box stores a value its change did not (one typed while
+    // the lock held); a value already stored is not written again.
+    if (SpinBoxPgCarTempo->Value() != FPgCarTimeStored)
+        SpinBoxPgCarTempoChange();
 }
 
 void TFMain::TrackBarLabProgCarCurveClick()
@@ -255,7 +310,7 @@ QString TFMain::EventDetailText() const
             .arg(NameAt(ZTexts::LedColorNames, CBLedColor->Index()), LbLedTimeVal->Text(), LbLedFreqVal->Text());
     case ZTRIK_LABPROG:
         return QStringLiteral("%1 (%2)").arg(NameAt(ZTexts::MoveNames, ComboBoxPgCarMovimento->Index()),
-                                             LabelPgCarTempo->Text());
+                                             UnitsText(SpinBoxPgCarTempo->Value()));
     default:
         return QString();
     }
@@ -291,8 +346,28 @@ void TFMain::DeleteEvent(int id)
     });
     if (LVMngr.ID == id)
         LVMngr.action = LVACT_NONE; // the armed event is gone (or goes once written)
-    if (outcome != TDBActionQueue::Deferred)
+    if (outcome == TDBActionQueue::Deferred)
+        return; // listed again once written
+    const int row = LVEvents->RowOfTag(id);
+    if (outcome != TDBActionQueue::Done || row < 0) {
         LoadEventList();
+        return;
+    }
+    // The list keeps its place: the row goes, the ones after it take the
+    // order numbers the file now holds, and the next event (or the new
+    // last one) is selected for editing. The Delete key waits for a click.
+    const bool wasSelected = LVEvents->Selected() == row || LVEvents->Selected() < 0;
+    LVEvents->Remove(row);
+    QStringList orders;
+    orders.reserve(LVEvents->Count() - row);
+    for (int at = row; at < LVEvents->Count(); ++at)
+        orders << QString::number(at + 1);
+    LVEvents->SetTexts(row, orders);
+    if (wasSelected && LVEvents->Count() > 0) {
+        const int next = std::min(row, int(LVEvents->Count()) - 1);
+        LVEvents->SetSelected(next);
+        LoadEventEditor(LVEvents->Item(next).tag);
+    }
 }
 
 void TFMain::LVEventsDeleteItem(int row)

@@ -144,11 +144,15 @@ void TFMain::SendLabEvents(std::uint32_t *tEvt)
             return SendCmd && lab && lab->Mode() != ZLAB_MODE_STOP && moduloAtivo == active
                    && !FLoop->StopRequested();
         };
+        std::vector<std::uint32_t> times;
         for (query->First(); !query->Eof() && goesOn(); query->Next()) {
             ReadEventRow(*query, LabType, event, unused, unusedTime);
             SendKitPacket(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_EVENT, event.ToBytes());
             *tEvt += event.time;
+            times.push_back(event.time);
         }
+        // The list follows the kit through the events it was sent.
+        RunOnUiQueued([this, times = std::move(times)]() mutable { StartRunProgress(std::move(times)); });
     } catch (const EDatabaseError &e) {
         ShowMessage(e.Message());
     }
@@ -198,6 +202,8 @@ void TFMain::ShowLabButtons()
     RctLabPlayOnce->SetColor(playing ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
     RctLabPlayOnce->SetText(playing ? ZTexts::Stop : ZTexts::Play);
     RctLabPlayLoop->SetEnabled(!playing);
+    if (!playing)
+        StopRunProgress();
     RctLabPlayLoop->SetColor(loop ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
     RctLabPlayLoop->SetText(loop ? ZTexts::LoopOn : ZTexts::LoopOff);
     // The LED's settings wait while the kit plays them.
@@ -228,8 +234,11 @@ void TFMain::PlayProgCarFile(std::uint64_t serial)
                 TLabEvent unused;
                 TPackCar move;
                 std::uint8_t moveTime = 0;
-                for (query->First(); !query->Eof(); query->Next()) {
+                int row = 0;
+                for (query->First(); !query->Eof(); query->Next(), ++row) {
                     ReadEventRow(*query, ZTRIK_LABPROG, unused, move, moveTime);
+                    // The list shows the move being driven (rows in the same order).
+                    RunOnUiQueued([this, row] { LVEvents->SetPlaying(row); });
                     if (!PlayProgCarMove(move, moveTime, serial))
                         break;
                 }
@@ -238,6 +247,7 @@ void TFMain::PlayProgCarFile(std::uint64_t serial)
     } catch (const EDatabaseError &e) {
         ShowMessage(e.Message());
     }
+    RunOnUiQueued([this] { LVEvents->SetPlaying(-1); });
     FlagPlayAll = false;
 }
 

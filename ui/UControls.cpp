@@ -398,6 +398,7 @@ void TListViewModel::EndUpdate()
     FPending.clear();
     endResetModel();
     SetSelected(-1); // a rebuilt list has no row selected
+    SetPlaying(-1);
     if (FItems.size() != before)
         emit countChanged();
 }
@@ -414,6 +415,7 @@ void TListViewModel::Clear()
     FItems.clear();
     endResetModel();
     SetSelected(-1);
+    SetPlaying(-1);
     emit countChanged();
 }
 
@@ -427,6 +429,76 @@ void TListViewModel::Add(const TItem &item)
     FItems.append(item);
     endInsertRows();
     emit countChanged();
+}
+
+void TListViewModel::Insert(int row, const TItem &item)
+{
+    QVector<TItem> &items = FUpdating > 0 ? FPending : FItems;
+    row = std::clamp(row, 0, int(items.size()));
+    if (FUpdating > 0) {
+        items.insert(row, item);
+        return;
+    }
+    beginInsertRows(QModelIndex(), row, row);
+    FItems.insert(row, item);
+    endInsertRows();
+    const auto follow = [row](int at) { return at >= row ? at + 1 : at; };
+    if (FSelected >= 0 && follow(FSelected) != FSelected) {
+        FSelected = follow(FSelected);
+        emit selectedChanged();
+    }
+    if (FPlaying >= 0 && follow(FPlaying) != FPlaying) {
+        FPlaying = follow(FPlaying);
+        emit playingChanged();
+    }
+    emit countChanged();
+}
+
+void TListViewModel::Remove(int row)
+{
+    if (FUpdating > 0) {
+        if (row >= 0 && row < FPending.size())
+            FPending.remove(row);
+        return;
+    }
+    if (!ValidRow(row))
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    FItems.remove(row);
+    endRemoveRows();
+    const auto follow = [row](int at) { return at == row ? -1 : (at > row ? at - 1 : at); };
+    if (FSelected >= 0 && follow(FSelected) != FSelected) {
+        FSelected = follow(FSelected);
+        emit selectedChanged();
+    }
+    if (FPlaying >= 0 && follow(FPlaying) != FPlaying) {
+        FPlaying = follow(FPlaying);
+        emit playingChanged();
+    }
+    emit countChanged();
+}
+
+void TListViewModel::SetTexts(int first, const QStringList &texts)
+{
+    int last = -1;
+    for (int i = 0; i < texts.size() && ValidRow(first + i); ++i) {
+        FItems[first + i].text = texts.at(i);
+        if (FUpdating > 0 && first + i < FPending.size())
+            FPending[first + i].text = texts.at(i);
+        last = first + i;
+    }
+    if (last >= first)
+        emit dataChanged(index(first), index(last), {Qt::DisplayRole, TextRole});
+}
+
+void TListViewModel::SetPlaying(int row)
+{
+    if (!ValidRow(row))
+        row = -1;
+    if (FPlaying == row)
+        return;
+    FPlaying = row;
+    emit playingChanged();
 }
 
 void TListViewModel::SetSelected(int row)

@@ -394,6 +394,8 @@ class TListViewModel : public QAbstractListModel
     Q_PROPERTY(bool visible READ Visible WRITE SetVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool enabled READ Enabled WRITE SetEnabled NOTIFY enabledChanged)
     Q_PROPERTY(int selected READ Selected WRITE SetSelected NOTIFY selectedChanged)
+    // The row being played now (a lab run), -1 for none.
+    Q_PROPERTY(int playing READ Playing NOTIFY playingChanged)
 
 public:
     struct TItem {
@@ -416,6 +418,13 @@ public:
     void EndUpdate();
     void Clear();
     void Add(const TItem &item);
+    // One row in or out, the rest kept where they are (a view keeps its
+    // place); the selected and playing rows follow their items, and a
+    // removed one leaves none.
+    void Insert(int row, const TItem &item);
+    void Remove(int row);
+    // The texts of the rows from first on, in one change.
+    void SetTexts(int first, const QStringList &texts);
 
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
@@ -425,6 +434,8 @@ public:
     // The selected row, -1 for none.
     int Selected() const { return FSelected; }
     void SetSelected(int row);
+    int Playing() const { return FPlaying; }
+    void SetPlaying(int row);
     // The row whose tag is tag, -1 for none.
     int RowOfTag(int tag) const;
     // Sets one row's detail line.
@@ -442,6 +453,7 @@ signals:
     void visibleChanged();
     void enabledChanged();
     void selectedChanged();
+    void playingChanged();
     void itemClicked(int row);
     void itemDeleteRequested(int row);
     void itemButtonClicked(int row);
@@ -455,4 +467,5 @@ private:
     bool FVisible = true;
     bool FEnabled = true;
     int FSelected = -1;
+    int FPlaying = -1;
 };

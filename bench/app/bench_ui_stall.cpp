@@ -4,7 +4,9 @@
 // the arrow keys (held, repeating as X11 repeats them, and released), while
 // a LED lab file plays, while events are added to a long file, and on STOP
 // while a long file's records go out (with how soon the lab stop reaches
-// the kit), on a loopback kit.
+// the kit), on a loopback kit. With --editor, only the events editor on
+// files of 10, 1,000 and 10,000 events: "Adicionar" and deleting the first
+// event.
 //
 // Two figures per step:
 // - the handler time: the wall time of the synchronous call on the UI thread
@@ -21,6 +23,7 @@
 #include "Connectivity.h"
 #include "KitMonitor.h"
 #include "UFormDatabase.h"
+#include "UFDQuery.h"
 #include "UMain.h"
 
 #include <QCoreApplication>
@@ -55,6 +58,8 @@ constexpr int LONG_FILE_EVENTS = 1000;
 constexpr int ADD_ROUNDS = 100;        // the last adds of the long file are measured
 constexpr int STOP_ROUNDS = 5;
 constexpr int STOP_TARGET_MS = 300;
+const int EDITOR_FILE_SIZES[] = {10, 1000, 10000};
+constexpr int EDITOR_ROUNDS = 10; // adds, then as many deletes of the first event
 
 qint64 NowNs()
 {
@@ -309,6 +314,75 @@ bool NewLedFile(TFMain &form)
     return form.LVEvents->Count() == int(std::size(LED_TIMES_MS));
 }
 
+// A LED file of events events, written straight into the database in one
+// transaction (as a long file left by earlier lessons), opened on the
+// events page through the form's handlers.
+bool OpenFilledLedFile(TFMain &form, TDMdatabase &database, int events)
+{
+    form.LVMenuItemClickEx(LAB_LED);
+    if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_LAB_FILES; }, 5000))
+        return false;
+    form.BtAddLabFileClick();
+    form.EdLabFileName->SetText(QStringLiteral("Longo %1").arg(events));
+    form.BtLabFileSaveClick();
+    const int row = form.LVLabFiles->Count() - 1;
+    if (row < 0)
+        return false;
+    const int file = form.LVLabFiles->Item(row).tag;
+    try {
+        auto q = database.getFDQuery();
+        TFDTransaction transaction(*q);
+        for (int order = 1; order <= events; ++order)
+            q->ExecSQL(QStringLiteral("INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail, LedColor, LedFreq, "
+                                      "LedTime, BuzFreq, BuzTime, PgCarTime, PgCarMov, PgCarVel, PgCarCurve) "
+                                      "VALUES (?, ?, 'Led verde (500ms, OFF)', 1, 0, 500, 0, 0, 1, 0, 100, 100)"),
+                       {file, order});
+        transaction.Commit();
+    } catch (const EDatabaseError &e) {
+        std::fprintf(stderr, "filling the file failed: %s\n", qPrintable(e.Message()));
+        return false;
+    }
+    form.LVLabFilesItemClickEx(row);
+    return form.TabMain->ActiveTab() == TAB_LAB_EVENTS && form.LVEvents->Count() == events;
+}
+
+// "Adicionar" and deleting the first event, each measured, in files of
+// every size; answers false when the set-up failed.
+bool EditorScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartbeat,
+                     std::vector<TScenario> &scenarios, std::vector<std::string> &names)
+{
+    names.reserve(std::size(EDITOR_FILE_SIZES) * 2); // the scenarios keep pointers to the names
+    for (int events : EDITOR_FILE_SIZES) {
+        if (!OpenFilledLedFile(form, database, events)) {
+            std::fprintf(stderr, "set-up failed: the file of %d events was not opened\n", events);
+            return false;
+        }
+        names.push_back(bench::Format("add an event (file of %d)", events));
+        TScenario add{names.back().c_str(), {}, {}};
+        for (int i = 0; i < EDITOR_ROUNDS; ++i) {
+            RunEventLoop(SETTLE_MS);
+            MeasureStep(add, heartbeat, form, false, [&] { form.BtEvtAddClick(); });
+        }
+        names.push_back(bench::Format("delete the first event (file of %d)", events));
+        TScenario del{names.back().c_str(), {}, {}};
+        for (int i = 0; i < EDITOR_ROUNDS; ++i) {
+            RunEventLoop(SETTLE_MS);
+            MeasureStep(del, heartbeat, form, false, [&] { form.LVEvents->itemDelete(0); });
+        }
+        if (form.LVEvents->Count() != events) {
+            std::fprintf(stderr, "the file of %d events holds %d after the rounds\n", events,
+                         int(form.LVEvents->Count()));
+            return false;
+        }
+        scenarios.push_back(std::move(add));
+        scenarios.push_back(std::move(del));
+        form.GoBack();
+        if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU && !form.LoopRunning(); }, 5000))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -337,6 +411,18 @@ int main(int argc, char *argv[])
     form.FormShow();
 
     THeartbeat heartbeat;
+
+    if (app.arguments().contains(QStringLiteral("--editor"))) {
+        std::vector<TScenario> scenarios;
+        std::vector<std::string> names;
+        if (!EditorScenarios(form, *database, heartbeat, scenarios, names))
+            return 1;
+        std::printf("%-34s %6s %13s %13s %14s %14s %9s  %s\n", "scenario", "rounds", "max stall ms",
+                    "med stall ms", "med handler ms", "max handler ms", "target", "verdict");
+        for (const TScenario &s : scenarios)
+            PrintScenario(s);
+        return 0;
+    }
 
     // The floor of the measurement: the same window over an idle event loop.
     TScenario idle{"idle event loop (100 ms windows)", {}, {}};

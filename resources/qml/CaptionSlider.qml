@@ -76,19 +76,19 @@ ColumnLayout {
         Accessible.name: captionSlider.caption
 
         Rectangle {
-            // The mark sits under the track (within the slider), centred
-            // where the handle's centre is at markValue.
+            // The mark: a tick across the track, centred where the handle's
+            // centre is at markValue, under the handle.
+            readonly property real handleWidth: slider.handle ? slider.handle.width : slider.implicitHandleWidth
             objectName: captionSlider.model.name + "Mark"
             visible: !isNaN(captionSlider.markValue) && slider.to > slider.from
             width: 2
-            height: 5
+            height: 14
             radius: 1
             color: captionSlider.markColor
-            x: slider.leftPadding + slider.implicitHandleWidth / 2 - width / 2
-               + (slider.availableWidth - slider.implicitHandleWidth)
+            x: slider.leftPadding + handleWidth / 2 - width / 2
+               + (slider.availableWidth - handleWidth)
                  * (captionSlider.markValue - slider.from) / (slider.to - slider.from)
-            y: Math.min(slider.topPadding + slider.availableHeight / 2 + slider.implicitHandleHeight / 2 + 1,
-                        slider.height - height)
+            y: slider.topPadding + slider.availableHeight / 2 - height / 2
             z: -1
         }
     }

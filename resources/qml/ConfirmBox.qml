@@ -50,8 +50,25 @@ Item {
                     Accessible.onPressAction: confirmBox.form.ConfirmAnswered(false)
                 }
                 Button {
+                    id: confirmYes
                     objectName: "ConfirmYes"
                     text: "Excluir"
+                    // It deletes: red, unlike "Cancelar".
+                    background: Rectangle {
+                        implicitWidth: 100
+                        implicitHeight: confirmNo.implicitHeight
+                        radius: 4
+                        color: confirmYes.down ? "#8e1b1b" : "#c62828"
+                        border.width: confirmYes.visualFocus ? 2 : 0
+                        border.color: "#1e2a38"
+                    }
+                    contentItem: Label {
+                        text: confirmYes.text
+                        font.bold: true
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: confirmBox.form.ConfirmAnswered(true)
                     Keys.onReturnPressed: confirmBox.form.ConfirmAnswered(true)
                     Keys.onEnterPressed: confirmBox.form.ConfirmAnswered(true)

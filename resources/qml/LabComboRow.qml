@@ -48,7 +48,23 @@ RowLayout {
                 comboRow.combo.userSelect(currentIndex)
             currentIndex = Qt.binding(() => comboRow.combo.index)
         }
+        // The items of the open list, each chosen by its accessible Press
+        // as by a click; the selector's own Press opens (or closes) the list.
+        delegate: ItemDelegate {
+            id: choice
+            required property int index
+            required property string modelData
+            objectName: comboRow.combo.name + "Item" + index // qmllint disable
+            width: ListView.view ? ListView.view.width : implicitWidth
+            text: modelData
+            highlighted: ListView.isCurrentItem
+            Accessible.name: modelData
+            // As a click: the selector takes its item's clicks as choices.
+            Accessible.onPressAction: if (choice.enabled) choice.clicked()
+        }
         Accessible.name: comboRow.purpose
+        Accessible.description: box.currentIndex >= 0 ? comboRow.combo.items[box.currentIndex] : ""
+        Accessible.onPressAction: if (box.enabled) box.popup.visible ? box.popup.close() : box.popup.open()
         Connections {
             target: box.popup
             function onVisibleChanged() { comboRow.combo.listOpen = box.popup.visible }

@@ -33,7 +33,20 @@ Item {
         LabPanel {
             model: labEventsPage.form.lytEvtProGCarSettings
             LabComboRow { caption: "Movimento"; combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
-            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo; purpose: "Tempo do movimento" }
+            LabSpinRow {
+                caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo
+                purpose: "Tempo do movimento"; hint: "Unidades de 0,864 s; à direita, quanto o carro anda"
+            }
+            Label {
+                objectName: "LabelPgCarTempoUnit"
+                Layout.fillWidth: true
+                Layout.leftMargin: 94
+                text: "1 unidade = 0,864 s. O carro anda o tempo à direita."
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: "#4a5766"
+                Accessible.ignored: true // the spin box's description says it
+            }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
@@ -72,7 +85,21 @@ Item {
             model: labEventsPage.form.lvEvents
             ScrollBar.vertical: ScrollBar {
                 objectName: "LVEventsScrollBar"
-                policy: lvEvents.contentHeight > lvEvents.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                policy: lvEvents.contentHeight > lvEvents.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            // The selected event stays in view (a new one added at the end of
+            // a long file, the next one after a delete); rows added or removed
+            // leave the rest where they were.
+            // The settings panel appearing with the selection shrinks the
+            // list: the selected event is brought back into view then too.
+            readonly property int selectedRow: labEventsPage.form.lvEvents.selected
+            readonly property int playingRow: labEventsPage.form.lvEvents.playing
+            onSelectedRowChanged: lvEvents.showRow(lvEvents.selectedRow)
+            onPlayingRowChanged: lvEvents.showRow(lvEvents.playingRow)
+            onHeightChanged: lvEvents.showRow(lvEvents.selectedRow)
+            function showRow(row) {
+                if (row >= 0)
+                    lvEvents.positionViewAtIndex(row, ListView.Contain)
             }
             delegate: ItemDelegate {
                 id: eventItem
@@ -80,6 +107,7 @@ Item {
                 required property var model
                 required property TListViewModel list
                 readonly property bool selected: index === list.selected
+                readonly property bool playing: index === list.playing
                 objectName: "LVEventsItem" + index
                 width: ListView.view.width
                 height: 58
@@ -89,10 +117,20 @@ Item {
                 topPadding: 2
                 bottomPadding: 2
                 onClicked: list.itemClick(index)
-                Accessible.name: model.text + " " + model.detail
+                Accessible.name: model.text + " " + model.detail + (playing ? " (tocando)" : "")
                 Accessible.onPressAction: if (enabled) list.itemClick(index)
                 background: Rectangle {
-                    color: eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white")
+                    color: eventItem.playing ? "#fff1c2" : (eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white"))
+                    Rectangle {
+                        // The event being played: a bar on the right.
+                        objectName: "LVEventsPlaying" + eventItem.index
+                        visible: eventItem.playing
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        width: 4
+                        color: "#f0a500"
+                    }
                     Rectangle {
                         // The selected row's accent bar.
                         visible: eventItem.selected

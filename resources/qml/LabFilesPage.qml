@@ -121,7 +121,7 @@ Item {
                     model: labFilesPage.form.lvLabFiles
                     ScrollBar.vertical: ScrollBar {
                         objectName: "LVLabFilesScrollBar"
-                        policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                        policy: lvLabFiles.contentHeight > lvLabFiles.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                     }
                     delegate: ItemDelegate {
                         id: fileItem
@@ -135,6 +135,10 @@ Item {
                         leftPadding: 6
                         rightPadding: 4 + (ListView.view.ScrollBar.vertical.policy === ScrollBar.AlwaysOn ? ListView.view.ScrollBar.vertical.width : 0)
                         onClicked: list.itemClick(index)
+                        property bool nameCut: false // the name does not fit its two lines
+                        ToolTip.visible: hovered && nameCut
+                        ToolTip.text: text
+                        ToolTip.delay: 500
                         Accessible.name: text
                         Accessible.onPressAction: if (enabled) list.itemClick(index)
                         contentItem: RowLayout {
@@ -144,12 +148,19 @@ Item {
                                 source: fileItem.model.image
                             }
                             Label {
+                                objectName: "LVLabFilesName" + fileItem.index
                                 Layout.fillWidth: true
                                 text: fileItem.text
                                 font.pixelSize: 17
                                 font.bold: true
                                 color: Theme.inkColor
+                                // A long name wraps onto a second line; one
+                                // longer still is cut there and shown whole
+                                // in a tip while the pointer rests on it.
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
+                                onTruncatedChanged: fileItem.nameCut = truncated
                                 Accessible.ignored: true // the entry carries its name
                             }
                             LabFileMenuButton {

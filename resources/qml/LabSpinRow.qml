@@ -11,6 +11,7 @@ RowLayout {
     required property TSpinCtl spin
     required property TLabelCtl valueLabel
     property string purpose    // accessible name of the spin box
+    property string hint       // what its number means, when the value beside it does not say
     property int captionWidth: 86
     property color textColor: Theme.inkColor
     property color valueColor: Theme.accentColor
@@ -38,6 +39,20 @@ RowLayout {
         stepSize: spinRow.spin.step
         value: spinRow.spin.value
         enabled: spinRow.spin.enabled
+        // Digits typed in (the value is taken on Return or on leaving the
+        // box); numbers shown plain, "1000" not "1,000".
+        editable: true
+        validator: IntValidator { bottom: box.from; top: box.to }
+        textFromValue: (value) => value.toString()
+        valueFromText: (text) => {
+            const typed = parseInt(text, 10)
+            return isNaN(typed) ? box.value : Math.max(box.from, Math.min(box.to, typed))
+        }
+        inputMethodHints: Qt.ImhDigitsOnly
+        // The range as the accessibility interface reads it.
+        readonly property int minimumValue: from
+        readonly property int maximumValue: to
+        readonly property int minimumStepSize: stepSize
         // The arrows (buttons, keys, wheel) and a value set through the
         // accessibility interface all land here; a value the model pushed
         // does not go back. A disabled box keeps the model's value.
@@ -50,7 +65,8 @@ RowLayout {
         }
         onActiveFocusChanged: if (!activeFocus) spinRow.spin.exit()
         Accessible.name: spinRow.purpose
-        Accessible.description: spinRow.valueLabel.text
+        Accessible.description: spinRow.hint === "" ? spinRow.valueLabel.text
+                                                    : spinRow.valueLabel.text + ". " + spinRow.hint
     }
     Label {
         objectName: spinRow.valueLabel.name

@@ -81,6 +81,11 @@ private slots:
     void filesListedInTheirOwnLabInOrder();
     void namingAndDeletingFiles();
     void addSelectEditAndRenumber();
+    void choiceRightAfterAddIsStored_data();
+    void choiceRightAfterAddIsStored();
+    void moveTimeShowsHowLongTheCarMoves_data();
+    void moveTimeShowsHowLongTheCarMoves();
+    void oneWritePerSpinStep();
     void changeLockAndEditsWithoutSelection();
     void deleteKeyDeletesOnce();
     void detailTexts_data();
@@ -199,7 +204,9 @@ void TstLabPages::addSelectEditAndRenumber()
     QCOMPARE(f.Orders(), QStringList{"1"});
     QVERIFY(f.Form->LytEvtLedSettings->Visible());
     QVERIFY(!f.Form->LytEvtBuzSettings->Visible());
-    QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("Led verde (500ms, OFF)"));
+    // A new event lights the LED (not an OFF blink) and is the one selected.
+    QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("Led verde (500ms, ON)"));
+    QCOMPARE(f.Form->LVEvents->Selected(), 0);
     QCOMPARE(f.Column(a, ZColumns::EvtOrder).toInt(), 1);
     QCOMPARE(f.Column(a, ZColumns::LedColor).toInt(), 1);
     QCOMPARE(f.Column(a, ZColumns::PgCarCurve).toInt(), 100);
@@ -210,10 +217,74 @@ void TstLabPages::addSelectEditAndRenumber()
     QCOMPARE(f.Column(c, ZColumns::LedTime).toInt(), 2000);
     QCOMPARE(f.Orders(), (QStringList{"1", "2", "3"}));
 
-    // Deleting the middle one renumbers the rest.
+    // Deleting the middle one renumbers the rest, row by row (no reset of
+    // the list), and the next event is the one selected.
+    QSignalSpy reset(f.Form->LVEvents, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(f.Form->LVEvents, &QAbstractItemModel::rowsRemoved);
+    QVERIFY(f.SelectEvent(1));
     f.Form->LVEvents->itemDelete(1);
     QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
     QCOMPARE(f.Column(c, ZColumns::EvtOrder).toInt(), 2);
+    QCOMPARE(f.Form->LVEvents->Selected(), 1);
+    QCOMPARE(f.Form->LVEvents->Item(1).tag, c);
+    QCOMPARE(removed.count(), 1);
+    // An add inserts one row at the end, selected.
+    QSignalSpy inserted(f.Form->LVEvents, &QAbstractItemModel::rowsInserted);
+    const int d = f.AddEvent();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(f.Orders(), (QStringList{"1", "2", "3"}));
+    QCOMPARE(f.Form->LVEvents->Selected(), 2);
+    QCOMPARE(f.Column(d, ZColumns::EvtOrder).toInt(), 3);
+    // Deleting the first renumbers the rest in the list as in the file.
+    f.Form->LVEvents->itemDelete(0);
+    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+    QCOMPARE(f.Column(c, ZColumns::EvtOrder).toInt(), 1);
+    QCOMPARE(f.Column(d, ZColumns::EvtOrder).toInt(), 2);
+    QCOMPARE(reset.count(), 0);
+    // Deleting the last one selects the new last one.
+    QVERIFY(f.SelectEvent(1));
+    f.Form->LVEvents->itemDelete(1);
+    QCOMPARE(f.Form->LVEvents->Selected(), 0);
+    QCOMPARE(f.Form->LVEvents->Item(0).tag, c);
+}
+
+// A choice made right after "Adicionar" goes to the new event: it is the
+// selected one, so the settings panel edits it.
+void TstLabPages::choiceRightAfterAddIsStored_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("value");
+    QTest::newRow("movement") << int(LAB_PROG) << QString(ZColumns::PgCarMov) << int(CAR_DRIVE_FRENTE);
+    QTest::newRow("LED colour") << int(LAB_LED) << QString(ZColumns::LedColor) << 2;
+    QTest::newRow("note") << int(LAB_BUZZER) << QString(ZColumns::BuzFreq) << 7;
+    QTest::newRow("LED time") << int(LAB_LED) << QString(ZColumns::LedTime) << 2500;
+}
+
+void TstLabPages::choiceRightAfterAddIsStored()
+{
+    QFETCH(int, row);
+    QFETCH(QString, column);
+    QFETCH(int, value);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(row, "Logo"));
+    const int first = f.AddEvent();
+    const int id = f.AddEvent();
+    QCOMPARE(f.Form->LVEvents->Selected(), 1);
+    if (column == ZColumns::PgCarMov)
+        f.Form->ComboBoxPgCarMovimento->userSelect(value);
+    else if (column == ZColumns::LedColor)
+        f.Form->CBLedColor->userSelect(value);
+    else if (column == ZColumns::BuzFreq)
+        f.Form->CBBuzFreq->userSelect(value);
+    else
+        f.Form->SBLedTime->SetValue(value);
+    QCOMPARE(f.Column(id, column).toInt(), value);
+    QCOMPARE(f.Column(id, ZColumns::Detail).toString(), f.Form->EventDetailText());
+    QVERIFY(f.Column(first, column).toInt() != value);
+    if (column == ZColumns::PgCarMov)
+        QVERIFY(f.Form->LVEvents->detailAt(1).startsWith(QStringLiteral("FRENTE (")));
 }
 
 void TstLabPages::changeLockAndEditsWithoutSelection()
@@ -223,27 +294,30 @@ void TstLabPages::changeLockAndEditsWithoutSelection()
     QVERIFY(f.OpenNewFile(LAB_LED, "Lock"));
     const int a = f.AddEvent([&] { f.Form->SBLedTime->SetValue(3000); });
     const int b = f.AddEvent();
-    f.Form->SBLedTime->SetValue(750); // no event selected after the add: nothing written
+    f.Form->SBLedTime->SetValue(750); // the new event is selected: it takes the change
     QCOMPARE(f.Column(a, ZColumns::LedTime).toInt(), 3000);
-    QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 3000);
+    QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 750);
 
     // Loading an event fills the controls and writes nothing back.
-    f.Form->LVEventsItemClickEx(1);
+    f.Form->LVEventsItemClickEx(0);
     QVERIFY(!f.Form->UnlockChanges);
     QCOMPARE(f.Form->SBLedTime->Value(), 3000);
+    QVERIFY(f.SelectEvent(1));
+    f.Form->LVEventsItemClickEx(1);
+    QCOMPARE(f.Form->SBLedTime->Value(), 750);
     // A change by the student within the lock is held, not lost: it is
     // written once the lock lifts, so the box never shows an unstored value.
     f.Form->SBLedFreq->SetValue(5);
-    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 0);
+    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), LED_FREQ_NEW_EVENT);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->UnlockChanges, 5000);
     QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 5);
     QCOMPARE(f.Form->LbLedFreqVal->Text(), TLabs::UpdateLbLedFreq(5));
-    QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 3000); // the load wrote nothing
+    QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 750); // the load wrote nothing
     // After the lock, an edit writes its column at once.
-    f.Form->SBLedFreq->SetValue(16);
-    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 16);
-    QCOMPARE(f.Column(b, ZColumns::Detail).toString(), QStringLiteral("Led verde (3000ms, ON)"));
-    QCOMPARE(f.Column(a, ZColumns::LedFreq).toInt(), 0);
+    f.Form->SBLedFreq->SetValue(0);
+    QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 0);
+    QCOMPARE(f.Column(b, ZColumns::Detail).toString(), QStringLiteral("Led verde (750ms, OFF)"));
+    QCOMPARE(f.Column(a, ZColumns::LedFreq).toInt(), LED_FREQ_NEW_EVENT);
 }
 
 void TstLabPages::deleteKeyDeletesOnce()
@@ -267,15 +341,20 @@ void TstLabPages::detailTexts_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("buzzer (2)SI 500 ms") << int(LAB_BUZZER) << "Beep (500ms, 1970Hz)";
-    QTest::newRow("led verde blinking ON") << int(LAB_LED) << "Led verde (500ms, ON)";
-    QTest::newRow("programmed FRENTE 3") << int(LAB_PROG) << "FRENTE (3s)";
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("buzzer (2)SI 500 ms") << int(LAB_BUZZER) << "Beep (500ms, 1970Hz)" << "Beep (500ms, 1970Hz)";
+    QTest::newRow("led verde blinking ON") << int(LAB_LED) << "Led verde (500ms, ON)" << "Led verde (500ms, ON)";
+    // A move is stored by its units, and listed by how long the car moves
+    // (the drive command's 100 ms send pause, then 3 x 0.864 s).
+    QTest::newRow("programmed FRENTE 3") << int(LAB_PROG) << "FRENTE (3s)"
+                                         << "FRENTE (" + QLocale().toString(2.69, 'f', 2) + "s)";
 }
 
 void TstLabPages::detailTexts()
 {
     QFETCH(int, row);
     QFETCH(QString, detail);
+    QFETCH(QString, shown);
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(row, "Detalhe"));
@@ -294,12 +373,76 @@ void TstLabPages::detailTexts()
             break;
         }
     });
-    QCOMPARE(f.Form->LVEvents->detailAt(0), detail);
+    QCOMPARE(f.Form->LVEvents->detailAt(0), shown);
     QCOMPARE(f.Column(id, ZColumns::Detail).toString(), detail);
+    // Listed again from the file, as the next opening lists it.
+    f.Form->LoadEventList();
+    QCOMPARE(f.Form->LVEvents->detailAt(0), shown);
     if (row == LAB_BUZZER) {
         QCOMPARE(f.Column(id, ZColumns::BuzFreq).toInt(), 23);
         QCOMPARE(f.Form->LbBuzFreqVal->Text(), QStringLiteral("1970Hz"));
     }
+}
+
+void TstLabPages::moveTimeShowsHowLongTheCarMoves_data()
+{
+    QTest::addColumn<int>("units");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("one unit") << 1 << 0.96;
+    QTest::newRow("two units") << 2 << 1.83;
+    QTest::newRow("the most") << 120 << 103.78;
+}
+
+// The time beside the spin box and in the list is how long the car moves;
+// the unit count stays what is stored and what times the move. A file
+// written before (detail "FRENTE (2s)") lists the same way.
+void TstLabPages::moveTimeShowsHowLongTheCarMoves()
+{
+    QFETCH(int, units);
+    QFETCH(double, seconds);
+    const QString shown = QLocale().toString(seconds, 'f', 2) + QStringLiteral("s");
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_PROG, "Tempo"));
+    const int id = f.AddEvent();
+    f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
+    f.Form->SpinBoxPgCarTempo->SetValue(units);
+    QCOMPARE(f.Form->LabelPgCarTempo->Text(), shown);
+    QCOMPARE(f.Column(id, ZColumns::PgCarTime).toInt(), units);
+    QCOMPARE(f.Column(id, ZColumns::Detail).toString(), QStringLiteral("FRENTE (%1s)").arg(units));
+    QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("FRENTE (%1)").arg(shown));
+
+    auto query = f.Database->getFDQuery();
+    QVERIFY(UpdateFieldById(*query, ZTables::TabEventos, id, ZColumns::Detail, QStringLiteral("FRENTE (2s)")));
+    f.Form->LoadEventList();
+    QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("FRENTE (%1)").arg(shown));
+    QVERIFY(f.SelectEvent(0));
+    QCOMPARE(f.Form->SpinBoxPgCarTempo->Value(), units);
+    QCOMPARE(f.Form->LabelPgCarTempo->Text(), shown);
+}
+
+// A step of a spin box is one write, leaving the box none.
+void TstLabPages::oneWritePerSpinStep()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_PROG, "Passos"));
+    f.AddEvent();
+    QStringList writes;
+    SetStatementFault([&](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive))
+            writes << sql;
+        return QString();
+    });
+    const auto noFault = qScopeGuard([] { SetStatementFault({}); });
+    f.Form->SpinBoxPgCarTempo->SetValue(2);
+    f.Form->SpinBoxPgCarTempo->exit();
+    QCOMPARE(writes.size(), 1);
+    f.Form->SpinBoxPgCarTempo->SetValue(3);
+    QCOMPARE(writes.size(), 2);
+    f.Form->SpinBoxPgCarTempo->exit();
+    f.Form->SpinBoxPgCarTempo->exit();
+    QCOMPARE(writes.size(), 2);
 }
 
 void TstLabPages::rowsOutsideTheListsAreSafe()
@@ -318,7 +461,7 @@ void TstLabPages::rowsOutsideTheListsAreSafe()
     QVERIFY(f.SelectEvent(0));
     QCOMPARE(f.Form->CBLedColor->Index(), -1);
     QCOMPARE(f.Form->SBLedTime->Value(), 10000); // clamped
-    QCOMPARE(f.Form->EventDetailText(), QStringLiteral(" (10000ms, OFF)"));
+    QCOMPARE(f.Form->EventDetailText(), QStringLiteral(" (10000ms, ON)"));
 
     // Played, the order goes out as its low byte (300 -> 44).
     f.Form->LVEventsButtonClick(0);
@@ -339,6 +482,10 @@ void TstLabPages::ledRunOnTheWire()
     f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); f.Form->CBLedColor->userSelect(2); });
 
     QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    // The list follows the kit: each event is the playing row in turn.
+    QList<int> played;
+    QObject::connect(f.Form->LVEvents, &TListViewModel::playingChanged, f.Form.get(),
+                     [&] { played << f.Form->LVEvents->Playing(); });
     f.Form->RctLabPlayOnceClick();
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
     QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_ACTIVE);
@@ -346,8 +493,9 @@ void TstLabPages::ledRunOnTheWire()
     QVERIFY(!f.Form->SBLedTime->Enabled());
     QVERIFY(ended.wait(15000));
     QVERIFY(f.WaitFor(6));
-    QCOMPARE(f.Sent(), (QStringList{"EVENT 1 3 500 0", "EVENT 2 5 1000 4", "EVENT 3 4 2000 4", "LAB_MODE 2",
+    QCOMPARE(f.Sent(), (QStringList{"EVENT 1 3 500 16", "EVENT 2 5 1000 4", "EVENT 3 4 2000 4", "LAB_MODE 2",
                                     "LAB_STOP", "LAB_STOP"}));
+    QTRY_COMPARE_WITH_TIMEOUT(played, (QList<int>{0, 1, 2, -1}), 5000);
     // The run lasted the sum of its times (it may not end early).
     const auto &d = f.Monitor.received();
     QVERIFY((d.at(4).arrivalNs - d.at(3).arrivalNs) / 1'000'000 >= 3500 - 5);
@@ -370,14 +518,14 @@ void TstLabPages::loopRunsUntilStop()
     QCOMPARE(f.Form->RctLabPlayLoop->Color(), COLOR_LAB_ACTIVE);
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.WaitFor(2));
-    QCOMPARE(f.Sent(), (QStringList{"EVENT 1 5 500 0", "LAB_MODE 3"}));
+    QCOMPARE(f.Sent(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     // Well past the events' 500 ms (the timed loop looks every 10 ms), the
     // loop goes on.
     const std::uint64_t passes = f.Form->PassCount();
     QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 150, std::chrono::seconds(30)));
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
     QVERIFY(f.Form->LoopRunning());
-    QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 0", "LAB_MODE 3"}));
+    QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     f.Monitor.clear();
 
     QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
@@ -455,7 +603,7 @@ void TstLabPages::runEndedWithoutLinkLeavesNextRunWhole()
     QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 100, std::chrono::seconds(30)));
     QVERIFY(f.Form->LoopRunning());
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
-    QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 0", "LAB_MODE 3"}));
+    QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     f.Monitor.clear();
     f.Form->RctLabPlayOnceClick();
     QVERIFY(ended.wait(10000));
@@ -594,6 +742,9 @@ void TstLabPages::programmedCarEntryAndRun()
     QVERIFY(f.SelectEvent(0)); // arms the Delete key
     QVERIFY(f.Drain());
 
+    QList<int> played;
+    QObject::connect(f.Form->LVEvents, &TListViewModel::playingChanged, f.Form.get(),
+                     [&] { played << f.Form->LVEvents->Playing(); });
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.Form->ProgCarRunning());
     // The list is locked while it plays: Delete removes nothing and unlocks
@@ -612,6 +763,7 @@ void TstLabPages::programmedCarEntryAndRun()
     QVERIFY(!f.Form->ProgCarRunning());
     QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
     QVERIFY(f.Form->LVEvents->Enabled());
+    QTRY_COMPARE_WITH_TIMEOUT(played, (QList<int>{0, 1, -1}), 5000); // the move being driven, in turn
 
     QVERIFY(f.WaitFor(4));
     QCOMPARE(f.Arrived(), (QStringList{"DRIVE 2 100 100", "DRIVE 0 100 100", "DRIVE 1 60 100", "DRIVE 0 60 100"}));

@@ -5,7 +5,10 @@
 
 #include "FormFixture.h"
 #include "QuickItems.h"
+#include "UFDQuery.h"
 #include "UFormWindows.h"
+#include "UTableHelpers.h"
+#include "UTableNames.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -57,6 +60,8 @@ private slots:
     void buzzerNoteThroughTheSelector();
     void programmedCarRunLocksThePage();
     void labFileActionsThroughTheWindow();
+    void newEventSelectedAndInView();
+    void spinBoxTakesTypedDigits();
 
 private:
     QQuickItem *Item(const QString &name)
@@ -921,6 +926,15 @@ void TstMainWindow::programmedCarRunLocksThePage()
     for (const char *name : {"BtEvtAdd", "RctLabPlayOnce", "ComboBoxPgCarMovimento", "LVEvents"})
         QTRY_VERIFY2_WITH_TIMEOUT(!Item(name)->isEnabled(), name, 5000);
     Shoot("lab-progcar-run.png");
+    // Every control that could change the file is disabled itself (Qt 6.4
+    // does not yet carry that into an item's accessible state), and refuses
+    // the accessibility interface's actions and values.
+    for (const char *name : {"SpinBoxPgCarTempo", "TrackBarLabProgCarCurve", "LVEventsPlay0", "LVEventsDelete0"})
+        QVERIFY2(!Item(name)->isEnabled(), name);
+    QVERIFY(SetAccessibleValue("SpinBoxPgCarTempo", 9));
+    QVERIFY(DoAction("ComboBoxPgCarMovimento", QAccessibleActionInterface::pressAction()));
+    QVERIFY(!F->Form->ComboBoxPgCarMovimento->ListOpen());
+    QCOMPARE(F->Form->SpinBoxPgCarTempo->Value(), 1);
     QSignalSpy added(F->Form->BtEvtAdd, &TButtonCtl::clicked);
     QVERIFY(DoAction("BtEvtAdd", QAccessibleActionInterface::pressAction()));
     QCOMPARE(added.count(), 0);
@@ -997,6 +1011,89 @@ void TstMainWindow::labFileActionsThroughTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(importDialog->property("visible").toBool(), 5000);
     QMetaObject::invokeMethod(importDialog, "reject");
     QTRY_VERIFY_WITH_TIMEOUT(!importDialog->property("visible").toBool(), 5000);
+}
+
+// "Adicionar" at the end of a long file: the new event is selected and
+// brought into view, and the movement picked from the selector's list
+// through the accessibility interface is stored in it. Deleting an event
+// leaves the list where it was, with the next event selected.
+void TstMainWindow::newEventSelectedAndInView()
+{
+    OpenPage(LAB_PROG, TAB_LAB_FILES);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Longo")));
+    const int file = F->Form->FLabFileID;
+    auto query = F->Database->getFDQuery();
+    for (int order = 1; order <= 30; ++order)
+        query->ExecSQL(QStringLiteral("INSERT INTO TabEventos (IDArquivo, EvtOrder, Detail, PgCarTime, PgCarMov, "
+                                      "PgCarVel, PgCarCurve) VALUES (?, ?, 'PARADO (1s)', 1, 0, 100, 100)"),
+                       {file, order});
+    F->Form->LoadEventList();
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
+
+    Click(Item("BtEvtAdd"));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVEvents->Selected(), 30, 5000);
+    QQuickItem *list = Item("LVEvents");
+    const auto inList = [&](const QString &name) {
+        QQuickItem *item = FindItem(FWindow->contentItem(), name);
+        if (!item || !item->isVisible())
+            return false;
+        const QRectF rect = item->mapRectToItem(list, QRectF(0, 0, item->width(), item->height()));
+        return QRectF(0, 0, list->width(), list->height()).contains(rect);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(inList("LVEventsItem30"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ComboBoxPgCarMovimento"), 5000);
+
+    // The selector's Press opens its list; an item's Press chooses it.
+    QVERIFY(DoAction("ComboBoxPgCarMovimento", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ComboBoxPgCarMovimentoItem2"), 5000);
+    QVERIFY(DoAction("ComboBoxPgCarMovimentoItem2", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->ComboBoxPgCarMovimento->ListOpen(), 5000);
+    QCOMPARE(F->Form->ComboBoxPgCarMovimento->Index(), int(CAR_DRIVE_FRENTE));
+    const int added = F->Form->LVEvents->Item(30).tag;
+    QCOMPARE(FindIdByNumber(*query, ZTables::TabEventos, ZColumns::ID, added), added);
+    QCOMPARE(query->AsInteger(ZColumns::PgCarMov), int(CAR_DRIVE_FRENTE));
+    query->Close();
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail30")->property("text").toString().startsWith("FRENTE ("), 5000);
+
+    // A bin near the end: the list stays scrolled down, the next event
+    // (the new one, now 30th) selected and in view.
+    const qreal scrolled = list->property("contentY").toReal();
+    QVERIFY(scrolled > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(inList("LVEventsDelete29"), 5000);
+    Click(Item("LVEventsDelete29"));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVEvents->Count(), 30, 5000);
+    QCOMPARE(F->Form->LVEvents->Selected(), 29);
+    QCOMPARE(F->Form->LVEvents->Item(29).tag, added);
+    QTRY_VERIFY_WITH_TIMEOUT(inList("LVEventsItem29"), 5000);
+    QVERIFY(list->property("contentY").toReal() > 0);
+    Shoot("lab-progcar-long.png");
+}
+
+// Digits typed into a spin box are its value, shown without a thousands
+// separator; the accessibility interface reads the box's real range.
+void TstMainWindow::spinBoxTakesTypedDigits()
+{
+    OpenPage(LAB_LED, TAB_LAB_FILES);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Digitos")));
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("SBLedTime") && F->Form->UnlockChanges, 5000);
+    QAccessibleInterface *iface = Accessible("SBLedTime");
+    QVERIFY(iface && iface->valueInterface());
+    QCOMPARE(iface->valueInterface()->minimumValue().toInt(), 500);
+    QCOMPARE(iface->valueInterface()->maximumValue().toInt(), 10000);
+
+    QQuickItem *box = Item("SBLedTime");
+    Click(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasActiveFocus(), 5000);
+    QTest::keyClick(FWindow, Qt::Key_A, Qt::ControlModifier);
+    for (char digit : {'1', '0', '0', '0'})
+        QTest::keyClick(FWindow, digit);
+    QTest::keyClick(FWindow, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->SBLedTime->Value(), 1000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVEvents->detailAt(0).left(16), QStringLiteral("Led verde (1000m"), 5000);
+    QQuickItem *text = box->property("contentItem").value<QQuickItem *>();
+    QVERIFY(text);
+    QTRY_COMPARE_WITH_TIMEOUT(text->property("text").toString(), QStringLiteral("1000"), 5000);
 }
 
 QTEST_MAIN(TstMainWindow)
