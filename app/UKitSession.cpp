@@ -404,11 +404,14 @@ TKitControlLoop::TPassResult TKitSession::Pass(std::uint32_t generation, bool fl
     const bool timedRun = IsLabActivity(active) && lab && lab->Mode() != ZLAB_MODE_STOP;
     result.idleWait = LOOP_IDLE_WAIT;
     if (timedRun) {
-        // Woken when the run's end is due, not up to a timer step later
-        // (at least 1 ms, so a due end never spins the thread).
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            std::min<TLabClock::duration>(lab->TimeToRunEnd(TLabClock::now()), LOOP_LAB_TIMER_WAIT));
-        result.idleWait = std::max(left, std::chrono::milliseconds(1));
+        // Woken when the run's end is due, to the clock's precision, not
+        // up to a timer step later (at least LOOP_DUE_WAIT, so a due end
+        // never spins the thread).
+        const TLabClock::time_point now = TLabClock::now();
+        const auto left = std::clamp<TLabClock::duration>(lab->TimeToRunEnd(now), LOOP_DUE_WAIT,
+                                                          LOOP_LAB_TIMER_WAIT);
+        result.idleWait = LOOP_LAB_TIMER_WAIT;
+        result.wakeAt = now + left;
     }
     return result;
 }

@@ -42,6 +42,7 @@ inline constexpr std::chrono::microseconds PROG_CAR_UNIT{864000};
 // The sending thread's idle waits.
 inline constexpr std::chrono::milliseconds LOOP_IDLE_WAIT{1000};    // safety net of an idle wait
 inline constexpr std::chrono::milliseconds LOOP_LAB_TIMER_WAIT{10}; // while a lab run is timed
+inline constexpr std::chrono::microseconds LOOP_DUE_WAIT{200};      // a timed run's end is due
 
 // The activities the car controller works for, and those the lab player
 // works for.
