@@ -2,6 +2,7 @@
 
 #include "UMain.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -24,4 +25,13 @@ QQuickWindow *CreateFormWindow(QQmlEngine &engine, const QUrl &url, const QVaria
         delete object;
     }
     return window;
+}
+
+void QuitWithMainWindow(QWindow *window)
+{
+    // Queued: the window's own close handling (the leave) runs first.
+    QObject::connect(window, &QWindow::visibleChanged, QCoreApplication::instance(), [](bool visible) {
+        if (!visible)
+            QCoreApplication::quit();
+    }, Qt::QueuedConnection);
 }

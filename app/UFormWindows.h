@@ -14,6 +14,7 @@ class QObject;
 class QQmlApplicationEngine;
 class QQmlEngine;
 class QQuickWindow;
+class QWindow;
 class TFMain;
 
 // Where the module's files land (its resource prefix is "/").
@@ -30,3 +31,8 @@ QQuickWindow *LoadMainWindow(QQmlApplicationEngine &engine, TFMain &form);
 // value). The caller owns the window; nullptr, with a warning that says
 // why, when it could not be made.
 QQuickWindow *CreateFormWindow(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties);
+
+// The application ends with its main window: once it hides (closed, or the
+// back action on the menu), the event loop is told to quit, whatever other
+// window is still open (the virtual kit's, the firmware window).
+void QuitWithMainWindow(QWindow *window);

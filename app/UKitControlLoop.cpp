@@ -2,6 +2,27 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+void TuneSendingThread()
+{
+#if defined(__linux__)
+    // Both may be refused (no right to raise the priority): the thread then
+    // runs as it is.
+    (void)prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL); // 1 us
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), SENDING_THREAD_NICE);
+#endif
+}
+
+} // namespace
+
 TKitControlLoop::TKitControlLoop(THooks hooks) : FHooks(std::move(hooks)) {}
 
 TKitControlLoop::~TKitControlLoop()
@@ -23,7 +44,10 @@ void TKitControlLoop::Shutdown()
 void TKitControlLoop::EnsureThread()
 {
     if (!FThread.joinable() && !FShutdown)
-        FThread = std::thread([this] { Body(); });
+        FThread = std::thread([this] {
+            TuneSendingThread();
+            Body();
+        });
 }
 
 std::uint32_t TKitControlLoop::Start()
@@ -178,7 +202,10 @@ void TKitControlLoop::Run(std::uint32_t generation)
         RunPostedSends(generation);
         if (!result.sent) {
             std::unique_lock lock(FLock);
-            FCond.wait_for(lock, result.idleWait, [&] {
+            auto until = std::chrono::steady_clock::now() + result.idleWait;
+            if (result.wakeAt != std::chrono::steady_clock::time_point{})
+                until = std::min(until, result.wakeAt);
+            FCond.wait_until(lock, until, [&] {
                 return FWakeSeq != wakeSeq || !RunGoesOn(generation) || PostedSendWaits();
             });
         }

@@ -18,6 +18,11 @@
 // may also end itself after a pass (EndAfterPass), which flushes nothing.
 // Starting a run supersedes an older one that was not stopped: it ends after
 // its current pass.
+//
+// The sending thread sleeps to absolute deadlines with a timer slack of
+// 1 us, and asks for a priority above the UI's (nice SENDING_THREAD_NICE)
+// so a busy machine delays a due send less; where the user may not raise
+// it, it runs at the process's own priority.
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +35,7 @@
 
 inline constexpr std::chrono::milliseconds LOOP_STOP_FLUSH_LIMIT{2000}; // bound of a stop's flush
 inline constexpr int LOOP_STOP_FLUSH_PASSES = 1;
+inline constexpr int SENDING_THREAD_NICE = -5;
 
 class TKitControlLoop
 {
@@ -39,6 +45,10 @@ public:
     struct TPassResult {
         bool sent = false;
         std::chrono::milliseconds idleWait{1000};
+        // When set: the wait ends at this instant (if before idleWait is
+        // up), so a due deadline is met to the clock's precision, not to
+        // the millisecond.
+        std::chrono::steady_clock::time_point wakeAt{};
     };
     struct THooks {
         // One pass of run `generation`; flushing: the run was stopped and

@@ -23,12 +23,32 @@ Q_LOGGING_CATEGORY(lcApp, "zentrik.app")
 // Construction
 
 TFMain::TFMain(QObject *parent)
-    : QObject(parent), UDPSrv(std::make_unique<TFormEndpoint>())
+    : QObject(parent), FSession(std::make_unique<TKitSession>())
 {
     CreateControls();
-    CreateControlLoop();
+    CreateKitSession();
     CreateKeyFilter();
     FLabFileActions = new TLabFileActions(*this);
+}
+
+void TFMain::CreateKitSession()
+{
+    TKitSession::TInputs inputs;
+    inputs.activity = [this] { return moduloAtivo.load(); };
+    inputs.carSwitchOn = [this] { return SwCarStart->IsChecked(); };
+    inputs.manualMove = [this] { return ManualMove(); };
+    inputs.driveValues = [this] {
+        TKitSession::TDriveValues values;
+        values.speed = static_cast<std::uint16_t>(TrackBarSpeed->IntValue());
+        values.curve = static_cast<std::uint16_t>(TrackBarCurve->IntValue());
+        values.motorSpeed = static_cast<std::uint16_t>(TrackBarVel->IntValue());
+        return values;
+    };
+    inputs.labEvents = [this](enZTrikContext, const TKitSession::TEachLabEvent &each) { ReadLabEvents(each); };
+    inputs.progCarMoves = [this](const TKitSession::TEachMove &each) { ReadProgCarMoves(each); };
+    FSession->SetInputs(std::move(inputs));
+    connect(FSession.get(), &TKitSession::LabStateChanged, this, &TFMain::LabStateChanged);
+    connect(FSession.get(), &TKitSession::ProgCarRunEnded, this, [this] { EnableProgCarControls(true); });
 }
 
 TFMain::~TFMain()
@@ -38,10 +58,8 @@ TFMain::~TFMain()
     // The service comes back to this thread before it is destroyed.
     if (FLinkWatcher)
         FLinkWatcher->Stop();
-    ThESPCtlRun = false;
-    CancelProgCar();
-    FLoop->Shutdown();
-    FLoop.reset();
+    // Its sending thread reads the controls: it ends while they exist.
+    FSession.reset();
 }
 
 void TFMain::CreateKeyFilter()
@@ -89,27 +107,6 @@ void TFMain::AttachWindow(QWindow *window)
     }
 }
 
-TKitEndpoint &TFMain::Endpoint()
-{
-    return *UDPSrv;
-}
-
-bool TFMain::EndpointOpen() const
-{
-    return UDPSrv->Udp.isOpen();
-}
-
-quint16 TFMain::EndpointLocalPort() const
-{
-    return UDPSrv->Udp.localPort();
-}
-
-std::shared_ptr<TLabs> TFMain::Lab() const
-{
-    std::lock_guard lock(FLabLock);
-    return FLab;
-}
-
 bool TFMain::OnUiThread() const
 {
     return QThread::currentThread() == thread();
@@ -120,17 +117,11 @@ bool TFMain::OnUiThread() const
 
 void TFMain::FormCreate()
 {
-    cpu_time_used = 0;
-    SendCmd = false;
-    FlagPlayAll = false;
+    FSession->SetLinkUp(false);
     try {
         OpenKitEndpoint();
-        NewLabPlayer();
-        FCar = std::make_unique<TCar>(
-            *UDPSrv, ZCAR_TYPE_2_WHEEL, [this](TCarTaskMode mode) { SendCarMode(mode); },
-            [this](bool mirror) { CarDriveManual(mirror); });
         Fevent = TLabEvent();
-        FpktCar = TPackCar();
+        FEditorMove = TPackCar();
         LVMngr = TLVMngr();
         // What only a page shows stays hidden from the start (the window
         // makes those parts the first time they show).
@@ -168,8 +159,6 @@ void TFMain::InitDatabase()
             return;
         }
         FDatabase->init();
-        command = 255;
-        last_command = 255;
         FDQry = FDatabase->getFDQuery();
         FDQryAux = FDatabase->getFDQuery();
         ConnectLabDatabase();
@@ -202,7 +191,7 @@ void TFMain::FormShow()
     BtBack->Hide();
     PanelHorizontal->Show();
     ToolBarCmd->Show();
-    ThESPCtlAction(false);
+    FSession->StopRun();
     BuildMenu();
     RequestLinkCheck();
     LbVersionInfo->SetText(ZTexts::VersaoPrefix + GetAppVersion());
@@ -224,9 +213,9 @@ void TFMain::FinishForExit()
             FMessages.clear(); // the back action would only dismiss it
         if (TabMain->ActiveTab() != TAB_MENU || moduloAtivo != ZTRIK_RESERVED)
             ExitModulo();
-        ThESPCtlAction(false);
+        FSession->StopRun();
     }
-    if (!FLoop->WaitIdle(EXIT_SENDS_LIMIT))
+    if (!FSession->WaitSendsDone(EXIT_SENDS_LIMIT))
         qCWarning(lcApp) << "leaving: the kit's last datagrams were not all sent in time";
 }
 bool TFMain::event(QEvent *e)
@@ -291,11 +280,11 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
                 ExitModulo();
         } else if (!IsLabActivity(active) && active != ZTRIK_LABPROG) {
             ExitModulo(); // a lab stays open while the application is in the background
-        } else if (active == ZTRIK_LABPROG && SendCmd) {
+        } else if (active == ZTRIK_LABPROG && FSession->LinkUp()) {
             // The page stays, but a programmed run stops with the car: no
             // one is watching it, and with the link marked down its own
             // stop would never go out.
-            StopProgCar();
+            FSession->StopProgCar();
         }
         if (FLinkWatcher)
             FLinkWatcher->Forget(); // a check under way must not bring the link back
@@ -323,10 +312,9 @@ void TFMain::IFaceEnable(bool enable)
         return;
     }
     // Until the kit's address is known nothing could reach the kit.
-    SendCmd = enable && !FKitAddressMissing;
-    EspState = SendCmd ? ESP_IS_CONNECTED : ESP_IS_NOT_CONNECTED;
-    LabelStatus->SetText(SendCmd ? ZTexts::Conectado : ZTexts::Desconectado);
-    Wake();
+    const bool up = enable && !FKitAddressMissing;
+    LabelStatus->SetText(up ? ZTexts::Conectado : ZTexts::Desconectado);
+    FSession->SetLinkUp(up);
 }
 
 void TFMain::ConnectivityChanged(bool AIsConnected)

@@ -1,21 +1,22 @@
 #pragma once
 
-// TFMain: the main window's form class. It owns the kit endpoint, the car
-// controller, the lab player, the drive payload, the connectivity monitor and
-// the window's two database queries, holds the state of every control that
-// behaviour reads or writes (see UControls.h), and drives the kit control
-// loop (UKitControlLoop.h). resources/qml/Main.qml is its form description.
+// TFMain: the main window's form class. It holds the state of every control
+// that behaviour reads or writes (see UControls.h), the connectivity monitor
+// and the window's two database queries, and turns the controls' events into
+// calls on its kit session (TKitSession, UKitSession.h), which owns all that
+// goes to the kit and when. resources/qml/Main.qml is its form description.
 //
-// Its handlers live in files by concern: UMain.cpp (lifecycle, link state,
-// application events, message box), UMainControls.cpp (the controls),
-// UMainKitLoop.cpp (the control loop's pass and the three sends),
-// UMainNavigation.cpp (menu, entering and leaving activities),
-// UMainDriving.cpp (start switch, drive pad, keys), UMainPanels.cpp (activity
-// panels and the motor lab), UMainLabPages.cpp (the lab pages).
+// Its handlers live in files by concern: UMain.cpp (lifecycle, the ways
+// out, link state, application events, message box), UMainControls.cpp (the
+// controls), UMainNavigation.cpp (menu, entering and leaving activities),
+// UMainDriving.cpp (start switch, drive pad, keys), UMainPanels.cpp
+// (activity panels and the motor lab), UMainEndpoint.cpp (opening the kit
+// endpoint), UMainLabFiles.cpp, UMainLabEditor.cpp and UMainLabPlayback.cpp
+// (the lab pages).
 
 #include "UControls.h"
 #include "UKeyFilter.h"
-#include "UKitControlLoop.h"
+#include "UKitSession.h"
 
 #include "KitEndpoint.h"
 #include "UCar.h"
@@ -29,8 +30,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
-#include <condition_variable>
 
 #include <atomic>
 #include <cstdint>
@@ -50,8 +49,6 @@ class TLinkWatcher;
 class TLabFileActions;
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp) // "zentrik.app"
-
-enum TenEspState : std::uint8_t { ESP_IS_NOT_CONNECTED, ESP_IS_CONNECTED };
 
 // The menu rows, in order.
 enum enListBoxMenu : std::uint8_t {
@@ -131,16 +128,11 @@ inline const QString Sair = QStringLiteral("Sair");
 inline const QColor COLOR_LAB_IDLE = QColor::fromRgba(0xFF79F542);   // available, off
 inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, on, busy; tilt shapes
 
-// The kit control loop's timing.
-inline constexpr std::chrono::milliseconds LOOP_IDLE_WAIT{1000};      // safety net of an idle wait
-inline constexpr std::chrono::milliseconds LOOP_LAB_TIMER_WAIT{10};   // idle wait while a lab run is timed
 // How long the way out waits for the leave's datagrams (each send pauses
 // 100 ms; a send that fails returns at once, so a dead network cannot hold it).
 inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
-// One unit of a programmed-car move's time: a hundred-thousandth of a day.
-inline constexpr std::chrono::microseconds PROG_CAR_UNIT{864000};
 // What the spin boxes hold before the first event is loaded, so a new event
 // of a fresh page plays something: the LED steadily on, a 500 ms beep.
 inline constexpr int LED_FREQ_NEW_EVENT = 16;
@@ -298,12 +290,6 @@ public:
     void RequestLinkCheck();
     void ConnectivityChanged(bool AIsConnected);
 
-    // ---- Kit control thread.
-    void ThESPCtlAction(bool start);
-    void SendCarMode(TCarTaskMode mode);
-    void SendCarSettings();
-    void SendLabMode(TLabTaskMode mode);
-
     // ---- Navigation.
     void BuildMenu();
     Q_INVOKABLE void LVMenuItemClickEx(int row);
@@ -326,7 +312,8 @@ public:
     void SetCarCtrlTouch(bool en);
     void TrackBarSpeedClick();
     void TrackBarCurveChange();
-    void CarDriveManual(bool mirror);
+    // The movement the car is to make now (the kit's sending thread asks).
+    std::uint8_t ManualMove();
     std::uint8_t GetTouchMove();
     std::uint8_t GetTiltMove();
 
@@ -394,7 +381,7 @@ public:
     void RefreshEventDetail();
     void DeleteEvent(int id);
     void RenumberEvents();
-    // The current row of FDQry into Fevent, or FpktCar and ProgCarTime.
+    // The current row of FDQry into Fevent, or FEditorMove and ProgCarTime.
     void ReadEventRow();
     // The same into records of the caller's own (background readers).
     static void ReadEventRow(const TFDQuery &query, enZTrikContext lab, TLabEvent &event,
@@ -408,9 +395,6 @@ public:
     Q_INVOKABLE void RctLabPlayLoopClick();
     Q_INVOKABLE void RctLabOutClick();
     void LVEventsButtonClick(int row);
-    void SendLabEvents(std::uint32_t *tEvt);
-    void ShowLabPlayState(bool state);
-    void ShowLabLoopState(bool state);
     // The run buttons and the LED settings as the lab player's state says.
     void ShowLabButtons();
     void EnableProgCarControls(bool enable);
@@ -419,8 +403,6 @@ public:
     void StartRunProgress(std::vector<std::uint32_t> times);
     void StepRunProgress();
     void StopRunProgress();
-    // A programmed run is playing (on the kit's sending thread).
-    bool ProgCarRunning() const { return FlagPlayAll; }
 
     // ---- The message box.
     void ShowMessage(const QString &text);
@@ -433,26 +415,12 @@ public:
     QString MenuFontFamily() const;
 
     // ---- Read-only views for the window, the lab pages and tests.
-    TCar *Car() const { return FCar.get(); }
-    std::shared_ptr<TLabs> Lab() const;
-    TKitEndpoint &Endpoint();
-    bool EndpointOpen() const;
-    quint16 EndpointLocalPort() const;
+    // Everything that goes to the kit, and when.
+    TKitSession &Session() const { return *FSession; }
     TZenConnectivity *Connectivity() const { return FConnectivity.get(); }
     TFDQuery *Query() const { return FDQry.get(); }
     TFDQuery *QueryAux() const { return FDQryAux.get(); }
-    bool LoopRunning() const { return FLoop->Running(); } // the latest run is queued or running
-    TPackCar DrivePayload() const { return FpktCar; }
-    std::uint64_t PassCount() const { return FLoop->PassCount(); } // passes of the control loop so far
-    // Waits, at most limitMs, until the sends asked for so far have gone out
-    // (while no run is under way; hand-offs are served meanwhile).
-    bool WaitSendsDone(int limitMs);
-    TKitControlLoop &ControlLoop() const { return *FLoop; }
     TKeyFilter &KeyFilter() const { return *FKeys; }
-    // Runs on the control loop's thread inside the manual-drive step, between
-    // reading the movement and storing it in the payload: lets a test put a
-    // user's gesture exactly there.
-    void SetDriveReadHook(std::function<void()> hook);
 
     // ---- Controls.
     TControl *PanelHorizontal;
@@ -547,23 +515,15 @@ public:
     QTimer *TimerLock;
     QTimer *FRunTimer = nullptr; // the end of the event being played (single shot)
 
-    // ---- State fields. Those the kit control thread touches are atomic.
+    // ---- State fields. Those the kit's sending thread reads are atomic.
     TLVMngr LVMngr;
     TLabEvent Fevent;
     std::atomic<enZTrikContext> moduloAtivo{ZTRIK_RESERVED};
     std::atomic<enZTrikContext> LabType{ZTRIK_RESERVED};
-    std::atomic<enZTrikContext> FContext{ZTRIK_RESERVED};
     std::atomic<enListBoxMenu> CarType{EXPLORADOR};
     std::atomic<bool> IsMngLabFile{false};
-    std::atomic<bool> ThESPCtlRun{false};
-    std::atomic<TenEspState> EspState{ESP_IS_NOT_CONNECTED};
-    std::atomic<bool> SendCmd{false};
-    std::atomic<std::uint8_t> command{255};
-    std::atomic<std::uint8_t> last_command{255};
     std::atomic<std::uint8_t> KeyCarMove{KEY_MOVE_NONE};
     std::atomic<bool> CarCtrlTouch{true};
-    std::atomic<bool> LabMotUpdate{false};
-    std::atomic<bool> LabMotSentido{false};
     std::atomic<std::int32_t> FLabFileID{0};
     std::atomic<bool> UnlockChanges{true};
     // True while LoadEventEditor fills the editor: the change events it
@@ -572,17 +532,14 @@ public:
     // the box never shows a value that was not stored.
     bool FFillingEditor = false;
     QList<const TSpinCtl *> FEditsHeldByLock;
+    // The event editor's programmed move (its time in ProgCarTime).
+    TPackCar FEditorMove;
+    std::uint8_t ProgCarTime = 0;
     // The move time the selected event holds (leaving the spin box writes
     // only a value not yet stored); -1: unknown.
     int FPgCarTimeStored = -1;
     std::vector<std::uint32_t> FRunTimes; // the times of a run's events, ms (UI thread)
     int FRunRow = -1;
-    std::atomic<std::uint8_t> ProgCarTime{0};
-    std::atomic<double> cpu_time_used{0};
-    std::atomic<bool> FlagPlayAll{false};
-    std::atomic<bool> FUpdateCarMode{false};
-    std::atomic<bool> FUpdateCarSettings{false};
-    std::atomic<bool> FUpdateLabMode{false};
 
 signals:
     // Shown as a modal message box by the form description.
@@ -593,8 +550,6 @@ signals:
     void CloseRequested();
     // The firmware button was pressed (the firmware window opens here).
     void FirmwareWindowRequested();
-    // The kit control thread of this generation has ended.
-    void LoopEnded(quint32 generation);
 
 protected:
     bool event(QEvent *e) override;
@@ -602,40 +557,18 @@ protected:
 
 private:
     void CreateControls();
-    void CreateControlLoop();
+    // The kit session's view of the window.
+    void CreateKitSession();
     void CreateKeyFilter();
     // Opens the kit endpoint (FormCreate): at once for an address, after
     // the lookup for a host name, the link held down until then.
     void OpenKitEndpoint();
     bool OpenKitEndpointAt(const QHostAddress &address);
     void InitDatabase();
-    // One pass of the control loop (its thread): the activity select, then
-    // the active activity's work. Flushing: the loop was stopped; the pass
-    // works for the activity that was active then.
-    TKitControlLoop::TPassResult ThESPCtlPass(std::uint32_t generation, bool flushing);
-    void UpdateModulo(std::uint32_t generation, enZTrikContext active);
-    void ThESPCtlTerminate(std::uint32_t generation);
-    // Stops the loop; finalSends go out after its last pass.
-    void StopControlLoop(std::function<void()> finalSends);
-    // The leave's datagrams (sending thread): the lab stop when the kit may
-    // be playing a run of lab (its player), car off (unless the leave's last
-    // pass sent it), then a stop with the speed and curve of the activity
-    // that was left.
-    void SendLeaveDatagrams(enZTrikContext left, const std::shared_ptr<TLabs> &lab);
-    // Step 1 of SendCarSettings: speed and curve by activity.
-    void FillCarSettings(enZTrikContext active);
-    void SendCarSettingsFor(enZTrikContext active);
-    void SendCarModeNow(TCarTaskMode mode);
-    bool AnyPendingUpdate() const;
-    // A car switched off only ever gets the stop (the switch may go off
-    // between reading the movement and sending it).
-    void StopIfSwitchedOff(enZTrikContext active);
     // Forgets the movement key: its release will not reach this window.
     void ReleaseHeldKey();
     // Lights the pad button that the held arrow key drives.
     void ShowKeyOnPad();
-    void NewLabPlayer();
-    void SetCarMode(TCarTaskMode mode);
     void DeleteLabEvent(std::int32_t id);
     // Shows the settings panel of the open lab, hides the other two.
     void ShowLabSettingsPanel();
@@ -644,34 +577,24 @@ private:
     // A spin box of the editor changed: its column, its label, the detail.
     void SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
                     QString (*labelText)(int));
-    // A programmed-car move on the kit's sending thread: the drive command,
-    // the wait of moveTime x PROG_CAR_UNIT counted from the end of its send,
-    // the stop. False when the run was called off (the page was left).
-    bool PlayProgCarMove(const TPackCar &move, std::uint8_t moveTime, std::uint64_t serial);
-    void PlayProgCarFile(std::uint64_t serial);
-    // Calls off a programmed run or move in progress: it sends nothing more.
-    void CancelProgCar();
-    // Calls it off and sends the car a stop, whatever the link will say.
-    void StopProgCar();
+    // The lab player's run or loop state changed: the buttons follow it.
+    void LabStateChanged();
+    // The open lab file's records, for the kit session (its thread).
+    void ReadLabEvents(const TKitSession::TEachLabEvent &each);
+    void ReadProgCarMoves(const TKitSession::TEachMove &each);
 
-    // Wakes the kit control loop: every change it may have to act on.
-    void Wake();
+    // Wakes the kit's sending thread: every change it may have to act on.
+    void Wake() { FSession->Wake(); }
     // Posts fn to the UI thread and returns at once.
     void RunOnUiQueued(std::function<void()> fn);
     bool OnUiThread() const;
     bool MessageOpen() const { return !FMessages.isEmpty(); }
 
-    class TFormEndpoint;
-    std::unique_ptr<TFormEndpoint> UDPSrv;
     TKitSettings FKitSettings;
     TKitHostLookup FKitLookup = SystemKitHostLookup();
     // The kit's host is a name not (yet) looked up: the link stays down, so
     // nothing is driven that could not reach the kit.
     bool FKitAddressMissing = false;
-    std::unique_ptr<TCar> FCar;
-    mutable std::mutex FLabLock; // FLab is replaced on the UI thread while the loop may hold it
-    std::shared_ptr<TLabs> FLab;
-    TPackCar FpktCar;
     std::unique_ptr<TConnectivity> FConnectivityService;
     std::unique_ptr<TZenConnectivity> FConnectivity;
     // Runs the connectivity service and the kit-network checks off the UI
@@ -689,19 +612,8 @@ private:
     bool FFinishing = false;                      // FinishForExit has run
     QString FConfirmText;
     std::function<void()> FConfirmYes;
-    // Programmed-car runs: a serial number that calling off bumps, and the
-    // wait of a move, woken when it is called off.
-    std::atomic<std::uint64_t> FProgCarSerial{0};
-    std::mutex FProgCarLock;
-    std::condition_variable FProgCarWake;
-    std::atomic<enZTrikContext> FStopActivity{ZTRIK_RESERVED}; // active when the loop was stopped
-    // Car off has gone out since the current leave began (reset by a leave
-    // and by any other car mode sent).
-    std::atomic<bool> FCarOffSentInLeave{false};
-    mutable std::mutex FHookLock;
-    std::function<void()> FDriveReadHook;         // guarded by FHookLock
     TKeyFilter *FKeys = nullptr;
     TLabFileActions *FLabFileActions = nullptr;
-    // Last: destroyed first, while everything its passes use still exists.
-    std::unique_ptr<TKitControlLoop> FLoop;
+    // Last: destroyed first (its sending thread reads the window's controls).
+    std::unique_ptr<TKitSession> FSession;
 };

@@ -5,12 +5,6 @@
 
 #include <QTimer>
 
-void TFMain::SetCarMode(TCarTaskMode mode)
-{
-    FCar->FMode = mode;
-    Wake();
-}
-
 void TFMain::SwCarStartSwitch()
 {
     ApplyCarStartState();
@@ -19,21 +13,10 @@ void TFMain::SwCarStartSwitch()
     LbCarStart->SetText(on ? ZTexts::Ativado : ZTexts::Desativado);
     if (!on)
         TrackBarVel->SetEnabled(false);
-    if (SendCmd) {
-        if (on) {
+    if (FSession->LinkUp()) {
+        if (on)
             TrackBarVel->SetEnabled(true);
-            FCar->FMode = ZCAR_MODE_MANUAL;
-            FpktCar.setCommand(SwLabMotSentido->IsChecked() ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE);
-        } else {
-            FCar->FMode = ZCAR_MODE_OFF;
-            // The drive datagram that follows the car-off is a stop, never a
-            // movement.
-            FpktCar.setCommand(CAR_DRIVE_PARADO);
-        }
-        FUpdateCarMode = true;
-        FUpdateCarSettings = true;
-        Wake();
-        ThESPCtlAction(on);
+        FSession->SwitchCar(on, SwLabMotSentido->IsChecked() ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE);
     } else if (on) {
         ShowMessage(ZTexts::ConecteSe);
         QTimer::singleShot(CAR_START_REFUSED_RESET_MS, this, [this] { SwCarStart->SetChecked(false); });
@@ -58,14 +41,12 @@ void TFMain::SetCarCtrlTouch(bool en)
 
 void TFMain::TrackBarSpeedClick()
 {
-    FUpdateCarSettings = true;
-    Wake();
+    FSession->DriveValuesChanged();
 }
 
 void TFMain::TrackBarCurveChange()
 {
-    FUpdateCarSettings = true;
-    Wake();
+    FSession->DriveValuesChanged();
 }
 
 std::uint8_t TFMain::GetTouchMove()
@@ -93,39 +74,17 @@ std::uint8_t TFMain::GetTiltMove()
     return CAR_DRIVE_PARADO; // no tilt source on this platform
 }
 
-void TFMain::CarDriveManual(bool mirror)
+std::uint8_t TFMain::ManualMove()
 {
-    Q_UNUSED(mirror)
-    if (moduloAtivo == ZTRIK_LABMOTOR) {
-        if (LabMotUpdate.exchange(false)) {
-            command = LabMotSentido ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE;
-            last_command = 255;
-        }
-    } else {
-        // While the car is driven the pad works by touch and keys.
-        if (SwTouch->Enabled() || !SwTouch->IsChecked())
-            RunOnUiQueued([this] {
-                SwTouch->SetEnabled(false);
-                SwTouch->SetChecked(true);
-            });
-        // The tilt reading reads no control, so it needs no hand-off to the
-        // UI thread.
-        command = CarCtrlTouch ? GetTouchMove() : GetTiltMove();
-    }
-    std::function<void()> hook;
-    {
-        std::lock_guard lock(FHookLock);
-        hook = FDriveReadHook;
-    }
-    if (hook)
-        hook();
-    const std::uint8_t current = command;
-    if (current == last_command && current != CAR_DRIVE_PARADO)
-        return; // an unchanged movement is not sent again
-    FpktCar.setCommand(current);
-    if (moduloAtivo != ZTRIK_LABPROG)
-        FUpdateCarSettings = true;
-    last_command = current;
+    // While the car is driven the pad works by touch and keys.
+    if (SwTouch->Enabled() || !SwTouch->IsChecked())
+        RunOnUiQueued([this] {
+            SwTouch->SetEnabled(false);
+            SwTouch->SetChecked(true);
+        });
+    // The tilt reading reads no control, so it needs no hand-off to the UI
+    // thread.
+    return CarCtrlTouch ? GetTouchMove() : GetTiltMove();
 }
 
 void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -192,10 +151,4 @@ void TFMain::ReleaseHeldKey()
     KeyCarMove = KEY_MOVE_NONE;
     ShowKeyOnPad();
     Wake();
-}
-
-void TFMain::SetDriveReadHook(std::function<void()> hook)
-{
-    std::lock_guard lock(FHookLock);
-    FDriveReadHook = std::move(hook);
 }

@@ -51,7 +51,7 @@ void TFMain::OpenKitEndpoint()
 bool TFMain::OpenKitEndpointAt(const QHostAddress &address)
 {
     QString error;
-    if (UDPSrv->Udp.open(FKitSettings, address, &error))
+    if (FSession->OpenEndpoint(FKitSettings, address, &error))
         return true;
     qCWarning(lcApp) << "kit endpoint not opened:" << error;
     // The reason names what failed: the local port, the kit's port, ...

@@ -391,7 +391,7 @@ void TFMain::RenumberEvents()
 void TFMain::ReadEventRow()
 {
     std::uint8_t moveTime = ProgCarTime;
-    ReadEventRow(*FDQry, LabType, Fevent, FpktCar, moveTime);
+    ReadEventRow(*FDQry, LabType, Fevent, FEditorMove, moveTime);
     ProgCarTime = moveTime;
 }
 

@@ -2,6 +2,9 @@
 // player's callbacks (the LED and buzzer labs play on the kit), single
 // events, and the programmed-car lab, whose moves the PC times itself.
 //
+// The sends and the programmed moves' timing are the kit session's
+// (UKitSession.h); this file reads the lab file for it.
+//
 // Background readers never share the window's queries or scratch records:
 // the event list sent to the kit, a single event and a programmed run each
 // read with a query and records of their own, so an edit or a single
@@ -42,42 +45,30 @@ void TFMain::LoadLabEvents()
 
     // The kit learns the activity now, whatever the link says; the sends go
     // out from the sending thread.
-    FContext = active;
-    FLoop->Post([this, active] {
-        SendKitByte(*UDPSrv, KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, active);
-        if (active == ZTRIK_LABPROG)
-            SendKitByte(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_MODE, ZCAR_MODE_MANUAL);
-    });
+    FSession->AnnounceLab(active);
 }
 
 void TFMain::RctLabPlayOnceClick()
 {
     if (!RctLabPlayOnce->Enabled())
         return;
-    if (!SendCmd) {
+    if (!FSession->LinkUp()) {
         ShowMessage(ZTexts::ConecteSe);
         return;
     }
     if (moduloAtivo == ZTRIK_LABPROG) {
-        FlagPlayAll = true;
         EnableProgCarControls(false);
-        const std::uint64_t serial = FProgCarSerial.load();
-        FLoop->Post([this, serial] {
-            PlayProgCarFile(serial);
-            RunOnUiQueued([this] { EnableProgCarControls(true); });
-        });
+        FSession->PlayProgCarFile(); // the controls come back with ProgCarRunEnded
         return;
     }
-    if (const auto lab = Lab())
-        lab->PlayOnce();
+    FSession->PlayOnce();
 }
 
 void TFMain::RctLabPlayLoopClick()
 {
     if (!RctLabPlayLoop->Enabled())
         return;
-    if (const auto lab = Lab())
-        lab->PlayLoop();
+    FSession->PlayLoop();
 }
 
 void TFMain::RctLabOutClick()
@@ -91,7 +82,7 @@ void TFMain::LVEventsButtonClick(int row)
 {
     if (!LVEvents->Enabled())
         return;
-    if (!SendCmd) {
+    if (!FSession->LinkUp()) {
         ShowMessage(ZTexts::ConecteSe);
         return;
     }
@@ -110,20 +101,15 @@ void TFMain::LVEventsButtonClick(int row)
         ShowMessage(e.Message());
         return;
     }
-    if (LabType == ZTRIK_LABPROG) {
-        const std::uint64_t serial = FProgCarSerial.load();
-        FLoop->Post([this, move, moveTime, serial] { PlayProgCarMove(move, moveTime, serial); });
-        return;
-    }
-    // The record and the run mode go out from the sending thread, paced
-    // like every other datagram (between two passes of a run under way).
-    if (const auto lab = Lab())
-        FLoop->Post([lab, event] { lab->PlayEvent(event); });
+    if (LabType == ZTRIK_LABPROG)
+        FSession->PlayProgCarMove(move, moveTime);
+    else
+        FSession->PlayEvent(event);
 }
 
-void TFMain::SendLabEvents(std::uint32_t *tEvt)
+void TFMain::ReadLabEvents(const TKitSession::TEachLabEvent &each)
 {
-    *tEvt = 0;
+    // Read on the kit's sending thread, with a query of its own.
     if (!FDatabase)
         return;
     try {
@@ -135,20 +121,12 @@ void TFMain::SendLabEvents(std::uint32_t *tEvt)
         TLabEvent event;
         TPackCar unused;
         std::uint8_t unusedTime = 0;
-        // A stop, a leave or the link going down ends the list at once:
-        // every record costs the kit's pacing, and a long file must not
-        // hold back the stop that follows.
-        const auto lab = Lab();
-        const enZTrikContext active = LabType;
-        const auto goesOn = [&] {
-            return SendCmd && lab && lab->Mode() != ZLAB_MODE_STOP && moduloAtivo == active
-                   && !FLoop->StopRequested();
-        };
+        const enZTrikContext lab = LabType;
         std::vector<std::uint32_t> times;
-        for (query->First(); !query->Eof() && goesOn(); query->Next()) {
-            ReadEventRow(*query, LabType, event, unused, unusedTime);
-            SendKitPacket(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_EVENT, event.ToBytes());
-            *tEvt += event.time;
+        for (query->First(); !query->Eof(); query->Next()) {
+            ReadEventRow(*query, lab, event, unused, unusedTime);
+            if (!each(event))
+                break;
             times.push_back(event.time);
         }
         // The list follows the kit through the events it was sent.
@@ -158,35 +136,9 @@ void TFMain::SendLabEvents(std::uint32_t *tEvt)
     }
 }
 
-void TFMain::ShowLabPlayState(bool state)
+void TFMain::LabStateChanged()
 {
-    // The end of a single run is decided here, on the sending thread: the
-    // stop is flagged at once; the buttons follow on the UI thread.
-    const auto lab = Lab();
-    if (!state) {
-        if (lab)
-            lab->SetMode(ZLAB_MODE_STOP);
-        FUpdateLabMode = true;
-        Wake();
-    }
-    if (lab)
-        lab->SetLabMode(state);
-    if (!OnUiThread()) {
-        RunOnUiQueued([this] { ShowLabButtons(); });
-        return;
-    }
     ShowLabButtons();
-    if (state)
-        ThESPCtlAction(true);
-}
-
-void TFMain::ShowLabLoopState(bool state)
-{
-    Q_UNUSED(state) // the buttons show the player's state when they are drawn
-    if (OnUiThread())
-        ShowLabButtons();
-    else
-        RunOnUiQueued([this] { ShowLabButtons(); });
 }
 
 void TFMain::ShowLabButtons()
@@ -196,7 +148,7 @@ void TFMain::ShowLabButtons()
     // the programmed-car lab's buttons.
     if (!IsLabActivity(moduloAtivo))
         return;
-    const auto lab = Lab();
+    const auto lab = FSession->Lab();
     const bool playing = lab && lab->IsPlaying();
     const bool loop = lab && lab->IsLoop();
     RctLabPlayOnce->SetColor(playing ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
@@ -223,81 +175,30 @@ void TFMain::EnableProgCarControls(bool enable)
     RctLabPlayOnce->SetColor(enable ? COLOR_LAB_IDLE : COLOR_LAB_ACTIVE);
 }
 
-void TFMain::PlayProgCarFile(std::uint64_t serial)
+void TFMain::ReadProgCarMoves(const TKitSession::TEachMove &each)
 {
+    // Read on the kit's sending thread, with a query of its own.
     try {
-        if (FDatabase) {
-            const std::unique_ptr<TFDQuery> query = FDatabase->getFDQuery();
-            if (query) {
-                TQueryCloser closer{query.get()};
-                FindIdByNumber(*query, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
-                TLabEvent unused;
-                TPackCar move;
-                std::uint8_t moveTime = 0;
-                int row = 0;
-                for (query->First(); !query->Eof(); query->Next(), ++row) {
-                    ReadEventRow(*query, ZTRIK_LABPROG, unused, move, moveTime);
-                    // The list shows the move being driven (rows in the same order).
-                    RunOnUiQueued([this, row] { LVEvents->SetPlaying(row); });
-                    if (!PlayProgCarMove(move, moveTime, serial))
-                        break;
-                }
-            }
+        if (!FDatabase)
+            return;
+        const std::unique_ptr<TFDQuery> query = FDatabase->getFDQuery();
+        if (!query)
+            return;
+        TQueryCloser closer{query.get()};
+        FindIdByNumber(*query, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
+        TLabEvent unused;
+        TPackCar move;
+        std::uint8_t moveTime = 0;
+        int row = 0;
+        for (query->First(); !query->Eof(); query->Next(), ++row) {
+            ReadEventRow(*query, ZTRIK_LABPROG, unused, move, moveTime);
+            // The list shows the move being driven (rows in the same order).
+            RunOnUiQueued([this, row] { LVEvents->SetPlaying(row); });
+            if (!each(move, moveTime))
+                break;
         }
     } catch (const EDatabaseError &e) {
         ShowMessage(e.Message());
     }
     RunOnUiQueued([this] { LVEvents->SetPlaying(-1); });
-    FlagPlayAll = false;
-}
-
-bool TFMain::PlayProgCarMove(const TPackCar &move, std::uint8_t moveTime, std::uint64_t serial)
-{
-    const auto calledOff = [&] { return FProgCarSerial.load() != serial; };
-    if (calledOff())
-        return false;
-    FpktCar.setCommand(move.command());
-    FpktCar.setSpeed(move.speed());
-    FpktCar.setCurve(move.curve());
-    ProgCarTime = moveTime;
-    const auto beforeSend = std::chrono::steady_clock::now();
-    const std::uint64_t sentBefore = UDPSrv->Sent.load();
-    SendCarSettingsFor(ZTRIK_LABPROG);
-    // Counted from the end of the drive command's send pause, as the pause
-    // was meant to end: a pause that overslept must not lengthen the move.
-    // The thread sleeps until then (or until the run is called off).
-    const bool sent = UDPSrv->Sent.load() != sentBefore;
-    const auto start = sent ? beforeSend + KIT_SEND_PAUSE : std::chrono::steady_clock::now();
-    const auto end = start + PROG_CAR_UNIT * moveTime;
-    {
-        std::unique_lock lock(FProgCarLock);
-        FProgCarWake.wait_until(lock, end, calledOff);
-    }
-    cpu_time_used = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                    / std::chrono::duration<double>(PROG_CAR_UNIT);
-    cpu_time_used = 0;
-    if (calledOff())
-        return false; // the leave's stop follows at once
-    FpktCar.setCommand(CAR_DRIVE_PARADO);
-    SendCarSettingsFor(ZTRIK_LABPROG);
-    return true;
-}
-
-void TFMain::CancelProgCar()
-{
-    {
-        std::lock_guard lock(FProgCarLock);
-        FProgCarSerial.fetch_add(1);
-    }
-    FProgCarWake.notify_all();
-}
-
-void TFMain::StopProgCar()
-{
-    CancelProgCar();
-    FLoop->Post([this] {
-        FpktCar.setCommand(CAR_DRIVE_PARADO);
-        FillCarSettings(ZTRIK_LABPROG);
-        SendKitPacket(*UDPSrv, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, FpktCar.ToBytes());
-    });
 }

@@ -97,8 +97,8 @@ void TFMain::LoadCar(enListBoxMenu tipo)
             TrackBarSD->SetFrequency(1);
             TrackBarAF->SetFrequency(1);
             LytCarGarra->Show();
-            FCar->UpdateServo(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
-                              static_cast<std::uint32_t>(TrackBarSD->IntValue()));
+            FSession->SetServoPair(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
+                                   static_cast<std::uint32_t>(TrackBarSD->IntValue()));
             TabMain->SetActiveTab(TAB_MENU_SWITCH);
             break;
         case INTELIGENTE:
@@ -125,21 +125,11 @@ void TFMain::LoadLab(enZTrikContext a)
     LabType = a;
     moduloAtivo = a;
     ShowLabFileEditor(false);
-    NewLabPlayer();
+    FSession->NewLabPlayer();
     if (a == ZTRIK_LABPROG)
-        SetCarMode(ZCAR_MODE_MANUAL);
+        FSession->SetCarMode(ZCAR_MODE_MANUAL);
     LoadLabFileList(a);
     ChangeTabLabFiles();
-}
-
-void TFMain::NewLabPlayer()
-{
-    auto lab = std::make_shared<TLabs>(
-        *UDPSrv, [this](std::uint32_t *tEvt) { SendLabEvents(tEvt); },
-        [this](bool state) { ShowLabPlayState(state); },
-        [this](bool state) { ShowLabLoopState(state); });
-    std::lock_guard lock(FLabLock);
-    FLab = std::move(lab);
 }
 
 void TFMain::GoBack()
@@ -164,15 +154,13 @@ void TFMain::GoBack()
     if (TabMain->ActiveTab() != TAB_MENU) {
         ExitModulo();
     } else {
-        ThESPCtlAction(false);
+        FSession->StopRun();
         emit CloseRequested();
     }
 }
 
 void TFMain::ExitModulo()
 {
-    // A programmed run sends nothing more: the leave's stop is the last word.
-    CancelProgCar();
     LVMngr.action = LVACT_NONE; // Delete must not reach an event left behind
     LayoutAcel->Hide();
     PanelVertical->Hide();
@@ -180,22 +168,8 @@ void TFMain::ExitModulo()
     PanelHorizontal->Show();
     ToolBarCmd->Show();
     SetMenuView(true, false);
-    const enZTrikContext active = moduloAtivo;
-    const std::shared_ptr<TLabs> lab = IsLabActivity(active) ? Lab() : nullptr;
-    FCarOffSentInLeave = false;
-    if (IsCarActivity(active)) {
-        FCar->Exit();
-        Wake();
-    } else if (lab) {
-        lab->Exit(); // a list being sent ends at its next record
-    }
-    // The lab stop, car off and a stop go out from the sending thread after
-    // the loop's last pass (in that order, as if sent here), so the window
-    // never waits for the kit's pacing.
-    if (EspState == ESP_IS_CONNECTED && SendCmd)
-        StopControlLoop([this, active, lab] { SendLeaveDatagrams(active, lab); });
-    else
-        ThESPCtlAction(false);
+    // Whatever runs on the kit stops (a programmed run is called off first).
+    FSession->Leave(moduloAtivo);
     if (TabMain->ActiveTab() != TAB_MENU)
         ChangeTabMenu();
 }

@@ -13,8 +13,8 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
 {
     moduloAtivo = ZTRIK_SENSECAR;
     SwSenseEnable->SetChecked(false);
-    SwSenseMode->SetChecked(!FCar->IsSegueLinha());
-    SwSenseType->SetChecked(!FCar->IsLDRSingle());
+    SwSenseMode->SetChecked(!FSession->Car().IsSegueLinha());
+    SwSenseType->SetChecked(!FSession->Car().IsLDRSingle());
     LytSenseEnable->Show();
     LytSenseMode->Show();
     SwSenseEnable->SetChecked(false);
@@ -25,10 +25,10 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
     if (tipo == LDR) {
         LytSenseType->Show();
         LbSenseMode->SetText(ZTexts::SegueLuz);
-        FCar->SenseInit(SENSE_CAR_LDR);
+        FSession->Car().SenseInit(SENSE_CAR_LDR);
     } else {
         LbSenseMode->SetText(ZTexts::SegueLinha);
-        FCar->SenseInit(SENSE_CAR_IRD);
+        FSession->Car().SenseInit(SENSE_CAR_IRD);
     }
     // The rows stack in their column under the touch row.
     TabMain->SetActiveTab(TAB_MENU_SWITCH);
@@ -37,13 +37,13 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
 void TFMain::SetGarraMode(bool on)
 {
     if (on) {
-        SetCarMode(ZCAR_MODE_GRIPPER);
+        FSession->SetCarMode(ZCAR_MODE_GRIPPER);
         SetMenuView(false, true);
         LayoutAcel->Hide();
         LytCarExp->Show();
         SwTouch->SetEnabled(false);
     } else {
-        SetCarMode(ZCAR_MODE_MANUAL);
+        FSession->SetCarMode(ZCAR_MODE_MANUAL);
         // The pad comes back only where the arm panel had replaced it: not
         // over the page of the activity being entered.
         if (moduloAtivo == ZTRIK_EXPLORADOR)
@@ -64,10 +64,10 @@ void TFMain::SetInteliMode(bool on)
     if (on) {
         SetMenuView(false, true);
         TrackBarSpeed->SetValue(100);
-        SetCarMode(ZCAR_MODE_SMART);
+        FSession->SetCarMode(ZCAR_MODE_SMART);
         LbInteliMode->SetText(ZTexts::ModoInteligente);
     } else {
-        SetCarMode(ZCAR_MODE_MANUAL);
+        FSession->SetCarMode(ZCAR_MODE_MANUAL);
         LbInteliMode->SetText(ZTexts::ModoManual);
     }
 }
@@ -81,7 +81,7 @@ void TFMain::SwSenseEnableSwitch()
 {
     const bool c = SwSenseEnable->IsChecked();
     LbSenseEnable->SetText(c ? ZTexts::SensorOn : ZTexts::SensorOff);
-    FCar->EnableSenseMode(c);
+    FSession->Car().EnableSenseMode(c);
     LytTouch->SetEnabled(!c);
     LayoutAcel->SetEnabled(!c);
     Wake();
@@ -94,8 +94,8 @@ void TFMain::SwSenseModeSwitch()
         LbSenseMode->SetText(c ? ZTexts::RejeitaLuz : ZTexts::SegueLuz);
     else
         LbSenseMode->SetText(c ? ZTexts::RejeitaLinha : ZTexts::SegueLinha);
-    FCar->SetSenseModeSegue(!c);
-    FCar->EnableSenseMode(SwSenseEnable->IsChecked());
+    FSession->Car().SetSenseModeSegue(!c);
+    FSession->Car().EnableSenseMode(SwSenseEnable->IsChecked());
     Wake();
 }
 
@@ -103,16 +103,15 @@ void TFMain::SwSenseTypeSwitch()
 {
     const bool c = SwSenseType->IsChecked();
     LbSenseType->SetText(c ? ZTexts::Duplo : ZTexts::Simples);
-    FCar->SetSenseTypeSingle(!c);
-    FCar->EnableSenseMode(SwSenseEnable->IsChecked());
+    FSession->Car().SetSenseTypeSingle(!c);
+    FSession->Car().EnableSenseMode(SwSenseEnable->IsChecked());
     Wake();
 }
 
 void TFMain::TrackBarAFChange()
 {
-    FCar->UpdateServo(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
-                      static_cast<std::uint32_t>(TrackBarSD->IntValue()));
-    Wake();
+    FSession->SetServoPair(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
+                           static_cast<std::uint32_t>(TrackBarSD->IntValue()));
 }
 
 void TFMain::TrackBarSDChange()
@@ -137,8 +136,7 @@ void TFMain::LoadLabMotor()
     LabelVelMotor->SetText(QString::number(TrackBarVel->IntValue()));
     // The direction follows the switch as the page shows it, so flag,
     // switch and label always agree.
-    LabMotSentido = SwLabMotSentido->IsChecked();
-    LabMotUpdate = true;
+    FSession->SetMotorDirection(SwLabMotSentido->IsChecked());
     ResetSwitchLayout();
     TabMain->SetActiveTab(TAB_MENU_SWITCH);
     Wake();
@@ -147,8 +145,7 @@ void TFMain::LoadLabMotor()
 void TFMain::SwLabMotSentidoSwitch()
 {
     const bool c = SwLabMotSentido->IsChecked();
-    LabMotSentido = c;
-    LabMotUpdate = true;
+    FSession->SetMotorDirection(c);
     LbLabMotSentido->SetText(c ? ZTexts::SentidoAntiHorario : ZTexts::SentidoHorario);
     Wake();
 }
@@ -156,9 +153,7 @@ void TFMain::SwLabMotSentidoSwitch()
 void TFMain::TrackBarVelChange()
 {
     const int speed = TrackBarVel->IntValue();
-    FpktCar.setSpeed(static_cast<std::uint16_t>(speed));
     LabelVelMotor->SetText(QString::number(speed));
-    LabMotUpdate = true;
-    Wake();
+    FSession->SetMotorSpeed(static_cast<std::uint16_t>(speed));
 }
 

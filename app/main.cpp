@@ -115,12 +115,7 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     form.AttachWindow(window);
-    // The application ends with its main window, whatever else is still
-    // open (the virtual kit's window, the firmware window).
-    QObject::connect(window, &QWindow::visibleChanged, app.get(), [](bool visible) {
-        if (!visible)
-            QCoreApplication::quit();
-    }, Qt::QueuedConnection);
+    QuitWithMainWindow(window);
     if (virtualKit)
         virtualKit->ShowWindow(engine, window);
 

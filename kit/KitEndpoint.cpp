@@ -162,7 +162,8 @@ TKitSettings TKitSettings::fromSettings(const QSettings &settings)
 
 void TKitEndpoint::PauseAfterSend(std::chrono::milliseconds pause)
 {
-    std::this_thread::sleep_for(pause);
+    // To an absolute deadline: a sleep cut short by a signal ends on time.
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + pause);
 }
 
 // ---------------------------------------------------------------------------

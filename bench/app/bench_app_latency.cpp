@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
     form.SetDatabase(database.get());
     form.FormShow();
     // The link comes up once the connectivity check has answered.
-    if (!WaitUntil([&] { return bool(form.SendCmd); })) {
+    if (!WaitUntil([&] { return bool(form.Session().LinkUp()); })) {
         std::fprintf(stderr, "the link to the kit did not come up\n");
         return 1;
     }
@@ -130,8 +130,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < presses; ++i) {
         const std::uint16_t expected = key == Qt::Key_Right ? CAR_DRIVE_FRENTE_DIREITA : CAR_DRIVE_FRENTE;
         // The pause after the last send is over once a further pass has ended.
-        const auto passes = form.PassCount();
-        WaitUntil([&] { return form.PassCount() >= passes + 1; });
+        const auto passes = form.Session().PassCount();
+        WaitUntil([&] { return form.Session().PassCount() >= passes + 1; });
         monitor.clear();
         const qint64 t0 = NowNs();
         Key(form, QEvent::KeyPress, key);
@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     // The link down: the loop runs and has nothing to send.
     wifi->SetSSID(QStringLiteral("Escritorio"));
     wifi->RaiseChange();
-    WaitUntil([&] { return !form.SendCmd; });
+    WaitUntil([&] { return !form.Session().LinkUp(); });
     RunEventLoop(300);
     monitor.clear();
     const double idleLinkDown = MeasureCpu(10000);
@@ -175,7 +175,7 @@ int main(int argc, char *argv[])
     // Arm and gripper control with unchanged servos: nothing to send either.
     wifi->SetSSID(QStringLiteral("ZTRIK_BENCH"));
     wifi->RaiseChange();
-    WaitUntil([&] { return bool(form.SendCmd); });
+    WaitUntil([&] { return bool(form.Session().LinkUp()); });
     form.GoBack();
     form.LVMenuItemClickEx(EXPLORADOR);
     WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; });

@@ -189,7 +189,7 @@ struct TBench {
                 loop.quit();
         };
         QObject::connect(&Monitor, &TKitMonitor::datagramReceived, &scope, check);
-        QObject::connect(&Form, &TFMain::LoopEnded, &scope, check);
+        QObject::connect(&Form.Session(), &TKitSession::RunEnded, &scope, check);
         QObject::connect(Form.RctLabPlayOnce, &TControl::enabledChanged, &scope, check);
         QObject::connect(Form.RctLabPlayOnce, &TButtonCtl::textChanged, &scope, check);
         QObject::connect(Form.TimerLock, &QTimer::timeout, &scope, check);
@@ -252,7 +252,7 @@ struct TBench {
     void Quiet()
     {
         Settle(300);
-        if (!WaitUntil([&] { return !Form.LoopRunning() && !Form.ProgCarRunning(); }, 10000, 5))
+        if (!WaitUntil([&] { return !Form.Session().LoopRunning() && !Form.Session().ProgCarRunning(); }, 10000, 5))
             Fail("the kit's sending thread did not come to rest");
         Settle(300);
         Arrivals.Clear();
@@ -286,12 +286,12 @@ double LedRun(TBench &b, const std::vector<int> &times, TRunCpu *cpu = nullptr)
     QElapsedTimer wall;
     wall.start();
     bool ended = false;
-    const auto conn = QObject::connect(&b.Form, &TFMain::LoopEnded, &b.Form, [&] { ended = true; });
+    const auto conn = QObject::connect(&b.Form.Session(), &TKitSession::RunEnded, &b.Form, [&] { ended = true; });
     b.Form.RctLabPlayOnceClick();
     int expectedMs = 0;
     for (int t : times)
         expectedMs += t;
-    const bool done = b.WaitUntil([&] { return ended && !b.Form.LoopRunning(); }, expectedMs + 10000);
+    const bool done = b.WaitUntil([&] { return ended && !b.Form.Session().LoopRunning(); }, expectedMs + 10000);
     const double cpuUsed = CpuSeconds() - cpu0;
     const double wallS = wall.nsecsElapsed() / 1e9;
     QObject::disconnect(conn);
@@ -344,10 +344,10 @@ std::vector<double> ProgRun(TBench &b, const std::vector<TMove> &moves, TRunCpu 
     QElapsedTimer wall;
     wall.start();
     b.Form.RctLabPlayOnceClick();
-    if (!b.Form.ProgCarRunning())
+    if (!b.Form.Session().ProgCarRunning())
         Fail("the programmed run did not start");
     const bool done = b.WaitUntil(
-        [&] { return !b.Form.ProgCarRunning() && b.Form.RctLabPlayOnce->Enabled(); },
+        [&] { return !b.Form.Session().ProgCarRunning() && b.Form.RctLabPlayOnce->Enabled(); },
         int(totalMs) + 10000);
     const double cpuUsed = CpuSeconds() - cpu0;
     const double wallS = wall.nsecsElapsed() / 1e9;
@@ -454,7 +454,7 @@ int main(int argc, char *argv[])
     form.SetDatabase(database.get());
     form.FormShow();
     TBench b{monitor, arrivals, form};
-    if (!b.WaitUntil([&] { return bool(form.SendCmd); }, 5000, 5))
+    if (!b.WaitUntil([&] { return bool(form.Session().LinkUp()); }, 5000, 5))
         Fail("the link to the kit did not come up");
 
     // LED: ten single runs of a three-event file.

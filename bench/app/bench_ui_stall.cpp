@@ -186,7 +186,7 @@ bool StartCar(TFMain &form, TKitMonitor &monitor)
                 return true;
         return false;
     };
-    return WaitUntil(driving, 5000) && form.LoopRunning();
+    return WaitUntil(driving, 5000) && form.Session().LoopRunning();
 }
 
 // One measured step: the handler, then the event loop until the control
@@ -199,7 +199,7 @@ void MeasureStep(TScenario &scenario, THeartbeat &heartbeat, TFMain &form, bool 
     call.start();
     handler();
     const double handlerMs = call.nsecsElapsed() / 1e6;
-    if (waitLoopEnd && !WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS))
+    if (waitLoopEnd && !WaitUntil([&] { return !form.Session().LoopRunning(); }, LOOP_END_TIMEOUT_MS))
         ++scenario.loopNotEnded;
     scenario.handlerMs.push_back(handlerMs);
     scenario.stallMs.push_back(heartbeat.Disarm());
@@ -463,7 +463,7 @@ int main(int argc, char *argv[])
         MeasureStep(active, heartbeat, form, false,
                     [&] { form.ApplicationStateChanged(Qt::ApplicationActive); });
         // The link is checked again on the link thread: wait for its answer.
-        if (!WaitUntil([&] { return bool(form.SendCmd); }, DATAGRAM_TIMEOUT_MS)) {
+        if (!WaitUntil([&] { return bool(form.Session().LinkUp()); }, DATAGRAM_TIMEOUT_MS)) {
             std::fprintf(stderr, "the link did not come back on activation (round %d)\n", i + 1);
             return 1;
         }
@@ -495,7 +495,7 @@ int main(int argc, char *argv[])
         RunEventLoop(SETTLE_MS);
     }
     form.GoBack();
-    if (!WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
+    if (!WaitUntil([&] { return !form.Session().LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
         std::fprintf(stderr, "the control thread did not end after driving\n");
         return 1;
     }
@@ -512,7 +512,7 @@ int main(int argc, char *argv[])
         ledRunMs += time;
     for (int i = 0; i < LAB_ROUNDS; ++i) {
         RunEventLoop(SETTLE_MS);
-        if (!WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
+        if (!WaitUntil([&] { return !form.Session().LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
             std::fprintf(stderr, "the control thread did not come to rest (round %d)\n", i + 1);
             return 1;
         }
@@ -521,13 +521,13 @@ int main(int argc, char *argv[])
         call.start();
         form.RctLabPlayOnceClick();
         ledRun.handlerMs.push_back(call.nsecsElapsed() / 1e6);
-        const bool started = WaitUntil([&] { return form.LoopRunning(); }, 1000);
-        if (!started || !WaitUntil([&] { return !form.LoopRunning(); }, ledRunMs + LOOP_END_TIMEOUT_MS))
+        const bool started = WaitUntil([&] { return form.Session().LoopRunning(); }, 1000);
+        if (!started || !WaitUntil([&] { return !form.Session().LoopRunning(); }, ledRunMs + LOOP_END_TIMEOUT_MS))
             ++ledRun.loopNotEnded;
         ledRun.stallMs.push_back(heartbeat.Disarm());
     }
     form.GoBack();
-    if (!WaitUntil([&] { return !form.LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
+    if (!WaitUntil([&] { return !form.Session().LoopRunning(); }, LOOP_END_TIMEOUT_MS)) {
         std::fprintf(stderr, "the control thread did not end after the LED runs\n");
         return 1;
     }

@@ -14,7 +14,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+
+// What the tests read of a kit session's pending state, and a gesture put
+// exactly where the sending thread has read the movement and not yet stored
+// it.
+class TKitSessionProbe
+{
+public:
+    static bool DriveUpdatePending(const TKitSession &session) { return session.FUpdateCarSettings; }
+    static bool LabModeUpdatePending(const TKitSession &session) { return session.FUpdateLabMode; }
+    static bool MotorReverse(const TKitSession &session) { return session.FLabMotReverse; }
+    // `after` runs on the sending thread with each movement read. Only while
+    // no run of passes is on (the passes read the inputs unguarded).
+    static void AfterMoveRead(TKitSession &session, std::function<void(std::uint8_t move)> after)
+    {
+        auto read = session.FInputs.manualMove;
+        session.FInputs.manualMove = [read, after] {
+            const std::uint8_t move = read();
+            after(move);
+            return move;
+        };
+    }
+};
 
 inline constexpr const char *KIT_SSID = "ZTRIK_TEST";
 inline constexpr const char *OTHER_SSID = "Escritorio";
@@ -92,7 +116,7 @@ public:
     // Waits for the link to be up (the status bar reads "Conectado").
     bool WaitForLink()
     {
-        return QTest::qWaitFor([this] { return Form->SendCmd && Form->LabelStatus->Text() == QLatin1String("Conectado"); },
+        return QTest::qWaitFor([this] { return Form->Session().LinkUp() && Form->LabelStatus->Text() == QLatin1String("Conectado"); },
                                5000);
     }
 
@@ -163,8 +187,8 @@ public:
     {
         // Sends still queued on the sending thread (a leave's stop, paced
         // 100 ms behind the one before) go out first.
-        if (!Form->LoopRunning())
-            (void)Form->WaitSendsDone(5000);
+        if (!Form->Session().LoopRunning())
+            (void)Form->Session().WaitSendsDone(std::chrono::milliseconds(5000));
         const bool arrived = SendMarker() >= 0;
         Monitor.clear();
         return arrived;

@@ -481,7 +481,7 @@ void TstLabPages::ledRunOnTheWire()
     f.AddEvent([&] { f.Form->SBLedTime->SetValue(1000); f.Form->SBLedFreq->SetValue(4); });
     f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); f.Form->CBLedColor->userSelect(2); });
 
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     // The list follows the kit: each event is the playing row in turn.
     QList<int> played;
     QObject::connect(f.Form->LVEvents, &TListViewModel::playingChanged, f.Form.get(),
@@ -521,14 +521,14 @@ void TstLabPages::loopRunsUntilStop()
     QCOMPARE(f.Sent(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     // Well past the events' 500 ms (the timed loop looks every 10 ms), the
     // loop goes on.
-    const std::uint64_t passes = f.Form->PassCount();
-    QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 150, std::chrono::seconds(30)));
+    const std::uint64_t passes = f.Form->Session().PassCount();
+    QVERIFY(f.Form->Session().ControlLoop().WaitPasses(passes + 150, std::chrono::seconds(30)));
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
-    QVERIFY(f.Form->LoopRunning());
+    QVERIFY(f.Form->Session().LoopRunning());
     QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     f.Monitor.clear();
 
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     f.Form->RctLabPlayOnceClick(); // STOP
     QVERIFY(ended.wait(10000));
     QCOMPARE(f.Arrived(), (QStringList{"LAB_STOP", "LAB_STOP"}));
@@ -571,7 +571,7 @@ void TstLabPages::leavingARunningLabStopsIt()
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     }
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 10000);
     QCOMPARE(f.Arrived(), (QStringList{"LAB_STOP", "OFF", "DRIVE 0 100 100"}));
 }
 
@@ -582,12 +582,12 @@ void TstLabPages::runEndedWithoutLinkLeavesNextRunWhole()
     QVERIFY(f.OpenNewFile(LAB_LED, "Sem sinal"));
     f.AddEvent(); // 500 ms
     QVERIFY(f.Drain());
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.WaitFor(2));
     // The run ends by itself while the PC is off the kit's network.
     f.SetLink(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SendCmd, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LinkUp(), 5000);
     QVERIFY(ended.wait(10000));
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
     f.SetLink(true);
@@ -599,9 +599,9 @@ void TstLabPages::runEndedWithoutLinkLeavesNextRunWhole()
     f.Form->RctLabPlayLoopClick();
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.WaitFor(2));
-    const std::uint64_t passes = f.Form->PassCount();
-    QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 100, std::chrono::seconds(30)));
-    QVERIFY(f.Form->LoopRunning());
+    const std::uint64_t passes = f.Form->Session().PassCount();
+    QVERIFY(f.Form->Session().ControlLoop().WaitPasses(passes + 100, std::chrono::seconds(30)));
+    QVERIFY(f.Form->Session().LoopRunning());
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
     QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     f.Monitor.clear();
@@ -630,7 +630,7 @@ void TstLabPages::stopOrLeaveCutsALongListShort()
     for (int i = 0; i < EVENTS; ++i)
         f.AddEvent();
     QVERIFY(f.Drain());
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.WaitFor(3));
 
@@ -638,7 +638,7 @@ void TstLabPages::stopOrLeaveCutsALongListShort()
         f.Form->RctLabOutClick();
     else
         f.Form->RctLabPlayOnceClick(); // STOP
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 10000);
     const QStringList wire = f.Arrived();
     // The list ends at the record under way; the kit never hears of the run.
     const auto records = std::count_if(wire.cbegin(), wire.cend(),
@@ -664,7 +664,7 @@ void TstLabPages::singleEventPlay()
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Arrived(), (QStringList{"EVENT 2 2 700 1060", "LAB_MODE 2"}));
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), play); // no button changes
-    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(!f.Form->Session().LoopRunning());
 }
 
 void TstLabPages::singleEventDuringRunKeepsRunIntact()
@@ -679,7 +679,7 @@ void TstLabPages::singleEventDuringRunKeepsRunIntact()
 
     // While the run sends its records, the user plays one event and edits
     // another: the run's records stay whole and in order.
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     f.Form->RctLabPlayOnceClick();
     f.Form->LVEventsButtonClick(2);
     f.Form->CBLedColor->userSelect(0);
@@ -714,14 +714,14 @@ void TstLabPages::linkDownSendsNothing()
     f.AddEvent();
     QVERIFY(f.Drain());
     f.SetLink(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SendCmd, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LinkUp(), 5000);
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
     f.Form->RctLabPlayOnceClick();
     f.Form->LVEventsButtonClick(0);
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 2, 5000);
     QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
-    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(!f.Form->Session().LoopRunning());
     QVERIFY(f.NothingSentSinceClear());
 }
 
@@ -746,7 +746,7 @@ void TstLabPages::programmedCarEntryAndRun()
     QObject::connect(f.Form->LVEvents, &TListViewModel::playingChanged, f.Form.get(),
                      [&] { played << f.Form->LVEvents->Playing(); });
     f.Form->RctLabPlayOnceClick();
-    QVERIFY(f.Form->ProgCarRunning());
+    QVERIFY(f.Form->Session().ProgCarRunning());
     // The list is locked while it plays: Delete removes nothing and unlocks
     // nothing.
     f.Key(QEvent::KeyPress, Qt::Key_Delete);
@@ -760,7 +760,7 @@ void TstLabPages::programmedCarEntryAndRun()
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
     f.Form->RctLabPlayOnceClick(); // disabled: nothing
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 15000);
-    QVERIFY(!f.Form->ProgCarRunning());
+    QVERIFY(!f.Form->Session().ProgCarRunning());
     QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
     QVERIFY(f.Form->LVEvents->Enabled());
     QTRY_COMPARE_WITH_TIMEOUT(played, (QList<int>{0, 1, -1}), 5000); // the move being driven, in turn
@@ -814,9 +814,9 @@ void TstLabPages::leavingCallsProgrammedRunOff()
         f.Key(QEvent::KeyRelease, Qt::Key_Escape);
     }
     QCOMPARE(f.Form->TabMain->ActiveTab(), page);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->ProgCarRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().ProgCarRunning(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 5000);
-    QVERIFY(f.Form->ControlLoop().WaitIdle(std::chrono::seconds(5)));
+    QVERIFY(f.Form->Session().ControlLoop().WaitIdle(std::chrono::seconds(5)));
     QCOMPARE(f.Arrived(), wire);
 }
 
@@ -957,14 +957,14 @@ void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
     f.Form->MessageAccepted();
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
     f.Form->SwCarStart->SetChecked(true);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().LoopRunning(), 5000);
     f.Key(QEvent::KeyPress, Qt::Key_Up);
-    auto passes = f.Form->PassCount();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->PassCount() >= passes + 3, 5000);
+    auto passes = f.Form->Session().PassCount();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().PassCount() >= passes + 3, 5000);
     f.Key(QEvent::KeyRelease, Qt::Key_Up);
     f.Form->SwCarStart->SetChecked(false);
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
 
     QVERIFY(f.OpenNewFile(LAB_LED, "Mudo"));

@@ -76,7 +76,7 @@ void TstMainForm::startsOnMenuWithFoldersAndLink()
     QVERIFY(f.Form->Query() && f.Form->QueryAux());
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
     QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"));
-    QVERIFY(f.Form->SendCmd);
+    QVERIFY(f.Form->Session().LinkUp());
     QVERIFY(f.Form->LbVersionInfo->Text().startsWith(QStringLiteral("Versão: ")));
     QCOMPARE(f.Form->LVMenu->Count(), 9);
     const QStringList texts{"EXPLORADOR", "INTELIGENTE", "SUMO", "SEGUIDOR DE LINHA",
@@ -121,7 +121,7 @@ void TstMainForm::menuDispatch()
 
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    const auto labBefore = f.Form->Lab();
+    const auto labBefore = f.Form->Session().Lab();
     QVERIFY(f.OpenRow(row, page));
     QCOMPARE(int(f.Form->moduloAtivo), modulo);
     QVERIFY(f.Form->BtBack->Visible());
@@ -136,10 +136,10 @@ void TstMainForm::menuDispatch()
     }
     if (page == TAB_LAB_FILES) {
         QCOMPARE(int(f.Form->LabType), modulo);
-        QVERIFY(f.Form->Lab() != labBefore); // a fresh player per lab entry
+        QVERIFY(f.Form->Session().Lab() != labBefore); // a fresh player per lab entry
     }
     if (row == 8)
-        QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+        QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QVERIFY(!f.Form->SwCarStart->IsChecked());
     // Entering an activity sends nothing by itself.
     QVERIFY(f.NothingSentSinceClear());
@@ -149,9 +149,9 @@ void TstMainForm::explorerHandsServoPositions()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QCOMPARE(f.Form->Car()->Servo(), (TPackServo{0, 0}));
+    QCOMPARE(f.Form->Session().Car().Servo(), (TPackServo{0, 0}));
     QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
-    QCOMPARE(f.Form->Car()->Servo(), (TPackServo{90, 90})); // gripper, arm
+    QCOMPARE(f.Form->Session().Car().Servo(), (TPackServo{90, 90})); // gripper, arm
     QCOMPARE(f.Form->TrackBarSD->Frequency(), 1.0);
     QCOMPARE(f.Form->TrackBarAF->Frequency(), 1.0);
     QVERIFY(f.NothingSentSinceClear());
@@ -226,7 +226,7 @@ void TstMainForm::exitModuloSends()
     QVERIFY(f.OpenRow(row, page));
     f.Form->GoBack();
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_OFF));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_OFF));
     if (!linkUp) {
         QVERIFY(f.NothingSentSinceClear());
         return;
@@ -248,12 +248,12 @@ void TstMainForm::smartModeAndStartSwitchChain()
     QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Ativado"));
     QVERIFY(f.Form->LytInteliMode->Enabled());
     QVERIFY(f.Form->LayoutAcel->Enabled());
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
-    QVERIFY(f.Form->LoopRunning());
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
+    QVERIFY(f.Form->Session().LoopRunning());
 
     f.Form->TrackBarSpeed->SetValue(40);
     f.Form->SwInteliMode->SetChecked(true);
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_SMART));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_SMART));
     QCOMPARE(f.Form->TrackBarSpeed->Value(), 100.0);
     QVERIFY(!f.Form->LayoutAcel->Enabled());
     QVERIFY(f.Form->LayoutAcel->Visible());
@@ -267,10 +267,10 @@ void TstMainForm::smartModeAndStartSwitchChain()
     QVERIFY(!f.Form->SwInteliMode->IsChecked());
     QCOMPARE(f.Form->LbInteliMode->Text(), QStringLiteral("Modo manual"));
     QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_OFF));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_OFF));
     QVERIFY(!f.Form->LytInteliMode->Enabled());
     QVERIFY(!f.Form->LayoutAcel->Enabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     // The last changes reached the kit before the loop ended: the car off
     // and a stop (never a movement).
     const QStringList tail = f.Sent().mid(beforeOff);
@@ -313,18 +313,18 @@ void TstMainForm::sensorModes()
     f.Form->SwSenseMode->SetChecked(rejeita);
     if (row == LDR)
         f.Form->SwSenseType->SetChecked(duplo);
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QCOMPARE(f.Form->LbSenseMode->Text(), modeText);
     QCOMPARE(f.Form->LbSenseType->Text(), duplo ? QStringLiteral("Duplo") : QStringLiteral("Simples"));
 
     f.Form->SwSenseEnable->SetChecked(true);
-    QCOMPARE(int(f.Form->Car()->FMode), mode);
+    QCOMPARE(int(f.Form->Session().Car().FMode), mode);
     QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor ON"));
     QVERIFY(!f.Form->LytTouch->Enabled());
     QVERIFY(!f.Form->LayoutAcel->Enabled());
 
     f.Form->SwSenseEnable->SetChecked(false);
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor OFF"));
     QVERIFY(f.Form->LytTouch->Enabled());
     QVERIFY(f.Form->LayoutAcel->Enabled());
@@ -339,7 +339,7 @@ void TstMainForm::lineFollowerAfterLightFollower()
     f.Form->SwSenseMode->SetChecked(true);
     f.Form->SwSenseType->SetChecked(true);
     f.Form->SwSenseEnable->SetChecked(true);
-    QCOMPARE(int(f.Form->Car()->FMode), 8);
+    QCOMPARE(int(f.Form->Session().Car().FMode), 8);
     f.Form->GoBack();
 
     QVERIFY(f.OpenRow(INFRARED, TAB_MENU_SWITCH));
@@ -350,7 +350,7 @@ void TstMainForm::lineFollowerAfterLightFollower()
     QVERIFY(!f.Form->LytSenseType->Visible());
     f.Form->SwCarStart->SetChecked(true);
     f.Form->SwSenseEnable->SetChecked(true);
-    QCOMPARE(int(f.Form->Car()->FMode), 3);
+    QCOMPARE(int(f.Form->Session().Car().FMode), 3);
 }
 
 void TstMainForm::smartCarKeyDriveOnTheWire()
@@ -366,8 +366,8 @@ void TstMainForm::smartCarKeyDriveOnTheWire()
     // A held key's auto-repeat changes nothing: the movement is not resent.
     f.Key(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, true);
     f.Key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, true);
-    const auto passes = f.Form->PassCount();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->PassCount() >= passes + 2, 5000);
+    const auto passes = f.Form->Session().PassCount();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().PassCount() >= passes + 2, 5000);
     QCOMPARE(f.Monitor.count(), 3);
 
     // Released: a stop, repeated on every pass, 100 ms apart at least.
@@ -382,7 +382,7 @@ void TstMainForm::smartCarKeyDriveOnTheWire()
     // Leaving the activity: the car off and a stop, then the loop ends.
     f.Monitor.clear();
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     // The monitor reads its socket from the event loop: wait for the sends
     // of the leave to arrive rather than take what was read so far.
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("OFF"))
@@ -430,9 +430,9 @@ void TstMainForm::gripperServoDatagrams()
     f.Form->SwCarGarra->SetChecked(false);
     QVERIFY(f.Form->LayoutAcel->Visible());
     QVERIFY(!f.Form->LytCarExp->Visible());
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::gripperLeftOnStaysOffOtherPages_data()
@@ -453,7 +453,7 @@ void TstMainForm::gripperLeftOnStaysOffOtherPages()
     f.Form->SwCarStart->SetChecked(true);
     f.Form->SwCarGarra->SetChecked(true);
     f.Form->GoBack(); // "Garra" stays on until another page is entered
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QVERIFY(f.Form->SwCarGarra->IsChecked());
 
     // Entering the page turns "Garra" off; the drive pad does not come
@@ -503,7 +503,7 @@ void TstMainForm::motorLabDirectionAndSpeed()
 
     f.Form->SwCarStart->SetChecked(false);
     QVERIFY(!f.Form->TrackBarVel->Enabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     // Exactly one drive datagram per change, nothing in between.
     QCOMPARE(f.Sent(), (QStringList{"SELECT 4", "MODE 2", "DRIVE 2 50 0", "DRIVE 1 50 0",
                                     "DRIVE 1 75 0", "DRIVE 2 75 0", "OFF", "DRIVE 0 75 0"}));
@@ -516,12 +516,12 @@ void TstMainForm::motorLabDirectionAndSpeed()
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
     QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("75"));
     QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido anti-horário"));
-    QVERIFY(f.Form->LabMotSentido);
+    QVERIFY(TKitSessionProbe::MotorReverse(f.Form->Session()));
     f.Form->SwCarStart->SetChecked(true);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 1 75 0"}));
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::keyTable_data()
@@ -580,7 +580,7 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
     QCOMPARE(int(f.Form->KeyCarMove), int(KEY_MOVE_NONE));
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
 
     // Back in the car, switched on without a key: the car stands.
@@ -590,7 +590,7 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 0 100 100"}));
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::settingChangedDuringSendIsNotLost()
@@ -611,7 +611,7 @@ void TstMainForm::settingChangedDuringSendIsNotLost()
     QCOMPARE(f.Sent().at(3), QStringLiteral("DRIVE 2 100 150"));
     f.Key(QEvent::KeyRelease, Qt::Key_Up);
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::padButtonsOrder()
@@ -649,7 +649,7 @@ void TstMainForm::startRefusedWithoutLink()
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SwCarStart->IsChecked(), 5000);
     QCOMPARE(messages.count(), 1); // the switch-back runs only the first step
     QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
-    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(!f.Form->Session().LoopRunning());
     QVERIFY(f.NothingSentSinceClear());
 
     f.Form->MessageAccepted();
@@ -662,8 +662,7 @@ void TstMainForm::linkFollowsConnectivity()
     QVERIFY(f.SetUp(true));
     f.SetLink(false);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
-    QVERIFY(!f.Form->SendCmd);
-    QCOMPARE(int(f.Form->EspState), int(ESP_IS_NOT_CONNECTED));
+    QVERIFY(!f.Form->Session().LinkUp());
     f.SetLink(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
 
@@ -686,24 +685,24 @@ void TstMainForm::pendingDriveWaitsForLink()
     QVERIFY(f.WaitFor(4)); // select, mode, stops...
 
     f.SetLink(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SendCmd, 5000);
-    QVERIFY(f.Form->LoopRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LinkUp(), 5000);
+    QVERIFY(f.Form->Session().LoopRunning());
     f.Form->TrackBarSpeed->SetValue(30);
     f.Form->TrackBarSpeed->SetPressed(true);
     f.Form->TrackBarSpeed->SetPressed(false); // a click
-    QVERIFY(f.Form->FUpdateCarSettings);
+    QVERIFY(TKitSessionProbe::DriveUpdatePending(f.Form->Session()));
     // Two more passes: a datagram already on its way has landed by then.
-    const auto passes = f.Form->PassCount();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->PassCount() >= passes + 2, 5000);
+    const auto passes = f.Form->Session().PassCount();
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().PassCount() >= passes + 2, 5000);
     f.Monitor.clear();
     QVERIFY(f.NothingSentSinceClear());
-    QVERIFY(f.Form->FUpdateCarSettings);
+    QVERIFY(TKitSessionProbe::DriveUpdatePending(f.Form->Session()));
 
     f.SetLink(true);
     QVERIFY(f.WaitFor(1));
     QCOMPARE(f.Sent().constFirst(), QStringLiteral("DRIVE 0 30 100"));
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::deactivationLeavesCarButKeepsLab()
@@ -714,17 +713,17 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
     f.Form->AppEventHandler(TFMain::aeWillBecomeInactive);
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
     QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_LABLED));
-    QVERIFY(!f.Form->SendCmd);
+    QVERIFY(!f.Form->Session().LinkUp());
     QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
 
     f.Form->GoBack();
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->SendCmd, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().LinkUp(), 5000);
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
     QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_RESERVED));
-    QVERIFY(!f.Form->SendCmd);
+    QVERIFY(!f.Form->Session().LinkUp());
     QVERIFY(!f.Form->LayoutAcel->Visible());
 }
 
@@ -758,7 +757,7 @@ void TstMainForm::panelsFollowTheActivityNotTheFocus()
     QVERIFY(control->Visible());
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH));
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()
@@ -766,27 +765,27 @@ void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
 
     // A run of a file without events ends at the first pass after it starts
     // and sends the lab stop twice; the loop then ends by itself.
     f.Form->RctLabPlayOnceClick();
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
     QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
-    QVERIFY(f.Form->LoopRunning());
+    QVERIFY(f.Form->Session().LoopRunning());
     QVERIFY(ended.wait(5000));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 6", "LAB_MODE 2", "LAB_STOP", "LAB_STOP"}));
     QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
     QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
     QVERIFY(f.Form->RctLabPlayLoop->Enabled());
-    QVERIFY(!f.Form->FUpdateLabMode);
+    QVERIFY(!TKitSessionProbe::LabModeUpdatePending(f.Form->Session()));
     f.Monitor.clear();
 
     // Leaving while the loop hands work to the UI thread must not hang.
     f.Form->RctLabPlayOnceClick();
     f.Form->RctLabOutClick();
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("OFF")), 5000);
 }
 
@@ -794,18 +793,18 @@ void TstMainForm::oldLoopEndDoesNotStopNewLoop()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QSignalSpy ended(f.Form.get(), &TFMain::LoopEnded);
+    QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     f.Form->SwCarStart->SetChecked(true);
     f.Form->SwCarStart->SetChecked(false);
     f.Form->SwCarStart->SetChecked(true);
     QVERIFY(ended.wait(5000));
     QCOMPARE(ended.count(), 1);
-    QVERIFY(f.Form->ThESPCtlRun);
-    QVERIFY(f.Form->LoopRunning());
+    QVERIFY(f.Form->Session().RunOn());
+    QVERIFY(f.Form->Session().LoopRunning());
     f.Form->SwCarStart->SetChecked(false);
     QVERIFY(ended.wait(5000));
-    QVERIFY(!f.Form->ThESPCtlRun);
-    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(!f.Form->Session().RunOn());
+    QVERIFY(!f.Form->Session().LoopRunning());
 }
 
 void TstMainForm::busyLocalPortIsReported()
@@ -824,8 +823,8 @@ void TstMainForm::busyLocalPortIsReported()
     form.FormCreate();
     QVERIFY(messages.wait(5000));
     QVERIFY(messages.at(0).at(0).toString().contains(QString::number(settings.localPort)));
-    QVERIFY(!form.EndpointOpen());
-    QVERIFY(form.Car()); // the window is still made
+    QVERIFY(!form.Session().EndpointOpen());
+    QCOMPARE(form.TabMain->ActiveTab(), int(TAB_MENU)); // the window is still made
 }
 
 // A resolver that answers only when the test says so (or never).
@@ -882,7 +881,7 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZTexts::ConecteSe, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SwCarStart->IsChecked(), 5000);
     f.Form->MessageAccepted();
-    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(!f.Form->Session().LoopRunning());
 
     QHostInfo info;
     info.setHostName(resolver.Host);
@@ -895,7 +894,7 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
 
     if (!message.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(f.Form->MessageText().contains(message), 5000);
-        QVERIFY(!f.Form->EndpointOpen());
+        QVERIFY(!f.Form->Session().EndpointOpen());
         f.Form->RequestLinkCheck();
         QVERIFY(checked.wait(5000));
         QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
@@ -904,7 +903,7 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
     }
     // The address known, the link comes up and the car drives.
     QVERIFY(f.WaitForLink());
-    QVERIFY(f.Form->EndpointOpen());
+    QVERIFY(f.Form->Session().EndpointOpen());
     f.Form->SwCarStart->SetChecked(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().mid(0, 3), (QStringList{"SELECT 2", "MODE 2", "DRIVE 0 100 100"}));
@@ -916,10 +915,10 @@ void TstMainForm::kitHostNameFromTheSystemResolver()
     TFormFixture f;
     f.KitHost = QStringLiteral("localhost");
     QVERIFY(f.SetUp(true, false));
-    QVERIFY(!f.Form->EndpointOpen()); // looked up off this thread, not yet answered
+    QVERIFY(!f.Form->Session().EndpointOpen()); // looked up off this thread, not yet answered
     f.Form->FormShow();
     QVERIFY(f.WaitForLink());
-    QVERIFY(f.Form->EndpointOpen());
+    QVERIFY(f.Form->Session().EndpointOpen());
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     f.Form->SwCarStart->SetChecked(true);
     QVERIFY(f.WaitFor(2));
@@ -967,7 +966,7 @@ void TstMainForm::waysOutLeaveTheActivity()
     else // what QCoreApplication::quit and the quit signals end in
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     // The way out has waited for the leave's datagrams: they are on their way.
-    QVERIFY(!f.Form->LoopRunning());
+    QVERIFY(!f.Form->Session().LoopRunning());
     QVERIFY(f.WaitFor(leave.size()));
     QCOMPARE(f.Sent().mid(f.Sent().size() - leave.size()), leave);
     QVERIFY2(!f.Sent().mid(0, f.Sent().size() - leave.size()).contains(QStringLiteral("OFF")),
@@ -1026,11 +1025,11 @@ void TstMainForm::garraGoesOffWithTheCar()
 
     // On again: manual driving, and the screen shows the pad to drive with.
     f.Form->SwCarStart->SetChecked(true);
-    QCOMPARE(int(f.Form->Car()->FMode), int(ZCAR_MODE_MANUAL));
+    QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QVERIFY(f.Form->LayoutAcel->Visible());
     QVERIFY(f.Form->SwTouch->Enabled() || f.Form->SwTouch->IsChecked());
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::startLabelFollowsSwitchAfterLinkLoss()
@@ -1055,23 +1054,22 @@ void TstMainForm::switchOffWhileReadingMovementEndsWithStop()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
-    QVERIFY(f.WaitFor(3)); // select, mode, stop
-    QVERIFY(f.Drain());
-
-    // The user switches the car off just after the loop has read "forward"
-    // and before it stores and sends it.
+    // The user switches the car off just after the sending thread has read
+    // "forward" and before it stores and sends it.
     std::atomic<bool> fired{false};
     TFMain *form = f.Form.get();
-    form->SetDriveReadHook([&fired, form] {
-        if (form->command != CAR_DRIVE_FRENTE || fired.exchange(true))
+    TKitSessionProbe::AfterMoveRead(form->Session(), [&fired, form](std::uint8_t move) {
+        if (move != CAR_DRIVE_FRENTE || fired.exchange(true))
             return;
         QMetaObject::invokeMethod(
             form, [form] { form->SwCarStart->SetChecked(false); }, Qt::BlockingQueuedConnection);
     });
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3)); // select, mode, stop
+    QVERIFY(f.Drain());
+
     f.Key(QEvent::KeyPress, Qt::Key_Up);
-    QTRY_VERIFY_WITH_TIMEOUT(fired.load() && !f.Form->LoopRunning(), 5000);
-    form->SetDriveReadHook({});
+    QTRY_VERIFY_WITH_TIMEOUT(fired.load() && !f.Form->Session().LoopRunning(), 5000);
     const int before = f.SendMarker(); // everything sent has arrived
     QVERIFY(before >= 0);
     const QStringList wire = f.Sent().mid(0, before);
@@ -1099,9 +1097,9 @@ void TstMainForm::heldKeyRepeatingAsReleasePressPairsKeepsDriving()
     // flagged as repeats. A pass of the loop runs between the two.
     for (int i = 0; i < 5; ++i) {
         f.Key(QEvent::KeyRelease, Qt::Key_Up);
-        const std::uint64_t passes = f.Form->PassCount();
-        f.Form->ControlLoop().Wake();
-        QVERIFY(f.Form->ControlLoop().WaitPasses(passes + 1, std::chrono::seconds(5)));
+        const std::uint64_t passes = f.Form->Session().PassCount();
+        f.Form->Session().ControlLoop().Wake();
+        QVERIFY(f.Form->Session().ControlLoop().WaitPasses(passes + 1, std::chrono::seconds(5)));
         f.Key(QEvent::KeyPress, Qt::Key_Up);
     }
     QVERIFY(f.NothingSentSinceClear()); // no stop: the car drove on
@@ -1110,7 +1108,7 @@ void TstMainForm::heldKeyRepeatingAsReleasePressPairsKeepsDriving()
     f.Key(QEvent::KeyRelease, Qt::Key_Up);
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 0 100 100")), 5000);
     f.Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage_data()

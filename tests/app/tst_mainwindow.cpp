@@ -163,7 +163,7 @@ private:
     void StartCar()
     {
         F->Form->SwCarStart->SetChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(F->Form->LoopRunning() && !F->Sent().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(F->Form->Session().LoopRunning() && !F->Sent().isEmpty(), 10000);
         QVERIFY(F->Drain());
     }
 
@@ -303,7 +303,7 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
     // The back button of the side strip: car off and a stop.
     Click(Item("BtBack2"));
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
     QVERIFY(F->Sent().contains(QStringLiteral("OFF")));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("PanelHorizontal") && !ItemShown("LayoutAcel"), 5000);
 }
@@ -370,7 +370,7 @@ void TstMainWindow::panelsLeaveSwitchRowsOnScreen()
         QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && !ItemShown("LytCarExp"), 5000);
     }
     F->Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainWindow::focusLossForgetsHeldKey()
@@ -607,7 +607,7 @@ void TstMainWindow::disabledControlsRefuseActions()
     for (const QString &name : controls)
         QTRY_VERIFY2_WITH_TIMEOUT(Item(name)->isEnabled(), qPrintable(name), 5000);
     F->Form->GoBack();
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LoopRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
 
     // A lab button the form class disabled.
     OpenPage(LAB_LED, TAB_LAB_FILES);

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TstVirtualKitApp : public QObject
 {
@@ -36,6 +37,8 @@ private slots:
     void kitWindowControls();
     void arenasInTheWindow();
     void ledFileLightsTheVirtualLed();
+    // Last: it runs the application's event loop to its end.
+    void closingTheMainWindowEndsTheApplication();
 
 private:
     void Shoot(const char *name)
@@ -274,6 +277,28 @@ void TstVirtualKitApp::ledFileLightsTheVirtualLed()
     Shoot("virtual-kit-led.png");
     // Once through: the LED goes out when the event's time is over.
     QTRY_VERIFY_WITH_TIMEOUT(!kit.LabRunning() && !kit.LedGreen(), 10000);
+}
+
+// Escape on the menu closes the main window; the application ends with it
+// (its event loop returns), although the virtual kit's window is still open.
+void TstVirtualKitApp::closingTheMainWindowEndsTheApplication()
+{
+    QuitWithMainWindow(FWindow); // as the program wires it
+    QVERIFY(FKit->Window()->isVisible());
+    QObject context;
+    // The kit's window is still open when the main window has closed.
+    bool kitWindowOpen = false;
+    connect(FWindow, &QWindow::visibleChanged, &context, [&](bool visible) {
+        if (!visible)
+            kitWindowOpen = FKit->Window()->isVisible();
+    });
+    QTimer::singleShot(0, &context, [this] { QTest::keyClick(FWindow, Qt::Key_Escape); });
+    // A process that lived on would stay in its event loop: the bound ends
+    // it with another code.
+    QTimer::singleShot(30000, &context, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!FWindow->isVisible());
+    QVERIFY(kitWindowOpen);
 }
 
 QTEST_MAIN(TstVirtualKitApp)

@@ -257,7 +257,7 @@ bool TSoak::CarPage() const
 
 bool TSoak::DrivesByItself() const
 {
-    return F.Form->Car()->FMode.load() != ZCAR_MODE_MANUAL;
+    return F.Form->Session().Car().FMode.load() != ZCAR_MODE_MANUAL;
 }
 
 // Whether, by what the user has done, the car may be driving now.
@@ -575,7 +575,7 @@ int TSoak::Run()
     FMarkerPort = FMarker->localPort();
     QObject::connect(&F.Monitor, &TKitMonitor::datagramReceived, &F.Monitor,
                      [this](const TKitDatagram &d) { OnDatagram(d); });
-    if (!WaitUntil([&] { return bool(F.Form->SendCmd); }, 10000)) {
+    if (!WaitUntil([&] { return bool(F.Form->Session().LinkUp()); }, 10000)) {
         std::fprintf(stderr, "zentrik-soak: set-up failed (the link to the kit did not come up)\n");
         return 1;
     }
@@ -629,7 +629,7 @@ int TSoak::Run()
         Back();
         Pause(50);
     }
-    (void)WaitUntil([&] { return !F.Form->LoopRunning() && !F.Form->ProgCarRunning(); }, 10000);
+    (void)WaitUntil([&] { return !F.Form->Session().LoopRunning() && !F.Form->Session().ProgCarRunning(); }, 10000);
     (void)Flush();
     FRssEnd = RssKiB();
     FRssMax = std::max(FRssMax, FRssEnd);
