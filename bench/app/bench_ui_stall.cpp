@@ -377,7 +377,7 @@ bool EditorScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartbeat,
         scenarios.push_back(std::move(add));
         scenarios.push_back(std::move(del));
         form.GoBack();
-        if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU && !form.LoopRunning(); }, 5000))
+        if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU && !form.Session().LoopRunning(); }, 5000))
             return false;
     }
     return true;
