@@ -6,7 +6,7 @@
 // decodes it (with its sender, as the kit monitor does); the datagram is
 // then handed to the kit's thread, which applies it. While the kit has
 // something moving (the car, the motor's wheel, a lab run) a timer on the
-// kit's thread advances it about 30 times a second by the time that really
+// kit's thread advances it 25 times a second by the time that really
 // passed, and rests otherwise.
 //
 //     TVirtualKit kit;
@@ -32,7 +32,7 @@ class TVirtualKitListener : public QObject {
     Q_OBJECT
 public:
     // Period of the simulation clock while the kit is animating.
-    static constexpr int TICK_MS = 33;
+    static constexpr int TICK_MS = 40;
     // The wall clock read on the receiving thread as each datagram arrives.
     using TClock = std::function<QDateTime()>;
 

@@ -345,15 +345,37 @@ ColumnLayout {
                     while (first + trailShapes.singles.length < count)
                         trailShapes.singles.push(trailShapes.shapeOf(first + trailShapes.singles.length, 1))
                 }
+                // The newest points: a shape redrawn (and a frame drawn of
+                // its own) each time it changes, so while the car drives it
+                // follows a few times a second, the car's body hiding the
+                // rest; at once when it stands.
+                function syncTail() {
+                    newest.pieces = trailShapes.visible ? floorView.kit.trailTail : []
+                }
                 Connections {
                     target: floorView.kit
-                    function onTrailHeadChanged() { trailShapes.syncStrips() }
+                    function onTrailHeadChanged() {
+                        trailShapes.syncStrips()
+                        trailShapes.syncTail()
+                    }
+                    function onReadoutsChanged() { trailShapes.syncTail() }
+                    function onTrailChanged() {
+                        if (!floorView.kit.carMoving)
+                            trailShapes.syncTail()
+                    }
                 }
-                onVisibleChanged: syncStrips()
-                Component.onCompleted: syncStrips()
+                onVisibleChanged: {
+                    syncStrips()
+                    syncTail()
+                }
+                Component.onCompleted: {
+                    syncStrips()
+                    syncTail()
+                }
                 TrailShape {
+                    id: newest
                     cm: floor.cm
-                    pieces: trailShapes.visible ? floorView.kit.trailTail : []
+                    pieces: []
                 }
             }
 

@@ -330,18 +330,19 @@ void TstVirtualKitApp::startPenAndView()
     QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), here, 5000);
 
     // The pen: lifted by a click, put down with the keys.
+    Drive(kit, CAR_DRIVE_FRENTE, 1500);
     QQuickItem *pen = KitItem("KitPen");
     QVERIFY(pen);
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(pen));
     QTRY_VERIFY_WITH_TIMEOUT(!kit.PenDown(), 5000);
     QVERIFY(!pen->property("checked").toBool());
-    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, 1000);
+    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, 1500);
     QVERIFY(TVirtualKit::IsTrailGap(kit.TrailPoints().last()));
     QTRY_VERIFY_WITH_TIMEOUT(pen->hasActiveFocus(), 5000);
     QTest::keyClick(window, Qt::Key_Space);
     QTRY_VERIFY_WITH_TIMEOUT(kit.PenDown(), 5000);
     QVERIFY(pen->property("checked").toBool());
-    Drive(kit, CAR_DRIVE_FRENTE, 1000);
+    Drive(kit, CAR_DRIVE_FRENTE, 1500);
     ShootKit("virtual-kit-pen.png");
 
     // Cleared: the trail is the car's place alone.
