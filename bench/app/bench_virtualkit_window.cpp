@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
     minute.setInterval(60000);
     QObject::connect(&minute, &QTimer::timeout, [&] {
         resident.append(ResidentMiB());
-        std::printf("minute %lld: resident %.1f MiB, trail %lld points, %.1f m driven\n", qlonglong(resident.size()),
+        std::printf("minute %lld: resident %.1f MiB, trail %lld points, %.1f m driven\n", qlonglong(resident.size() - 1),
                     resident.last(), qlonglong(host.Kit().TrailPoints().size()), host.Kit().Odometer() / 100);
         std::fflush(stdout);
     });
