@@ -309,10 +309,14 @@ ColumnLayout {
                 objectName: "KitTrailShape"
                 visible: GraphicsInfo.api === GraphicsInfo.Software
                 y: floor.height
-                // Shapes of stripsAShape full strips each (fewer objects
-                // on a long run), and the strips of the group being filled
-                // one shape each.
-                readonly property int stripsAShape: 8
+                // Shapes of stripsAShape full strips each, and the strips of
+                // the group being filled one shape each. One strip a shape:
+                // a frame strokes every shape under what changed, whole, and
+                // on a track driven lap after lap larger shapes cost more
+                // each lap (eight a shape: 8.7 % of a core over three
+                // minutes of the line follower, against 4.9 %, for half the
+                // memory).
+                readonly property int stripsAShape: 1
                 property var groups: []
                 property var singles: []
                 Component {
