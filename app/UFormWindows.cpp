@@ -18,6 +18,11 @@ QQuickWindow *LoadMainWindow(QQmlApplicationEngine &engine, TFMain &form)
 QQuickWindow *CreateFormWindow(QQmlEngine &engine, const QUrl &url, const QVariantMap &properties)
 {
     QQmlComponent component(&engine, url);
+    // A component with errors is not created (Qt 6.4 would crash on it).
+    if (!component.isReady()) {
+        qCWarning(lcApp) << "cannot create the window of" << url << ":" << component.errorString();
+        return nullptr;
+    }
     QObject *object = component.createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {

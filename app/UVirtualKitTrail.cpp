@@ -8,27 +8,50 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
+// The two edges of the band at point i (not a gap): across the direction
+// from the point before to the one after (the point itself where there is
+// none, or a gap).
+std::pair<QPointF, QPointF> Edges(const QList<QPointF> &points, qsizetype i, double width)
+{
+    const auto neighbour = [&](qsizetype j) {
+        return j < 0 || j >= points.size() || TVirtualKit::IsTrailGap(points[j]) ? points[i] : points[j];
+    };
+    QPointF d = neighbour(i + 1) - neighbour(i - 1);
+    const double length = std::hypot(d.x(), d.y());
+    d = length > 0 ? d / length : QPointF(1, 0);
+    const QPointF side = QPointF(-d.y(), d.x()) * (width / 2);
+    return {points[i] + side, points[i] - side};
+}
+
 // One strip: the points from first to last (the first shared with the strip
-// before, so the line has no gaps), as a band lineWidth wide.
+// before, so the line has no gaps), as a band lineWidth wide. A gap (pen
+// lifted) is two vertices that repeat the band's end before it and its start
+// after it: the triangles across it have no area.
 void FillStrip(QSGGeometry &geometry, const QList<QPointF> &points, qsizetype first, qsizetype last, double width)
 {
     const int vertices = int(2 * (last - first + 1));
     geometry.allocate(vertices);
     QSGGeometry::Point2D *v = geometry.vertexDataAsPoint2D();
+    const auto drawn = [&](qsizetype j) { return j >= 0 && j < points.size() && !TVirtualKit::IsTrailGap(points[j]); };
     for (qsizetype i = first; i <= last; ++i) {
-        const QPointF before = points[std::max<qsizetype>(i - 1, 0)];
-        const QPointF after = points[std::min<qsizetype>(i + 1, points.size() - 1)];
-        QPointF d = after - before;
-        const double length = std::hypot(d.x(), d.y());
-        d = length > 0 ? d / length : QPointF(1, 0);
-        const QPointF side = QPointF(-d.y(), d.x()) * (width / 2);
-        const QPointF p = points[i];
-        v->set(float(p.x() + side.x()), float(p.y() + side.y()));
+        QPointF a, b;
+        if (drawn(i)) {
+            std::tie(a, b) = Edges(points, i, width);
+        } else {
+            const bool before = drawn(i - 1), after = drawn(i + 1);
+            const QPointF end = before ? Edges(points, i - 1, width).second : QPointF();
+            const QPointF start = after ? Edges(points, i + 1, width).first : QPointF();
+            a = before ? end : start;
+            b = after ? start : end;
+        }
+        v->set(float(a.x()), float(a.y()));
         ++v;
-        v->set(float(p.x() - side.x()), float(p.y() - side.y()));
+        v->set(float(b.x()), float(b.y()));
         ++v;
     }
 }

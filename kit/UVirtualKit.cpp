@@ -3,6 +3,7 @@
 #include "ULabs.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ QVariantMap EventMap(const TLabEvent &e)
     return {{QStringLiteral("id"), e.id},
             {QStringLiteral("device"), e.device},
             {QStringLiteral("deviceName"), LabDeviceName(e.device)},
+            {QStringLiteral("deviceTitle"), KitLabDeviceTitle(e.device)},
             {QStringLiteral("state"), e.state},
             {QStringLiteral("time"), e.time},
             {QStringLiteral("frequency"), e.frequency}};
@@ -177,6 +179,7 @@ TVirtualKit::TOutcome TVirtualKit::ApplyModule(std::uint8_t context)
     if (context != FActivity) {
         FActivity = context;
         emit activityChanged();
+        emit titlesChanged();
         changed = true;
     }
     return changed ? TOutcome::Changed : TOutcome::Unchanged;
@@ -220,7 +223,9 @@ TVirtualKit::TOutcome TVirtualKit::ApplyCarMode(std::uint8_t mode)
     FCarMode = mode;
     FPilot.Reset();
     emit carModeChanged();
+    emit titlesChanged();
     emit sensorsChanged(); // another set of sensors
+    FReadoutStale = true;
     return TOutcome::Changed;
 }
 
@@ -333,6 +338,7 @@ void TVirtualKit::CatchUp(qint64 elapsedMs)
 {
     if (elapsedMs <= 0)
         return;
+    FReadoutAgeMs += elapsedMs;
     AdvanceCar(elapsedMs);
     AdvanceWheel(elapsedMs);
     AdvanceLab(elapsedMs);
@@ -349,13 +355,27 @@ void TVirtualKit::FlushPending()
         emit trailChanged();
     if (pending & PENDING_WHEEL)
         FPending |= PENDING_WHEEL;
-    if (pending & PENDING_DATAGRAMS)
-        emit datagramsChanged();
     if (pending & PENDING_SENSORS)
         emit sensorsChanged();
     if (pending & PENDING_COLLISION) {
         emit collisionChanged();
         emit stateChanged();
+    }
+    // The texts (measures, readings, the datagram list) a few times a
+    // second while the car drives.
+    if (pending & (PENDING_POSE | PENDING_SENSORS))
+        FReadoutStale = true;
+    const bool due = !CarMoving() || FReadoutAgeMs >= VKIT_READOUT_PERIOD_MS;
+    if (pending & PENDING_DATAGRAMS) {
+        if (due)
+            emit datagramsChanged();
+        else
+            FPending |= PENDING_DATAGRAMS;
+    }
+    if (FReadoutStale && due) {
+        FReadoutStale = false;
+        FReadoutAgeMs = 0;
+        emit readoutsChanged();
     }
 }
 
@@ -367,17 +387,53 @@ void TVirtualKit::ResetPose()
     FOdometer = 0;
     FRunMs = 0;
     FPilot.Reset();
-    FTrail.clear();
-    FTrail.append(QPointF(FX, FY));
-    ++FTrailGeneration;
-    FTrailHeadEnd = 0;
-    FPending &= ~(PENDING_POSE | PENDING_TRAIL | PENDING_TRAIL_HEAD);
+    RestartTrail();
+    FPending &= ~PENDING_POSE;
     emit poseChanged();
-    emit trailHeadChanged();
-    emit trailChanged();
+    FReadoutStale = true;
     SetCollision(VKIT_COLLISION_NONE, FArena.HasRing() && !FArena.InRing(QPointF(FX, FY)));
     ReadSensors();
     FlushPending();
+}
+
+void TVirtualKit::ClearTrail()
+{
+    RestartTrail();
+    FlushPending();
+}
+
+void TVirtualKit::RestartTrail()
+{
+    FTrail.clear();
+    FTrail.append(QPointF(FX, FY));
+    if (!FPenDown)
+        FTrail.append(TrailGap());
+    ++FTrailGeneration;
+    FTrailHeadEnd = 0;
+    FPending &= ~(PENDING_TRAIL | PENDING_TRAIL_HEAD);
+    emit trailHeadChanged();
+    emit trailChanged();
+}
+
+QPointF TVirtualKit::TrailGap()
+{
+    return {qQNaN(), qQNaN()};
+}
+
+void TVirtualKit::SetPenDown(bool down)
+{
+    if (down == FPenDown)
+        return;
+    FPenDown = down;
+    // Lifted: the line reaches the car, then a gap; put down: a new piece
+    // starts under the car.
+    if (!down && !IsTrailGap(FTrail.last()))
+        AppendTrailPoint(QPointF(FX, FY));
+    AppendTrailPoint(down ? QPointF(FX, FY) : TrailGap());
+    FPending |= PENDING_TRAIL;
+    emit penChanged();
+    if (!IsAnimating())
+        FlushPending();
 }
 
 bool TVirtualKit::SetStart(double x, double y, double heading)
@@ -583,19 +639,26 @@ TArenaPose TVirtualKit::Moved(const TKitWheels &wheels, double seconds) const
 
 void TVirtualKit::AddTrailPoint()
 {
+    if (!FPenDown)
+        return;
     const QPointF here(FX, FY);
     const QPointF step = here - FTrail.last();
     if (std::hypot(step.x(), step.y()) < VKIT_TRAIL_SPACING_CM)
         return;
+    AppendTrailPoint(here);
+}
+
+void TVirtualKit::AppendTrailPoint(const QPointF &point)
+{
     if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS) {
         FTrail.remove(0, FTrail.size() / 2);
         ++FTrailGeneration;
         FTrailHeadEnd = 0;
         FPending |= PENDING_TRAIL_HEAD;
     }
-    FTrail.append(here);
-    while (FTrail.size() - 1 - FTrailHeadEnd >= VKIT_TRAIL_TAIL_POINTS) {
-        FTrailHeadEnd += VKIT_TRAIL_TAIL_POINTS;
+    FTrail.append(point);
+    while (FTrail.size() - 1 - FTrailHeadEnd >= VKIT_TRAIL_STRIP_POINTS) {
+        FTrailHeadEnd += VKIT_TRAIL_STRIP_POINTS;
         FPending |= PENDING_TRAIL_HEAD;
     }
 }
@@ -744,24 +807,34 @@ QVariantList TVirtualKit::Trail() const
     return points;
 }
 
-QVariantList TVirtualKit::TrailHead() const
+QVariantList TVirtualKit::TrailPieces(qsizetype first, qsizetype last) const
 {
-    QVariantList points;
-    if (FTrailHeadEnd == 0)
-        return points;
-    points.reserve(FTrailHeadEnd + 1);
-    for (qsizetype i = 0; i <= FTrailHeadEnd; ++i)
-        points.append(FTrail[i]);
-    return points;
+    QVariantList pieces;
+    QVariantList piece;
+    for (qsizetype i = first; i <= last && i < FTrail.size(); ++i) {
+        if (IsTrailGap(FTrail[i])) {
+            if (piece.size() > 1)
+                pieces.append(QVariant(piece));
+            piece.clear();
+        } else {
+            piece.append(FTrail[i]);
+        }
+    }
+    if (piece.size() > 1)
+        pieces.append(QVariant(piece));
+    return pieces;
+}
+
+QVariantList TVirtualKit::TrailStrip(int index) const
+{
+    if (index < 0 || index >= TrailStripCount())
+        return {};
+    return TrailPieces(qsizetype(index) * VKIT_TRAIL_STRIP_POINTS, qsizetype(index + 1) * VKIT_TRAIL_STRIP_POINTS);
 }
 
 QVariantList TVirtualKit::TrailTail() const
 {
-    QVariantList points;
-    points.reserve(FTrail.size() - FTrailHeadEnd);
-    for (qsizetype i = FTrailHeadEnd; i < FTrail.size(); ++i)
-        points.append(FTrail[i]);
-    return points;
+    return TrailPieces(FTrailHeadEnd, FTrail.size() - 1);
 }
 
 QString TVirtualKit::LabModeName() const
@@ -903,6 +976,16 @@ QJsonObject TVirtualKit::PoseJson() const
         {QStringLiteral("outOfRing"), FOutOfRing},
         {QStringLiteral("sensors"), sensors},
     };
+}
+
+QString TVirtualKit::MeasureText() const
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("x %1 cm · y %2 cm · %3° · percorreu %4 m em %5 s")
+        .arg(std::lround(FX))
+        .arg(std::lround(FY))
+        .arg(std::lround(FHeading) % 360)
+        .arg(brazil.toString(FOdometer / 100, 'f', 2), brazil.toString(RunSeconds(), 'f', 1));
 }
 
 QString TVirtualKit::AlertText() const

@@ -47,7 +47,10 @@
 //    stands against it and collision says what it met, until a move takes it
 //    away; in the sumo ring, leaving the ring is told (outOfRing);
 //  - the sensor readings follow the car (sensorSet says which sensors the
-//    present mode uses; in manual driving, those the arena is made for).
+//    present mode uses; in manual driving, those the arena is made for);
+//  - the trail follows the car while the pen is down; the start is where
+//    the teacher puts it (SetStart, SetStartHere), and ResetPose goes back
+//    there.
 //
 // Floor coordinates are centimetres from the floor's lower-left corner, x to
 // the right and y up; heading is degrees anticlockwise from +x (90 = facing
@@ -59,6 +62,7 @@
 #include "UVirtualKitArena.h"
 #include "UVirtualKitPilot.h"
 #include "UVirtualKitSensors.h"
+#include "UVirtualKitTexts.h"
 #include "ZTrikLib.h"
 
 #include <QJsonObject>
@@ -69,6 +73,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cmath>
 #include <map>
 
 // Drive speed 100 runs at this pace; lower speeds in proportion.
@@ -84,7 +89,7 @@ inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
 // bound (2 km of driving); past it the older half goes.
 inline constexpr double VKIT_TRAIL_SPACING_CM = 2;
 inline constexpr int VKIT_TRAIL_MAX_POINTS = 100000;
-inline constexpr int VKIT_TRAIL_TAIL_POINTS = 50;
+inline constexpr int VKIT_TRAIL_STRIP_POINTS = 32;
 // How many received datagrams recentDatagrams shows, and how many of the
 // newest of them recentDatagramsText (the window's log) holds.
 inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
@@ -92,6 +97,10 @@ inline constexpr int VKIT_SHOWN_DATAGRAMS = 10;
 // A datagram's bytes kept for the list, at most (the rest of a long one is
 // left out).
 inline constexpr int VKIT_SHOWN_BYTES = 32;
+// The measures and the sensor readings as text (measureText, sensorText)
+// change at most this often while the car drives (a window lays them out
+// a few times a second, not at every step); at once when it stops.
+inline constexpr qint64 VKIT_READOUT_PERIOD_MS = 250;
 // A servo turns through 0..180 degrees; other positions are refused.
 inline constexpr std::int32_t VKIT_SERVO_MAX_DEG = 180;
 
@@ -111,12 +120,17 @@ class TVirtualKit : public QObject {
 
     Q_PROPERTY(int activity READ Activity NOTIFY activityChanged)
     Q_PROPERTY(QString activityName READ ActivityName NOTIFY activityChanged)
+    // The same for children, as the main window names it (in the
+    // followers' activity, after the car's mode).
+    Q_PROPERTY(QString activityTitle READ ActivityTitle NOTIFY titlesChanged)
 
     Q_PROPERTY(int carMode READ CarMode NOTIFY carModeChanged)
     Q_PROPERTY(QString carModeName READ CarModeName NOTIFY carModeChanged)
+    Q_PROPERTY(QString carModeTitle READ CarModeTitle NOTIFY carModeChanged) // "Segue linha"
     Q_PROPERTY(bool carOn READ CarOn NOTIFY carModeChanged)
     Q_PROPERTY(int driveCommand READ DriveCommand NOTIFY driveChanged)
     Q_PROPERTY(QString driveCommandName READ DriveCommandName NOTIFY driveChanged)
+    Q_PROPERTY(QString driveTitle READ DriveTitle NOTIFY driveChanged) // "Para a frente"
     Q_PROPERTY(int driveSpeed READ DriveSpeed NOTIFY driveChanged)
     Q_PROPERTY(int driveCurve READ DriveCurve NOTIFY driveChanged)
     Q_PROPERTY(bool carMoving READ CarMoving NOTIFY carMovingChanged)
@@ -124,16 +138,24 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(double carY READ CarY NOTIFY poseChanged)
     Q_PROPERTY(double heading READ Heading NOTIFY poseChanged)
     Q_PROPERTY(QVariantList trail READ Trail NOTIFY trailChanged) // QPointF points, oldest first
-    // The same in two parts that meet: all but the newest points, which
-    // changes only every VKIT_TRAIL_TAIL_POINTS points, and those newest
-    // ones (a window redraws the small part at each step).
-    Q_PROPERTY(QVariantList trailHead READ TrailHead NOTIFY trailHeadChanged)
+    // The same in strips of VKIT_TRAIL_STRIP_POINTS points that do not
+    // change once full (TrailStrip(i), i < trailStripCount; each strip's
+    // last point is the next one's first) and the newest points after them
+    // (trailTail): a window redraws only what is new. Each as a list of
+    // pieces (lists of points) split where the pen was lifted.
+    Q_PROPERTY(int trailStripCount READ TrailStripCount NOTIFY trailHeadChanged)
     Q_PROPERTY(QVariantList trailTail READ TrailTail NOTIFY trailChanged)
     Q_PROPERTY(double startX READ StartX NOTIFY startChanged)
     Q_PROPERTY(double startY READ StartY NOTIFY startChanged)
     Q_PROPERTY(double startHeading READ StartHeading NOTIFY startChanged)
     Q_PROPERTY(double odometer READ Odometer NOTIFY poseChanged)   // cm driven since the start
     Q_PROPERTY(double runSeconds READ RunSeconds NOTIFY poseChanged) // time spent moving since the start
+    // x, y, heading, distance and time moving as one line of text, renewed
+    // every VKIT_READOUT_PERIOD_MS while the car drives.
+    Q_PROPERTY(QString measureText READ MeasureText NOTIFY readoutsChanged)
+    // Whether the car draws its trail (the pen down); lifted, the car
+    // drives without drawing and the trail has a gap.
+    Q_PROPERTY(bool penDown READ PenDown WRITE SetPenDown NOTIFY penChanged)
     Q_PROPERTY(double carLength READ CarLength CONSTANT)
     Q_PROPERTY(double carWidth READ CarWidth CONSTANT)
     // Where the sensors sit on the car (cm forward of its centre, and to the
@@ -179,7 +201,7 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(int lightRight READ LightRight NOTIFY sensorsChanged)
     Q_PROPERTY(bool lightSeen READ LightSeen NOTIFY sensorsChanged)
     Q_PROPERTY(double distance READ Distance NOTIFY sensorsChanged) // cm, -1 = nothing in range
-    Q_PROPERTY(QString sensorText READ SensorText NOTIFY sensorsChanged) // the readings, one sensor a line
+    Q_PROPERTY(QString sensorText READ SensorText NOTIFY readoutsChanged) // the readings, one sensor a line
 
     Q_PROPERTY(int gripperAngle READ GripperAngle NOTIFY servoChanged) // servo 1 (val1)
     Q_PROPERTY(int armAngle READ ArmAngle NOTIFY servoChanged)         // servo 2 (val2)
@@ -191,8 +213,11 @@ class TVirtualKit : public QObject {
 
     Q_PROPERTY(int labMode READ LabMode NOTIFY labModeChanged)
     Q_PROPERTY(QString labModeName READ LabModeName NOTIFY labModeChanged)
+    Q_PROPERTY(QString labModeTitle READ LabModeTitle NOTIFY labModeChanged) // "Tocando uma vez"
     Q_PROPERTY(bool labRunning READ LabRunning NOTIFY labModeChanged)
-    Q_PROPERTY(QVariantList labEvents READ LabEvents NOTIFY labEventsChanged) // maps, in id order
+    // Maps, in id order: id, device, deviceName (the kit's), deviceTitle
+    // ("LED verde"), state, time, frequency.
+    Q_PROPERTY(QVariantList labEvents READ LabEvents NOTIFY labEventsChanged)
     Q_PROPERTY(int labTotalMs READ LabTotalMs NOTIFY labEventsChanged)
     Q_PROPERTY(int labStep READ LabStep NOTIFY labStepChanged)     // index into labEvents, -1 = none
     Q_PROPERTY(int labStepId READ LabStepId NOTIFY labStepChanged) // its event id, -1 = none
@@ -232,6 +257,13 @@ public:
     // The car back to its start, trail, collision, odometer and stopwatch
     // cleared.
     Q_INVOKABLE void ResetPose();
+    // The trail cleared; the car stays where it is.
+    Q_INVOKABLE void ClearTrail();
+    // The car's present pose becomes its start (false where it is not
+    // allowed, see SetStart).
+    Q_INVOKABLE bool SetStartHere() { return SetStart(FX, FY, FHeading); }
+    bool PenDown() const { return FPenDown; }
+    void SetPenDown(bool down);
     // A new start (kept on the floor, clear of walls and boxes; false and
     // nothing changed otherwise); the car goes there.
     Q_INVOKABLE bool SetStart(double x, double y, double heading);
@@ -258,6 +290,11 @@ public:
     QString ActivityName() const;
     int CarMode() const { return FCarMode; }
     QString CarModeName() const;
+    QString ActivityTitle() const { return KitActivityTitle(FActivity, FCarMode); }
+    QString CarModeTitle() const { return KitCarModeTitle(FCarMode); }
+    QString DriveTitle() const { return KitDriveTitle(FDriveCommand); }
+    QString LabModeTitle() const { return KitLabModeTitle(FLabMode); }
+    QString MeasureText() const;
     bool CarOn() const { return FCarMode != ZCAR_MODE_OFF; }
     int DriveCommand() const { return FDriveCommand; }
     QString DriveCommandName() const;
@@ -267,8 +304,12 @@ public:
     double CarX() const { return FX; }
     double CarY() const { return FY; }
     double Heading() const { return FHeading; }
+    // Oldest first; a gap where the pen was lifted is one point with NaN
+    // coordinates (IsTrailGap).
     QVariantList Trail() const;
-    QVariantList TrailHead() const;
+    static bool IsTrailGap(const QPointF &p) { return std::isnan(p.x()); }
+    int TrailStripCount() const { return int(FTrailHeadEnd / VKIT_TRAIL_STRIP_POINTS); }
+    Q_INVOKABLE QVariantList TrailStrip(int index) const;
     QVariantList TrailTail() const;
     const QList<QPointF> &TrailPoints() const { return FTrail; }
     // One higher each time the trail is cleared or cut.
@@ -362,6 +403,9 @@ signals:
     void datagramHandled(const TKitDatagram &datagram, bool applied);
 
     void activityChanged();
+    void titlesChanged();
+    void readoutsChanged();
+    void penChanged();
     void carModeChanged();
     void driveChanged();
     void carMovingChanged();
@@ -419,6 +463,13 @@ private:
     void ReadSensors();
     void SetCollision(int collision, bool outOfRing);
     void AddTrailPoint();
+    // Appends to the trail (its older half goes past the bound).
+    void AppendTrailPoint(const QPointF &point);
+    // The trail anew from the car's place (a gap after it with the pen up).
+    void RestartTrail();
+    static QPointF TrailGap();
+    // The trail's points first..last as lists of points, split at the gaps.
+    QVariantList TrailPieces(qsizetype first, qsizetype last) const;
     // Emits the change signals held back while something moves.
     void FlushPending();
     void AdvanceWheel(qint64 elapsedMs);
@@ -444,7 +495,7 @@ private:
     qint64 FRunMs = 0;
     QList<QPointF> FTrail;
     int FTrailGeneration = 0;
-    qsizetype FTrailHeadEnd = 0; // the last point of the head, the first of the tail
+    qsizetype FTrailHeadEnd = 0; // the last point of the full strips, the first of the tail
     TVirtualKitPilot FPilot;
     TKitSensorReadings FReadings;
     int FCollision = 0;
@@ -460,6 +511,10 @@ private:
         PENDING_TRAIL_HEAD = 64
     };
     int FPending = 0;
+    // The readouts: renewed when stale and old enough, or the car stopped.
+    bool FReadoutStale = false;
+    qint64 FReadoutAgeMs = 0;
+    bool FPenDown = true;
     double FWheelAngle = 0;
 
     std::map<std::uint8_t, TLabEvent> FLabEvents; // by event id: play order

@@ -9,19 +9,44 @@
 TVirtualKitListener::TVirtualKitListener(TVirtualKit &kit, QObject *parent)
     : QObject(parent), FKit(kit)
 {
+    qRegisterMetaType<TKitDatagram>();
+    FReceiving.setObjectName(QStringLiteral("virtual kit receiving"));
     FTimer.setInterval(TICK_MS);
     connect(&FTimer, &QTimer::timeout, this, &TVirtualKitListener::tick);
 }
 
-TVirtualKitListener::~TVirtualKitListener() = default;
+TVirtualKitListener::~TVirtualKitListener()
+{
+    close();
+    FReceiving.quit();
+    FReceiving.wait();
+}
 
 bool TVirtualKitListener::listen(const QHostAddress &address, quint16 port, QString *error)
 {
     close();
-    FSocket = BindKitSocket(this, address, port, error);
-    if (!FSocket)
+    // Bound here (so the port is known at once), then handed to the
+    // receiving thread, which reads it from then on.
+    QUdpSocket *socket = BindKitSocket(nullptr, address, port, error);
+    if (!socket)
         return false;
-    connect(FSocket, &QUdpSocket::readyRead, this, &TVirtualKitListener::readPending);
+    FAddress = socket->localAddress();
+    FPort = socket->localPort();
+    if (!FReceiving.isRunning())
+        FReceiving.start();
+    const TClock clock = FArrivalClock;
+    connect(socket, &QUdpSocket::readyRead, socket, [socket, clock, this] {
+        while (socket->hasPendingDatagrams()) {
+            TKitDatagram decoded = DecodeArrived(socket->receiveDatagram());
+            if (clock)
+                decoded.arrivalTime = clock();
+            QMetaObject::invokeMethod(this, [this, decoded] { arrived(decoded); }, Qt::QueuedConnection);
+        }
+    });
+    socket->moveToThread(&FReceiving);
+    FSocket = socket;
+    // A datagram that came before the socket moved is read there.
+    QMetaObject::invokeMethod(socket, &QUdpSocket::readyRead, Qt::QueuedConnection);
     updateClock();
     return true;
 }
@@ -30,40 +55,26 @@ void TVirtualKitListener::close()
 {
     FTimer.stop();
     if (FSocket) {
-        FSocket->close();
+        // Closed and freed on its own thread; datagrams it has already
+        // handed over may still arrive here and are applied.
+        QMetaObject::invokeMethod(FSocket, &QUdpSocket::close, Qt::QueuedConnection);
         FSocket->deleteLater();
         FSocket = nullptr;
     }
+    FAddress = QHostAddress();
+    FPort = 0;
 }
 
-bool TVirtualKitListener::isListening() const
+void TVirtualKitListener::arrived(const TKitDatagram &datagram)
 {
-    return FSocket && FSocket->state() == QAbstractSocket::BoundState;
-}
-
-QHostAddress TVirtualKitListener::address() const
-{
-    return FSocket ? FSocket->localAddress() : QHostAddress();
-}
-
-quint16 TVirtualKitListener::port() const
-{
-    return FSocket ? FSocket->localPort() : 0;
-}
-
-void TVirtualKitListener::readPending()
-{
-    while (FSocket && FSocket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = FSocket->receiveDatagram();
-        // Bring the kit up to the moment of arrival before it acts; what
-        // that changes is drawn with the next tick.
-        if (FTimer.isActive()) {
-            const qint64 now = FClock.elapsed();
-            FKit.CatchUp(now - FLastTickMs);
-            FLastTickMs = now;
-        }
-        FKit.Apply(DecodeArrived(datagram));
+    // Bring the kit up to now before it acts; what that changes is drawn
+    // with the next tick.
+    if (FTimer.isActive()) {
+        const qint64 now = FClock.elapsed();
+        FKit.CatchUp(now - FLastTickMs);
+        FLastTickMs = now;
     }
+    FKit.Apply(datagram);
     updateClock();
 }
 

@@ -6,6 +6,10 @@
 // on (offscreen by default, or xcb under xvfb-run for a real X server).
 //
 // Target: under 5 % of one core.
+//
+// "--minutes N": a long drive instead of 30 s, for the memory: the resident
+// size each minute and its growth after the first minute (target: flat,
+// under 2 MiB over 10 minutes).
 
 #include "../BenchResult.h"
 #include "UCar.h"
@@ -13,6 +17,7 @@
 #include "ZTrikLib.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -26,6 +31,7 @@
 namespace {
 
 constexpr int RUN_MS = 30000;
+constexpr double MEMORY_TARGET_MIB = 2.0;
 constexpr int DATAGRAM_PERIOD_MS = 100;
 constexpr double TARGET_PERCENT = 5.0;
 
@@ -35,6 +41,19 @@ double CpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The resident size (VmRSS), MiB.
+double ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 QByteArray Packet(std::uint8_t channel, std::uint8_t command, const QByteArray &payload)
@@ -64,7 +83,11 @@ int main(int argc, char *argv[])
 
     // "livre" as an argument: the car circling by hand on the empty floor
     // instead (for comparison).
-    const bool byHand = app.arguments().contains(QStringLiteral("livre"));
+    const QStringList args = app.arguments();
+    const bool byHand = args.contains(QStringLiteral("livre"));
+    const qsizetype minutesAt = args.indexOf(QStringLiteral("--minutes"));
+    const int minutes = minutesAt > 0 ? args.value(minutesAt + 1).toInt() : 0;
+    const int runMs = minutes > 0 ? minutes * 60000 : RUN_MS;
     host.Kit().SelectArena(byHand ? QStringLiteral("livre") : QStringLiteral("linha"));
     QUdpSocket peer;
     const auto send = [&](const QByteArray &d) { peer.writeDatagram(d, QHostAddress::LocalHost, host.Port()); };
@@ -89,22 +112,39 @@ int main(int argc, char *argv[])
     QElapsedTimer wall;
     double cpuStart = 0;
     int framesStart = 0;
+    QList<double> resident; // each minute of a long drive
+    QTimer minute;
+    minute.setInterval(60000);
+    QObject::connect(&minute, &QTimer::timeout, [&] {
+        resident.append(ResidentMiB());
+        std::printf("minute %lld: resident %.1f MiB, trail %lld points, %.1f m driven\n", qlonglong(resident.size() - 1),
+                    resident.last(), qlonglong(host.Kit().TrailPoints().size()), host.Kit().Odometer() / 100);
+        std::fflush(stdout);
+    });
     QTimer::singleShot(1000, [&] {
         wall.start();
         cpuStart = CpuSeconds();
         framesStart = frames;
         drive.start();
-        QTimer::singleShot(RUN_MS, [&] { app.quit(); });
+        if (minutes > 0) {
+            resident.append(ResidentMiB());
+            minute.start();
+        }
+        QTimer::singleShot(runMs, [&] { app.quit(); });
     });
     app.exec();
     const double cpu = CpuSeconds() - cpuStart;
     const double seconds = wall.elapsed() / 1000.0;
     const double percent = 100.0 * cpu / seconds;
     const TVirtualKit &kit = host.Kit();
-    std::printf("bench_virtualkit_window: line follower on the oval, one datagram per %d ms, window on %s\n", DATAGRAM_PERIOD_MS,
+    std::printf("bench_virtualkit_window: %s, one datagram per %d ms, window on %s\n",
+                byHand ? "circling by hand on the empty floor" : "line follower on the oval", DATAGRAM_PERIOD_MS,
                 qPrintable(QGuiApplication::platformName()));
+    const QString cpuFigure = QStringLiteral("CPU, virtual kit window, %1 (%2)")
+                                  .arg(byHand ? QStringLiteral("by hand") : QStringLiteral("line follower"),
+                                       minutes > 0 ? QStringLiteral("%1 min").arg(minutes) : QStringLiteral("30 s"));
     std::printf("%-46s %-10s %-36s %s\n", "figure", "target", "measured", "verdict");
-    std::printf("%-46s %-10s %-36s %s\n", "CPU, virtual kit window, line follower (30 s)", "< 5 %",
+    std::printf("%-46s %-10s %-36s %s\n", qPrintable(cpuFigure), "< 5 %",
                 qPrintable(QStringLiteral("%1 % (%2 s CPU in %3 s)").arg(percent, 0, 'f', 2).arg(cpu, 0, 'f', 3)
                                .arg(seconds, 0, 'f', 2)),
                 percent < TARGET_PERCENT ? "ok" : "OVER");
@@ -113,12 +153,22 @@ int main(int argc, char *argv[])
                 "-");
     std::printf("%-46s %-10s %-36s %s\n", "  datagrams taken", "-",
                 qPrintable(QStringLiteral("%1, %2 refused").arg(kit.DatagramCount()).arg(kit.BadCount())), "-");
-    bench::Result("CPU, virtual kit window, line follower (30 s)", "< 5 %", bench::Format("%.2f %%", percent),
+    bench::Result(qPrintable(cpuFigure), "< 5 %", bench::Format("%.2f %%", percent),
                   bench::Verdict(percent < TARGET_PERCENT));
     bench::Result("frames drawn per second", bench::Format("%.1f", (frames - framesStart) / seconds));
     std::printf("%-46s %-10s %-36s %s\n", "  line followed", "-",
                 qPrintable(QStringLiteral("%1 m, %2").arg(kit.Odometer() / 100, 0, 'f', 1)
                                .arg(kit.Collision() == VKIT_COLLISION_NONE ? QStringLiteral("no collision") : QStringLiteral("COLLISION"))),
                 "-");
+    if (minutes > 0 && resident.size() > 1) {
+        resident.append(ResidentMiB());
+        const double growth = resident.last() - resident.value(1);
+        std::printf("%-46s %-10s %-36s %s\n", "resident size growth after the first minute", "< 2 MiB",
+                    qPrintable(QStringLiteral("%1 MiB (%2 -> %3 MiB)").arg(growth, 0, 'f', 1).arg(resident.value(1), 0, 'f', 1)
+                                   .arg(resident.last(), 0, 'f', 1)),
+                    growth < MEMORY_TARGET_MIB ? "ok" : "OVER");
+        bench::Result(qPrintable(QStringLiteral("resident size growth, minute 1 to %1").arg(minutes)), "< 2 MiB",
+                      bench::Format("%.1f MiB", growth), bench::Verdict(growth < MEMORY_TARGET_MIB));
+    }
     return kit.DatagramCount() > 0 && kit.Odometer() > 0 ? 0 : 1;
 }

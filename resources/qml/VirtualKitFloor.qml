@@ -5,23 +5,54 @@ import QtQuick.Shapes
 import Zentrik
 
 // The virtual kit's car in its arena, seen from above (a part of
-// VirtualKitWindow.qml): the arena chooser and the way back to the start,
-// the measures, the floor drawn to scale with what the arena holds (line,
-// walls and boxes, the sumo ring, the light the teacher moves), the trail,
-// the car with its sensors and their readings beside it, what it met, and
-// the light's position as two sliders (the keyboard's and the screen
-// reader's way to move it).
+// VirtualKitWindow.qml): the arena chooser, the way back to the start and
+// a new start (the car dragged, moved with the keys, or where it stands),
+// the pen and the trail's clearing, the zoom, the measures, the floor drawn
+// to scale with what the arena holds (line, walls and boxes, the sumo ring,
+// the light the teacher moves), the trail, the car with its sensors and
+// their readings beside it, what it met, and the light's position as two
+// sliders (the keyboard's and the screen reader's way to move it).
 ColumnLayout {
     id: floorView
     required property TVirtualKit kit
     // Text sizes: a projector's view makes them larger.
     property int textSize: 13
+    // The zoom (1 = the whole arena), about the car when following it,
+    // about the arena's centre otherwise.
+    property real zoom: 1
+    property bool followCar: false
+    readonly property real maxZoom: 4
+    function zoomBy(factor: real) {
+        zoom = Math.max(1, Math.min(maxZoom, zoom * factor))
+    }
 
     spacing: 6
 
-    RowLayout {
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+="]
+        onActivated: floorView.zoomBy(1.25)
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: floorView.zoomBy(0.8)
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        onActivated: floorView.zoom = 1
+    }
+
+    // A button that acts the same by mouse, keys and the accessibility
+    // interface.
+    component ToolButtonText: Button {
+        id: toolButton
+        signal act()
+        onClicked: toolButton.act()
+        Accessible.onPressAction: toolButton.act()
+    }
+
+    Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: 6
         ComboBox {
             id: arenaBox
             objectName: "KitArena"
@@ -35,24 +66,90 @@ ColumnLayout {
             onCurrentIndexChanged: floorView.kit.arenaIndex = currentIndex
             Accessible.name: "Arena"
         }
-        Button {
+        ToolButtonText {
             objectName: "KitReset"
-            text: "Voltar ao início"
             font.pixelSize: floorView.textSize
-            onClicked: floorView.kit.ResetPose()
+            text: "Voltar ao início"
+            onAct: floorView.kit.ResetPose()
             Accessible.name: text
             Accessible.description: "O carro volta à posição de partida e o rastro é apagado"
-            Accessible.onPressAction: floorView.kit.ResetPose()
         }
-        Item { Layout.fillWidth: true }
+        ToolButtonText {
+            objectName: "KitSetStart"
+            font.pixelSize: floorView.textSize
+            text: "Início aqui"
+            onAct: floorView.kit.SetStartHere()
+            Accessible.name: "Definir início aqui"
+            Accessible.description: "A posição do carro agora passa a ser a de partida (também se pode arrastar o carro)"
+        }
+        // The pen: down, the car draws its trail.
+        ToolButtonText {
+            id: penButton
+            objectName: "KitPen"
+            font.pixelSize: floorView.textSize
+            text: floorView.kit.penDown ? "✎ Caneta abaixada" : "✎ Caneta levantada"
+            checkable: true
+            checked: floorView.kit.penDown
+            onAct: floorView.kit.penDown = !floorView.kit.penDown
+            // A click toggles checked itself: the kit's state rules.
+            onToggled: penButton.checked = Qt.binding(() => floorView.kit.penDown)
+            Accessible.name: "Caneta"
+            Accessible.description: penButton.checked ? "Abaixada: o carro desenha o rastro" : "Levantada: o carro anda sem desenhar"
+            Accessible.onToggleAction: penButton.act()
+        }
+        ToolButtonText {
+            objectName: "KitClearTrail"
+            font.pixelSize: floorView.textSize
+            text: "Apagar rastro"
+            onAct: floorView.kit.ClearTrail()
+            Accessible.name: text
+        }
+        ToolButtonText {
+            objectName: "KitZoomOut"
+            font.pixelSize: floorView.textSize
+            text: "−"
+            enabled: floorView.zoom > 1
+            onAct: floorView.zoomBy(0.8)
+            Accessible.name: "Afastar"
+            Accessible.description: "Ctrl e menos"
+        }
+        ToolButtonText {
+            objectName: "KitZoomIn"
+            font.pixelSize: floorView.textSize
+            text: "+"
+            enabled: floorView.zoom < floorView.maxZoom
+            onAct: floorView.zoomBy(1.25)
+            Accessible.name: "Aproximar"
+            Accessible.description: "Ctrl e mais"
+        }
+        ToolButtonText {
+            objectName: "KitZoomFit"
+            font.pixelSize: floorView.textSize
+            text: "Arena inteira"
+            enabled: floorView.zoom > 1
+            onAct: floorView.zoom = 1
+            Accessible.name: text
+            Accessible.description: "Ctrl e zero"
+        }
+        ToolButtonText {
+            id: followButton
+            objectName: "KitFollowCar"
+            font.pixelSize: floorView.textSize
+            text: "Seguir o carro"
+            checkable: true
+            checked: floorView.followCar
+            onAct: floorView.followCar = !floorView.followCar
+            onToggled: followButton.checked = Qt.binding(() => floorView.followCar)
+            Accessible.name: text
+            Accessible.description: "Com zoom, o carro fica no meio da vista"
+            Accessible.onToggleAction: followButton.act()
+        }
     }
 
     Label {
         objectName: "KitMeasure"
         Layout.fillWidth: true
-        text: "x " + Math.round(floorView.kit.carX) + " cm · y " + Math.round(floorView.kit.carY) + " cm · "
-              + Math.round(floorView.kit.heading) + "° · percorreu " + (floorView.kit.odometer / 100).toFixed(2)
-              + " m em " + floorView.kit.runSeconds.toFixed(1) + " s"
+        text: floorView.kit.measureText
         font.pixelSize: floorView.textSize
         color: Theme.inkColor
         elide: Text.ElideRight
@@ -60,18 +157,36 @@ ColumnLayout {
     }
 
     Item {
+        id: viewport
+        objectName: "KitViewport"
         Layout.fillWidth: true
         Layout.fillHeight: true
+        clip: floorView.zoom > 1
 
         Rectangle {
             id: floor
             objectName: "KitFloor"
-            // Pixels per centimetre.
-            readonly property real cm: Math.min(parent.width / floorView.kit.floorWidth,
-                                                parent.height / floorView.kit.floorDepth)
+            // Pixels per centimetre with the whole arena in view; the zoom
+            // scales the floor as one.
+            readonly property real cm: Math.min(viewport.width / floorView.kit.floorWidth,
+                                                viewport.height / floorView.kit.floorDepth)
             width: floorView.kit.floorWidth * cm
             height: floorView.kit.floorDepth * cm
-            anchors.centerIn: parent
+            transformOrigin: Item.TopLeft
+            scale: floorView.zoom
+            // The point of the floor kept in the middle of the view (its own
+            // pixels), and the floor placed so it still fills the view.
+            readonly property point viewPoint: floorView.followCar && floorView.zoom > 1
+                                           ? Qt.point(floorView.kit.carX * cm, height - floorView.kit.carY * cm)
+                                           : Qt.point(width / 2, height / 2)
+            function place(view: real, size: real, at: real): real {
+                const scaled = size * floorView.zoom
+                if (scaled <= view)
+                    return (view - scaled) / 2
+                return Math.max(view - scaled, Math.min(0, view / 2 - at * floorView.zoom))
+            }
+            x: place(viewport.width, width, viewPoint.x)
+            y: place(viewport.height, height, viewPoint.y)
             color: floorView.kit.hasRing ? "#c9ced6" : "#fbfcfd"
             border.color: "#5c6b7a"
             border.width: 2
@@ -162,18 +277,21 @@ ColumnLayout {
             // no custom geometry, gets it as a shape too.
             VirtualKitTrail {
                 objectName: "KitTrail"
+                // (its geometry is for the hardware renderers only)
+                visible: GraphicsInfo.api !== GraphicsInfo.Software
                 anchors.fill: parent
                 kit: floorView.kit
                 pixelsPerCm: floor.cm
                 color: "#8fc3f5"
                 lineWidth: 2 / floor.cm + 0.8
             }
-            // (in two parts: the older points, redrawn only when they grow,
-            // and the newest, so a step redraws a small part of the floor).
+            // (for the software renderer: each full strip of the trail a
+            // shape of its own, drawn once, so a frame strokes only the
+            // strips under what changed; the newest points in one more).
             component TrailShape: Shape {
                 id: trailPart
                 required property real cm
-                required property var points
+                required property var pieces
                 width: 1
                 height: 1
                 transform: Scale { xScale: trailPart.cm; yScale: -trailPart.cm }
@@ -183,20 +301,85 @@ ColumnLayout {
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
                     joinStyle: ShapePath.RoundJoin
-                    PathPolyline { path: trailPart.points }
+                    PathMultiline { paths: trailPart.pieces }
                 }
             }
             Item {
+                id: trailShapes
                 objectName: "KitTrailShape"
                 visible: GraphicsInfo.api === GraphicsInfo.Software
                 y: floor.height
-                TrailShape {
-                    cm: floor.cm
-                    points: parent.visible ? floorView.kit.trailHead : []
+                // Shapes of stripsAShape full strips each, and the strips of
+                // the group being filled one shape each. One strip a shape:
+                // a frame strokes every shape under what changed, whole, and
+                // on a track driven lap after lap larger shapes cost more
+                // each lap (eight a shape: 8.7 % of a core over three
+                // minutes of the line follower, against 4.9 %, for half the
+                // memory).
+                readonly property int stripsAShape: 1
+                property var groups: []
+                property var singles: []
+                Component {
+                    id: stripShape
+                    TrailShape { cm: 1 }
+                }
+                function shapeOf(first: int, count: int): QtObject {
+                    let pieces = []
+                    for (let i = first; i < first + count; ++i)
+                        pieces = pieces.concat(floorView.kit.TrailStrip(i))
+                    return stripShape.createObject(trailShapes, { cm: Qt.binding(() => floor.cm), pieces: pieces })
+                }
+                function syncStrips() {
+                    const count = trailShapes.visible ? floorView.kit.trailStripCount : 0
+                    const size = trailShapes.stripsAShape
+                    const drawn = trailShapes.groups.length * size + trailShapes.singles.length
+                    if (count < drawn) {
+                        for (const shape of trailShapes.groups.concat(trailShapes.singles))
+                            shape.destroy()
+                        trailShapes.groups = []
+                        trailShapes.singles = []
+                    }
+                    while (trailShapes.groups.length < Math.floor(count / size)) {
+                        for (const shape of trailShapes.singles)
+                            shape.destroy()
+                        trailShapes.singles = []
+                        trailShapes.groups.push(trailShapes.shapeOf(trailShapes.groups.length * size, size))
+                    }
+                    const first = trailShapes.groups.length * size
+                    while (first + trailShapes.singles.length < count)
+                        trailShapes.singles.push(trailShapes.shapeOf(first + trailShapes.singles.length, 1))
+                }
+                // The newest points: a shape redrawn (and a frame drawn of
+                // its own) each time it changes, so while the car drives it
+                // follows a few times a second, the car's body hiding the
+                // rest; at once when it stands.
+                function syncTail() {
+                    newest.pieces = trailShapes.visible ? floorView.kit.trailTail : []
+                }
+                Connections {
+                    target: floorView.kit
+                    function onTrailHeadChanged() {
+                        trailShapes.syncStrips()
+                        trailShapes.syncTail()
+                    }
+                    function onReadoutsChanged() { trailShapes.syncTail() }
+                    function onTrailChanged() {
+                        if (!floorView.kit.carMoving)
+                            trailShapes.syncTail()
+                    }
+                }
+                onVisibleChanged: {
+                    syncStrips()
+                    syncTail()
+                }
+                Component.onCompleted: {
+                    syncStrips()
+                    syncTail()
                 }
                 TrailShape {
+                    id: newest
                     cm: floor.cm
-                    points: parent.visible ? floorView.kit.trailTail : []
+                    pieces: []
                 }
             }
 
@@ -206,6 +389,7 @@ ColumnLayout {
                 id: light
                 objectName: "KitLight"
                 visible: floorView.kit.hasLight
+                z: 1 // above the car: the smaller one to grab
                 width: 34
                 height: 34
                 radius: 17
@@ -244,7 +428,10 @@ ColumnLayout {
                 floorView.kit.MoveLight(p.x / cm, (height - p.y) / cm)
             }
 
-            // The car, its nose along its heading, its sensors on it.
+            // The car, its nose along its heading, its sensors on it. Dragged
+            // with the mouse, or moved with the arrows (5 cm) and turned
+            // with Page Up and Page Down (15°) once it has the focus, it
+            // starts from there.
             Item {
                 id: car
                 objectName: "KitCar"
@@ -253,6 +440,41 @@ ColumnLayout {
                 x: floorView.kit.carX * floor.cm - width / 2
                 y: floor.height - floorView.kit.carY * floor.cm - height / 2
                 rotation: 90 - floorView.kit.heading
+                activeFocusOnTab: true
+                function startAt(dx: real, dy: real, turn: real) {
+                    floorView.kit.SetStart(floorView.kit.carX + dx, floorView.kit.carY + dy, floorView.kit.heading + turn)
+                }
+                Keys.onLeftPressed: car.startAt(-5, 0, 0)
+                Keys.onRightPressed: car.startAt(5, 0, 0)
+                Keys.onUpPressed: car.startAt(0, 5, 0)
+                Keys.onDownPressed: car.startAt(0, -5, 0)
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+                        car.startAt(0, 0, event.key === Qt.Key_PageUp ? 15 : -15)
+                        event.accepted = true
+                    }
+                }
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Carro em x " + Math.round(floorView.kit.carX) + " cm, y " + Math.round(floorView.kit.carY) + " cm"
+                Accessible.description: "Arraste o carro, ou use as setas e Page Up/Page Down, para mudar a posição de partida"
+                MouseArea {
+                    id: carGrip
+                    anchors.fill: parent
+                    cursorShape: Qt.OpenHandCursor
+                    preventStealing: true
+                    // Where the car's centre lies from the mouse (floor pixels).
+                    property point grip
+                    onPressed: (mouse) => {
+                        car.forceActiveFocus()
+                        const p = carGrip.mapToItem(floor, mouse.x, mouse.y)
+                        carGrip.grip = Qt.point(car.x + car.width / 2 - p.x, car.y + car.height / 2 - p.y)
+                    }
+                    onPositionChanged: (mouse) => {
+                        const p = carGrip.mapToItem(floor, mouse.x, mouse.y)
+                        floorView.kit.SetStart((p.x + carGrip.grip.x) / floor.cm,
+                                               (floor.height - p.y - carGrip.grip.y) / floor.cm, floorView.kit.heading)
+                    }
+                }
                 // A sensor's place on the car: cm forward of the centre and
                 // to its left.
                 function at(forward: real, left: real): point {
@@ -275,8 +497,8 @@ ColumnLayout {
                     anchors.fill: parent
                     radius: width / 5
                     color: floorView.kit.carMoving ? Theme.accentColor : "#3d5a80"
-                    border.color: Theme.inkColor
-                    border.width: 2
+                    border.color: car.activeFocus ? Theme.accentColor : Theme.inkColor
+                    border.width: car.activeFocus ? 3 : 2
                 }
                 Rectangle {
                     // The nose.
@@ -359,45 +581,45 @@ ColumnLayout {
                 Accessible.name: text
             }
 
-            // What the car met.
-            Label {
-                objectName: "KitCollision"
-                visible: text !== ""
-                text: floorView.kit.alertText
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.top: parent.top
-                anchors.topMargin: 6
-                padding: 6
-                font.pixelSize: floorView.textSize + 3
-                font.bold: true
-                color: "white"
-                background: Rectangle { color: "#d62828"; radius: 6 }
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
-            }
+        }
 
-            // The scale: half a metre.
-            Item {
-                objectName: "KitScale"
-                x: 8
-                y: floor.height - height - 6
-                width: 50 * floor.cm
-                height: scaleText.implicitHeight + 6
-                Accessible.role: Accessible.StaticText
-                Accessible.name: "Escala: a barra mede 50 cm"
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 4
-                    color: Theme.inkColor
-                }
-                Label {
-                    id: scaleText
-                    anchors.left: parent.left
-                    text: "50 cm"
-                    font.pixelSize: floorView.textSize - 2
-                    color: Theme.inkColor
-                }
+        // What the car met.
+        Label {
+            objectName: "KitCollision"
+            visible: text !== ""
+            text: floorView.kit.alertText
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(floor.y, 0) + 6
+            padding: 6
+            font.pixelSize: floorView.textSize + 3
+            font.bold: true
+            color: "white"
+            background: Rectangle { color: "#d62828"; radius: 6 }
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+
+        // The scale: half a metre.
+        Item {
+            objectName: "KitScale"
+            x: Math.max(floor.x, 0) + 8
+            y: Math.min(floor.y + floor.height * floorView.zoom, viewport.height) - height - 6
+            width: 50 * floor.cm * floorView.zoom
+            height: scaleText.implicitHeight + 6
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Escala: a barra mede 50 cm"
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 4
+                color: Theme.inkColor
+            }
+            Label {
+                id: scaleText
+                anchors.left: parent.left
+                text: "50 cm"
+                font.pixelSize: floorView.textSize - 2
+                color: Theme.inkColor
             }
         }
     }

@@ -8,7 +8,9 @@ import Zentrik
 // receives, drawn from a TVirtualKit (the required property "kit"). The car
 // on a floor seen from above with its trail (and the arm and gripper at
 // their servo angles), the motor lab's wheel, the lab board's LEDs and
-// buzzer, and the last datagrams decoded.
+// buzzer, and the last datagrams decoded (for the teacher). Names are the
+// children's, as the main window shows them. The projector view fills the
+// screen with larger text (F11, Escape leaves it).
 Window {
     id: kitWindow
     objectName: "VirtualKitWindow"
@@ -21,11 +23,22 @@ Window {
 
     required property TVirtualKit kit
     required property TVirtualKitSound sound
-    // What the kit runs, by the activity select's value.
-    readonly property var activityTitles: ["Menu", "Explorador", "Inteligente", "Seguidor",
-        "Lab motor", "Lab buzzer", "Lab LED", "Lab prog car"]
-    readonly property var labModeTitles: ["Em espera", "Parado", "Tocando uma vez", "Tocando em loop",
-        "Terminando o loop"]
+    // The projector view: full screen, text readable from the back of a
+    // classroom.
+    property bool projector: false
+    readonly property real textScale: projector ? 1.8 : 1
+    onProjectorChanged: visibility = projector ? Window.FullScreen : Window.Windowed
+    // The window manager's way out of full screen ends the view too.
+    onVisibilityChanged: if (visibility !== Window.FullScreen && projector) projector = false
+    Shortcut {
+        sequence: "F11"
+        onActivated: kitWindow.projector = !kitWindow.projector
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: kitWindow.projector
+        onActivated: kitWindow.projector = false
+    }
     readonly property bool onLabBoard: kitWindow.kit.activity === 5 || kitWindow.kit.activity === 6
 
     ColumnLayout {
@@ -39,32 +52,50 @@ Window {
             implicitHeight: header.implicitHeight + 16
             radius: 8
             color: Theme.inkColor
-            ColumnLayout {
+            RowLayout {
                 id: header
                 anchors.fill: parent
                 anchors.margins: 8
-                spacing: 2
-                Label {
-                    objectName: "KitActivity"
-                    text: kitWindow.activityTitles[kitWindow.kit.activity] ?? kitWindow.kit.activityName
-                    color: "white"
-                    font.pixelSize: 20
-                    font.bold: true
-                    Accessible.name: "Atividade: " + text
-                }
-                Label {
-                    objectName: "KitState"
+                spacing: 8
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: kitWindow.onLabBoard
-                          ? (kitWindow.labModeTitles[kitWindow.kit.labMode] ?? kitWindow.kit.labModeName) + " · " + kitWindow.kit.labEvents.length + " eventos"
-                          : (kitWindow.kit.carOn ? "Carro ligado" : "Carro desligado")
-                            + (kitWindow.kit.carModeName !== "" ? " · " + kitWindow.kit.carModeName : "")
-                            + (kitWindow.kit.driveCommandName !== "" ? " · " + kitWindow.kit.driveCommandName
-                               + " (vel. " + kitWindow.kit.driveSpeed + ", curva " + kitWindow.kit.driveCurve + ")" : "")
-                    color: "#c9d6e3"
-                    font.pixelSize: 13
-                    elide: Text.ElideRight
-                    Accessible.name: text
+                    spacing: 2
+                    Label {
+                        objectName: "KitActivity"
+                        Layout.fillWidth: true
+                        text: kitWindow.kit.activityTitle
+                        color: "white"
+                        font.pixelSize: Math.round(20 * kitWindow.textScale)
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Accessible.name: "Atividade: " + text
+                    }
+                    Label {
+                        objectName: "KitState"
+                        Layout.fillWidth: true
+                        text: kitWindow.onLabBoard
+                              ? kitWindow.kit.labModeTitle + " · " + kitWindow.kit.labEvents.length + " eventos"
+                              : kitWindow.kit.carModeTitle
+                                + (kitWindow.kit.carMode === 2 ? " · " + kitWindow.kit.driveTitle : "")
+                                + (kitWindow.kit.carOn ? " · velocidade " + kitWindow.kit.driveSpeed
+                                   + ", curva " + kitWindow.kit.driveCurve : "")
+                        color: "#c9d6e3"
+                        font.pixelSize: Math.round(13 * kitWindow.textScale)
+                        elide: Text.ElideRight
+                        Accessible.name: text
+                    }
+                }
+                Button {
+                    objectName: "KitProjector"
+                    text: kitWindow.projector ? "Sair do projetor" : "Projetor"
+                    checkable: true
+                    checked: kitWindow.projector
+                    font.pixelSize: Math.round(13 * kitWindow.textScale)
+                    onToggled: kitWindow.projector = checked
+                    Accessible.name: "Modo projetor"
+                    Accessible.description: "Tela cheia com letras grandes (F11; Esc sai)"
+                    Accessible.onToggleAction: kitWindow.projector = !kitWindow.projector
+                    Accessible.onPressAction: kitWindow.projector = !kitWindow.projector
                 }
             }
         }
@@ -81,6 +112,7 @@ Window {
                 VirtualKitFloor {
                     anchors.fill: parent
                     kit: kitWindow.kit
+                    textSize: Math.round(13 * kitWindow.textScale)
                 }
                 // Arm and gripper at their angles (explorer).
                 Rectangle {
@@ -166,7 +198,7 @@ Window {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: kitWindow.kit.motorRunning ? (kitWindow.kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kitWindow.kit.motorSpeed
                                            : "Motor parado"
-                    font.pixelSize: 15
+                    font.pixelSize: Math.round(15 * kitWindow.textScale)
                     color: Theme.inkColor
                     Accessible.name: text
                 }
@@ -207,7 +239,7 @@ Window {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: kitWindow.kit.buzzerFrequency > 0 ? "♪ " + kitWindow.kit.buzzerNote + "  " + kitWindow.kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
-                    font.pixelSize: 17
+                    font.pixelSize: Math.round(17 * kitWindow.textScale)
                     font.bold: kitWindow.kit.buzzerFrequency > 0
                     color: Theme.inkColor
                     Accessible.name: text
@@ -249,7 +281,7 @@ Window {
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 8
-                            text: "#" + labEvent.modelData.id + "  " + (labEvent.modelData.deviceName || "") + "  "
+                            text: "#" + labEvent.modelData.id + "  " + (labEvent.modelData.deviceTitle || "") + "  "
                                   + labEvent.modelData.time + " ms"
                             font.pixelSize: 13
                             color: Theme.inkColor
@@ -259,8 +291,20 @@ Window {
             }
         }
 
-        // ---- The last datagrams, newest last.
+        // ---- The last datagrams, newest last, as the kit decodes them: for
+        // the teacher (not in the projector's view).
+        Label {
+            objectName: "KitDatagramsHeading"
+            visible: !kitWindow.projector
+            text: "Para o professor: datagramas recebidos"
+            font.pixelSize: 12
+            font.bold: true
+            color: "#4a5766"
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
         Rectangle {
+            visible: !kitWindow.projector
             Layout.fillWidth: true
             Layout.preferredHeight: 150
             radius: 6
@@ -285,6 +329,7 @@ Window {
         }
         Label {
             objectName: "KitCounts"
+            visible: !kitWindow.projector
             text: kitWindow.kit.datagramCount + " datagramas · " + kitWindow.kit.badCount + " recusados (tamanho, soma de verificação)"
             color: kitWindow.kit.badCount > 0 ? "#c0392b" : "#4a5766"
             font.pixelSize: 12

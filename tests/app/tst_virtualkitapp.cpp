@@ -16,7 +16,9 @@
 #include "UVirtualKitHost.h"
 #include "UVirtualKitTrail.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QFont>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,6 +38,7 @@ private slots:
     void lineFollowerFollowsTheLine();
     void kitWindowControls();
     void arenasInTheWindow();
+    void startPenAndView();
     void ledFileLightsTheVirtualLed();
     // Last: it runs the application's event loop to its end.
     void closingTheMainWindowEndsTheApplication();
@@ -46,6 +49,26 @@ private:
         const QString folder = qEnvironmentVariable("ZENTRIK_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             GrabAppWindows(FWindow).save(QDir(folder).filePath(QString::fromLatin1(name)));
+    }
+    // The kit's window alone.
+    void ShootKit(const char *name)
+    {
+        const QString folder = qEnvironmentVariable("ZENTRIK_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            FKit->Window()->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
+    }
+    // Drives the kit by hand for ms with the given drive command.
+    static void Drive(TVirtualKit &kit, std::uint16_t command, qint64 ms)
+    {
+        const auto packet = [](std::uint8_t channel, std::uint8_t c, const QByteArray &payload) {
+            return BuildKitPacket(channel, c, reinterpret_cast<const std::uint8_t *>(payload.constData()),
+                                  int(payload.size()));
+        };
+        QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_INTELIGENTE)))));
+        QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_MODE, QByteArray(1, char(ZCAR_MODE_MANUAL)))));
+        QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(command, 60, 100).ToBytes())));
+        kit.Advance(ms);
+        QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 60, 100).ToBytes())));
     }
     QQuickItem *KitItem(const char *name) const
     {
@@ -179,6 +202,10 @@ void TstVirtualKitApp::kitWindowControls()
     QQuickItem *floor = KitItem("KitFloor");
     QVERIFY(light && floor);
     QTRY_VERIFY_WITH_TIMEOUT(light->isVisible(), 5000);
+    // The light's sliders take their room: the floor is laid out anew.
+    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 5000);
 
     // Dragged 60 px to the left: the light follows the mouse on the floor.
     const double cmPerPx = 1 / floor->property("cm").toDouble();
@@ -207,18 +234,26 @@ void TstVirtualKitApp::kitWindowControls()
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_INTELIGENTE)))));
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_MODE, QByteArray(1, char(ZCAR_MODE_MANUAL)))));
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_FRENTE, 100, 100).ToBytes())));
-    kit.Advance(1000);
+    kit.Advance(1500);
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 100, 100).ToBytes())));
-    QVERIFY(kit.CarX() > kit.StartX() + 40);
+    QVERIFY(kit.CarX() > kit.StartX() + 60);
+    // The trail is drawn by the renderer in use: strips of the scene graph,
+    // or on the software renderer a shape for each full strip of the kit's
+    // trail and one for its newest points.
     auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
-    QVERIFY(trail);
-    QTRY_COMPARE_WITH_TIMEOUT(trail->StripCount(), 1, 5000);
+    QQuickItem *trailShapes = KitItem("KitTrailShape");
+    QVERIFY(trail && trailShapes);
+    const bool software = trailShapes->isVisible();
+    QCOMPARE(trail->isVisible(), !software);
+    const auto strips = [&] { return software ? int(trailShapes->childItems().size()) - 1 : trail->StripCount(); };
+    QCOMPARE(kit.TrailStripCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(strips(), 1, 5000);
     QQuickItem *reset = KitItem("KitReset");
     QVERIFY(reset);
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(reset));
     QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), kit.Arena().Start(), 5000);
     QCOMPARE(kit.TrailPoints().size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(trail->StripCount(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(strips(), 0, 5000);
 
     // The arm at its servo's angle, not half of it.
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_EXPLORADOR)))));
@@ -248,6 +283,106 @@ void TstVirtualKitApp::arenasInTheWindow()
         QVERIFY(KitItem("KitScale")->isVisible());
         Shoot(qPrintable(QStringLiteral("virtual-kit-arena-%1.png").arg(names[i])));
     }
+}
+
+// The kit window's start, pen and view controls, by mouse, keys and the
+// accessibility interface: the car dragged to a new start and nudged with
+// the keys, the start taken where the car stands, the pen lifted and put
+// down, the trail cleared, the zoom, the projector's view.
+void TstVirtualKitApp::startPenAndView()
+{
+    TVirtualKit &kit = FKit->Kit();
+    QQuickWindow *window = FKit->Window();
+    window->requestActivate();
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActive(), 5000);
+    QQuickItem *car = KitItem("KitCar");
+    QQuickItem *floor = KitItem("KitFloor");
+    QVERIFY(car && floor);
+    const double cmPerPx = 1 / floor->property("cm").toDouble();
+
+    // Dragged 60 px to the right: the start (and the car) follow the mouse.
+    const QPoint from = Centre(car);
+    const double x0 = kit.StartX();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(window, from + QPoint(10 * step, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(60, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(kit.StartX() - (x0 + 60 * cmPerPx)) < 2 * cmPerPx, 5000);
+    QCOMPARE(kit.Pose(), (TArenaPose{kit.StartX(), kit.StartY(), kit.StartHeading()}));
+    // Then the keys: up 5 cm, turned 15°.
+    QTRY_VERIFY_WITH_TIMEOUT(car->hasActiveFocus(), 5000);
+    const double y0 = kit.StartY(), heading0 = kit.StartHeading();
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_PageUp);
+    QTRY_COMPARE_WITH_TIMEOUT(kit.StartY(), y0 + 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(kit.StartHeading(), heading0 + 15, 5000);
+
+    // Driven away, the start is taken where the car stands (the button
+    // through the accessibility interface); a reset comes back there.
+    Drive(kit, CAR_DRIVE_FRENTE, 800);
+    const TArenaPose here = kit.Pose();
+    QQuickItem *setStart = KitItem("KitSetStart");
+    QVERIFY(setStart);
+    QAccessibleInterface *setStartAccessible = QAccessible::queryAccessibleInterface(setStart);
+    QVERIFY(setStartAccessible && setStartAccessible->actionInterface());
+    QCOMPARE(setStartAccessible->text(QAccessible::Name), QStringLiteral("Definir início aqui"));
+    setStartAccessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE_WITH_TIMEOUT((TArenaPose{kit.StartX(), kit.StartY(), kit.StartHeading()}), here, 5000);
+    Drive(kit, CAR_DRIVE_TRAS, 500);
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitReset")));
+    QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), here, 5000);
+
+    // The pen: lifted by a click, put down with the keys.
+    Drive(kit, CAR_DRIVE_FRENTE, 1500);
+    QQuickItem *pen = KitItem("KitPen");
+    QVERIFY(pen);
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(pen));
+    QTRY_VERIFY_WITH_TIMEOUT(!kit.PenDown(), 5000);
+    QVERIFY(!pen->property("checked").toBool());
+    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, 1500);
+    QVERIFY(TVirtualKit::IsTrailGap(kit.TrailPoints().last()));
+    QTRY_VERIFY_WITH_TIMEOUT(pen->hasActiveFocus(), 5000);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(kit.PenDown(), 5000);
+    QVERIFY(pen->property("checked").toBool());
+    Drive(kit, CAR_DRIVE_FRENTE, 1500);
+    ShootKit("virtual-kit-pen.png");
+
+    // Cleared: the trail is the car's place alone.
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitClearTrail")));
+    QTRY_COMPARE_WITH_TIMEOUT(kit.TrailPoints().size(), 1, 5000);
+
+    // Zoom with the keys and the buttons; back to the whole arena.
+    QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.25, 5000);
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitZoomIn")));
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.5625, 5000);
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.25, 5000);
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.0, 5000);
+
+    // The projector's view: full screen, larger text, zoomed about the car.
+    QQuickItem *activity = KitItem("KitActivity");
+    QVERIFY(activity);
+    const int normalText = activity->property("font").value<QFont>().pixelSize();
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitProjector")));
+    QTRY_COMPARE_WITH_TIMEOUT(window->visibility(), QWindow::FullScreen, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(activity->property("font").value<QFont>().pixelSize() > 1.5 * normalText, 5000);
+    QVERIFY(!KitItem("KitDatagramsHeading")->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitFollowCar")));
+    QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.5625, 5000);
+    // The car stays in view, in the middle where the floor reaches.
+    QQuickItem *viewport = KitItem("KitViewport");
+    QVERIFY(viewport);
+    QTRY_VERIFY_WITH_TIMEOUT(viewport->contains(viewport->mapFromItem(car, QPointF(car->width() / 2, car->height() / 2))),
+                             5000);
+    ShootKit("virtual-kit-projector.png");
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(window->visibility() != QWindow::FullScreen, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(activity->property("font").value<QFont>().pixelSize(), normalText, 5000);
 }
 
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()

@@ -15,12 +15,15 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 #include <QUdpSocket>
 
 #include <cmath>
 #include <csignal>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -245,6 +248,10 @@ private slots:
     void arenas_data();
     void arenas();
     void resetAndStart();
+    void penAndClearTrail();
+    void childrensTexts_data();
+    void childrensTexts();
+    void childrensLabTexts();
     void sensorReadings_data();
     void sensorReadings();
     void lineFollowerLapsTheOval_data();
@@ -279,6 +286,7 @@ private slots:
     void windowLogHoldsTheNewest();
 
     void listenerOnLoopback();
+    void arrivalTimeIsTakenOnReceipt();
     void kitSimProgram_data();
     void kitSimProgram();
     void kitSimArenaAndPoses();
@@ -474,14 +482,17 @@ void TestVirtualKit::wallStopsTheCar()
     QVERIFY(kit.RunSeconds() > seconds);
 }
 
-// While the car moves, a datagram's catch-up and its list entry are told
-// with the next step of time (one frame for both); a kit at rest tells a
-// datagram at once.
+// While the car moves, a datagram's catch-up is told with the next step of
+// time (one frame for both), and the texts (the datagram list, the measures
+// and readings) every VKIT_READOUT_PERIOD_MS; a kit at rest tells them at
+// once.
 void TestVirtualKit::movesAreToldOncePerStepOfTime()
 {
     TVirtualKit kit;
+    QVERIFY(kit.SelectArena(QStringLiteral("linha"))); // readings that change as it drives
     QSignalSpy datagrams(&kit, &TVirtualKit::datagramsChanged);
     QSignalSpy pose(&kit, &TVirtualKit::poseChanged);
+    QSignalSpy readouts(&kit, &TVirtualKit::readoutsChanged);
     QVERIFY(Feed(kit, {Select(ZTRIK_LABPROG), CarMode(ZCAR_MODE_MANUAL)}));
     QCOMPARE(datagrams.count(), 2); // at rest: at once
 
@@ -497,12 +508,26 @@ void TestVirtualKit::movesAreToldOncePerStepOfTime()
 
     kit.Advance(33);
     QCOMPARE(pose.count(), 1);
+    kit.Advance(VKIT_READOUT_PERIOD_MS);
+    QCOMPARE(pose.count(), 2);
     QCOMPARE(datagrams.count(), 3); // both datagrams in one change
 
+    // A second of driving in frames: the pose at each, the texts a few times.
+    readouts.clear();
+    for (int ms = 0; ms < 1000; ms += int(TICK_MS))
+        kit.Advance(TICK_MS);
+    QCOMPARE(pose.count(), 2 + (1000 + int(TICK_MS) - 1) / int(TICK_MS));
+    QVERIFY2(readouts.count() >= 1000 / VKIT_READOUT_PERIOD_MS - 1 && readouts.count() <= 1000 / VKIT_READOUT_PERIOD_MS + 1,
+             qPrintable(QString::number(readouts.count())));
+
     kit.CatchUp(33);
+    readouts.clear();
     QVERIFY(Feed(kit, {Drive(CAR_DRIVE_PARADO)})); // at rest again: told at once
-    QCOMPARE(pose.count(), 2);
+    QCOMPARE(pose.count(), 2 + (1000 + int(TICK_MS) - 1) / int(TICK_MS) + 1);
     QCOMPARE(datagrams.count(), 4);
+    QCOMPARE(readouts.count(), 1);
+    QVERIFY2(kit.MeasureText().startsWith(QStringLiteral("x %1 cm · y %2 cm").arg(std::lround(kit.CarX())).arg(std::lround(kit.CarY()))),
+             qPrintable(kit.MeasureText()));
 }
 
 void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
@@ -598,6 +623,136 @@ void TestVirtualKit::resetAndStart()
     QVERIFY(!kit.SetStart(155, 100, 0));
     QVERIFY(!kit.SetStart(3, 100, 0));
     QCOMPARE(kit.StartX(), 100.0);
+
+    // Where the car stands becomes the start.
+    Run(kit, 300);
+    const TArenaPose here = kit.Pose();
+    QVERIFY(!(here == TArenaPose{100, 60, 45}));
+    QVERIFY(kit.SetStartHere());
+    Run(kit, 300);
+    kit.ResetPose();
+    QCOMPARE(kit.Pose(), here);
+}
+
+// The pen lifted: the car drives without drawing and the trail has a gap
+// where it was lifted; put down, a new piece starts under the car. Clearing
+// the trail leaves the car and the measures where they are.
+void TestVirtualKit::penAndClearTrail()
+{
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE, 50)}));
+    Run(kit, 1000);
+    const qsizetype drawn = kit.TrailPoints().size();
+    QVERIFY(drawn > 5);
+    const QPointF lifted(kit.CarX(), kit.CarY());
+
+    QSignalSpy pen(&kit, &TVirtualKit::penChanged);
+    kit.SetPenDown(false);
+    QCOMPARE(pen.count(), 1);
+    Run(kit, 1000);
+    // The line reaches the car where the pen went up, then the gap; nothing
+    // drawn since.
+    const QList<QPointF> &trail = kit.TrailPoints();
+    QCOMPARE(trail.size(), drawn + 2);
+    QCOMPARE(trail[drawn], lifted);
+    QVERIFY(TVirtualKit::IsTrailGap(trail.last()));
+
+    kit.SetPenDown(true);
+    const QPointF down(kit.CarX(), kit.CarY());
+    QVERIFY(down.y() > lifted.y() + 20);
+    Run(kit, 1000);
+    QCOMPARE(kit.TrailPoints()[drawn + 2], down);
+    QVERIFY(!TVirtualKit::IsTrailGap(kit.TrailPoints().last()));
+    // The window's view of it: two pieces, split at the gap.
+    const QVariantList tail = kit.TrailTail();
+    QVariantList pieces;
+    for (int i = 0; i < kit.TrailStripCount(); ++i)
+        pieces += kit.TrailStrip(i);
+    pieces += tail;
+    int gaps = 0;
+    for (const QVariant &piece : pieces) {
+        for (const QVariant &p : piece.toList())
+            gaps += TVirtualKit::IsTrailGap(p.toPointF());
+    }
+    QCOMPARE(gaps, 0);
+
+    // Cleared: only the car's place is left; it drives on from there.
+    const double odometer = kit.Odometer();
+    kit.ClearTrail();
+    QCOMPARE(kit.TrailPoints(), QList<QPointF>{QPointF(kit.CarX(), kit.CarY())});
+    QCOMPARE(kit.Odometer(), odometer);
+    Run(kit, 500);
+    QVERIFY(kit.TrailPoints().size() > 3);
+
+    // Cleared with the pen up: no line appears when it goes down again.
+    kit.SetPenDown(false);
+    kit.ClearTrail();
+    Run(kit, 500);
+    kit.SetPenDown(true);
+    QCOMPARE(kit.TrailPoints().size(), 3);
+    QVERIFY(TVirtualKit::IsTrailGap(kit.TrailPoints()[1]));
+}
+
+// What the window tells children: the activity and the mode as the main
+// window names them, the drive as a direction, the lab's devices by colour.
+void TestVirtualKit::childrensTexts_data()
+{
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("drive");
+
+    QTest::newRow("nothing yet") << QList<QByteArray>{} << "Menu" << "Carro desligado" << "Parado";
+    QTest::newRow("explorer, gripper") << QList<QByteArray>{Select(ZTRIK_EXPLORADOR), CarMode(ZCAR_MODE_GRIPPER)}
+                                       << "Explorador" << "Garra" << "Parado";
+    QTest::newRow("smart car driven by hand")
+        << QList<QByteArray>{Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL), Drive(CAR_DRIVE_FRENTE_ESQUERDA)}
+        << "Inteligente e sumô" << "Modo manual" << "Para a frente, virando à esquerda";
+    QTest::newRow("smart mode") << QList<QByteArray>{Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_SMART)}
+                                << "Inteligente e sumô" << "Modo inteligente" << "Parado";
+    QTest::newRow("line follower") << QList<QByteArray>{Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_IRD_SEGUE)}
+                                   << "Seguidor de linha" << "Segue linha" << "Parado";
+    QTest::newRow("line rejecter") << QList<QByteArray>{Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_IRD_REJEITA)}
+                                   << "Seguidor de linha" << "Rejeita linha" << "Parado";
+    QTest::newRow("light, double, reject")
+        << QList<QByteArray>{Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_LDR_DOUBLE_REJEITA), Drive(CAR_DRIVE_TRAS)}
+        << "Seguidor de luz" << "Rejeita luz · Duplo" << "Para trás";
+    QTest::newRow("followers, sensor off") << QList<QByteArray>{Select(ZTRIK_SENSECAR), CarMode(ZCAR_MODE_MANUAL)}
+                                           << "Seguidor de linha ou de luz" << "Modo manual" << "Parado";
+    QTest::newRow("programmed car") << QList<QByteArray>{Select(ZTRIK_LABPROG)} << "Lab prog car" << "Carro desligado"
+                                    << "Parado";
+}
+
+void TestVirtualKit::childrensTexts()
+{
+    QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(QString, activity);
+    QFETCH(QString, mode);
+    QFETCH(QString, drive);
+
+    TVirtualKit kit;
+    QSignalSpy titles(&kit, &TVirtualKit::titlesChanged);
+    QVERIFY(Feed(kit, datagrams));
+    QCOMPARE(kit.ActivityTitle(), activity);
+    QCOMPARE(kit.CarModeTitle(), mode);
+    QCOMPARE(kit.DriveTitle(), drive);
+    QCOMPARE(titles.isEmpty(), datagrams.isEmpty());
+    QVERIFY(!kit.ActivityTitle().contains(QLatin1Char('_')));
+}
+
+void TestVirtualKit::childrensLabTexts()
+{
+    TVirtualKit kit;
+    QVERIFY(Feed(kit, {Select(ZTRIK_LABLED), LabEvent(Event(1, LAB_DEV_LED_GREEN, 500, 16)),
+                       LabEvent(Event(2, LAB_DEV_BUZZER, 500, 600)), LabMode(ZLAB_MODE_PLAY_LOOP)}));
+    QCOMPARE(kit.ActivityTitle(), QStringLiteral("Lab LED"));
+    QCOMPARE(kit.LabModeTitle(), QStringLiteral("Tocando em loop"));
+    const QVariantList events = kit.LabEvents();
+    QCOMPARE(events.size(), 2);
+    QCOMPARE(events[0].toMap().value("deviceTitle").toString(), QStringLiteral("LED verde"));
+    QCOMPARE(events[1].toMap().value("deviceTitle").toString(), QStringLiteral("Buzzer"));
+    // The teacher's list keeps the kit's own names.
+    QVERIFY(kit.RecentDatagramsText().contains(QStringLiteral("LED_GREEN")));
 }
 
 void TestVirtualKit::sensorReadings_data()
@@ -1231,6 +1386,41 @@ void TestVirtualKit::listenerOnLoopback()
     QTRY_COMPARE_WITH_TIMEOUT(kit.BadCount(), 1, WAIT_MS);
     QCOMPARE(kit.DriveCommand(), int(CAR_DRIVE_PARADO));
     QVERIFY(!listener.isTicking()); // a kit at rest needs no clock
+}
+
+// The time a datagram is listed with is the one taken as it arrived, on the
+// receiving thread, not when the kit's thread (a busy window's) read it:
+// here the clock runs while this thread has not yet looked at its events.
+void TestVirtualKit::arrivalTimeIsTakenOnReceipt()
+{
+    TVirtualKit kit;
+    TVirtualKitListener listener(kit);
+    QSemaphore stamped;
+    std::atomic<QThread *> stampedOn = nullptr;
+    std::atomic<int> stamps = 0;
+    const QDateTime base(QDate(2026, 3, 4), QTime(10, 11, 12, 345));
+    listener.setClock([&] {
+        stampedOn = QThread::currentThread();
+        const QDateTime at = base.addMSecs(100 * stamps++);
+        stamped.release();
+        return at;
+    });
+    QString error;
+    QVERIFY2(listener.listen(QHostAddress(QHostAddress::LocalHost), 0, &error), qPrintable(error));
+
+    QUdpSocket peer;
+    for (const QByteArray &d : {Select(ZTRIK_INTELIGENTE), CarMode(ZCAR_MODE_MANUAL)})
+        QCOMPARE(peer.writeDatagram(d, QHostAddress::LocalHost, listener.port()), qint64(d.size()));
+    // Both stamped while this (the kit's) thread has read nothing.
+    QVERIFY(stamped.tryAcquire(2, WAIT_MS));
+    QVERIFY(stampedOn.load() != QThread::currentThread());
+    QCOMPARE(kit.DatagramCount(), 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(kit.DatagramCount(), 2, WAIT_MS);
+    const QStringList recent = kit.RecentDatagrams();
+    QVERIFY2(recent[0].startsWith(QStringLiteral("10:11:12.345 ")), qPrintable(recent[0]));
+    QVERIFY2(recent[1].startsWith(QStringLiteral("10:11:12.445 ")), qPrintable(recent[1]));
+    QCOMPARE(kit.CarMode(), int(ZCAR_MODE_MANUAL));
 }
 
 void TestVirtualKit::kitSimProgram_data()

@@ -1,0 +1,67 @@
+#include "UVirtualKitTexts.h"
+
+#include <array>
+
+QString KitActivityTitle(std::uint8_t activity, TCarTaskMode carMode)
+{
+    switch (activity) {
+    case ZTRIK_RESERVED: return QStringLiteral("Menu");
+    case ZTRIK_EXPLORADOR: return QStringLiteral("Explorador");
+    case ZTRIK_INTELIGENTE: return QStringLiteral("Inteligente e sumô");
+    case ZTRIK_SENSECAR:
+        if (carMode == ZCAR_MODE_IRD_SEGUE || carMode == ZCAR_MODE_IRD_REJEITA)
+            return QStringLiteral("Seguidor de linha");
+        if (carMode >= ZCAR_MODE_LDR_SINGLE_SEGUE && carMode <= ZCAR_MODE_LDR_DOUBLE_REJEITA)
+            return QStringLiteral("Seguidor de luz");
+        return QStringLiteral("Seguidor de linha ou de luz");
+    case ZTRIK_LABMOTOR: return QStringLiteral("Lab motor");
+    case ZTRIK_LABBUZZER: return QStringLiteral("Lab buzzer");
+    case ZTRIK_LABLED: return QStringLiteral("Lab LED");
+    case ZTRIK_LABPROG: return QStringLiteral("Lab prog car");
+    default: return {};
+    }
+}
+
+QString KitCarModeTitle(TCarTaskMode mode)
+{
+    switch (mode) {
+    case ZCAR_MODE_GRIPPER: return QStringLiteral("Garra");
+    case ZCAR_MODE_OFF: return QStringLiteral("Carro desligado");
+    case ZCAR_MODE_MANUAL: return QStringLiteral("Modo manual");
+    case ZCAR_MODE_IRD_SEGUE: return QStringLiteral("Segue linha");
+    case ZCAR_MODE_IRD_REJEITA: return QStringLiteral("Rejeita linha");
+    case ZCAR_MODE_LDR_SINGLE_SEGUE: return QStringLiteral("Segue luz · Simples");
+    case ZCAR_MODE_LDR_SINGLE_REJEITA: return QStringLiteral("Rejeita luz · Simples");
+    case ZCAR_MODE_LDR_DOUBLE_SEGUE: return QStringLiteral("Segue luz · Duplo");
+    case ZCAR_MODE_LDR_DOUBLE_REJEITA: return QStringLiteral("Rejeita luz · Duplo");
+    case ZCAR_MODE_SMART: return QStringLiteral("Modo inteligente");
+    default: return {};
+    }
+}
+
+QString KitDriveTitle(std::uint16_t command)
+{
+    static const std::array<const char *, 7> titles = {
+        "Parado", "Para trás", "Para a frente", "Para trás, virando à esquerda",
+        "Para trás, virando à direita", "Para a frente, virando à esquerda",
+        "Para a frente, virando à direita"};
+    return command < titles.size() ? QString::fromUtf8(titles[command]) : QString();
+}
+
+QString KitLabDeviceTitle(std::uint8_t device)
+{
+    switch (device) {
+    case LAB_DEV_BUZZER: return QStringLiteral("Buzzer");
+    case LAB_DEV_LED_RED: return QStringLiteral("LED vermelho");
+    case LAB_DEV_LED_YELLOW: return QStringLiteral("LED amarelo");
+    case LAB_DEV_LED_GREEN: return QStringLiteral("LED verde");
+    default: return {};
+    }
+}
+
+QString KitLabModeTitle(std::uint8_t mode)
+{
+    static const std::array<const char *, 5> titles = {"Em espera", "Parado", "Tocando uma vez",
+                                                       "Tocando em loop", "Terminando o loop"};
+    return mode < titles.size() ? QString::fromUtf8(titles[mode]) : QString();
+}
