@@ -45,10 +45,11 @@ private:
     void MakeLedFile(const QString &name)
     {
         QVERIFY(F->OpenNewFile(LAB_LED, name));
+        // "Adicionar" selects the new event: the editor then sets it.
+        F->Form->BtEvtAddClick();
         F->Form->SBLedTime->SetValue(2000);
         F->Form->BtEvtAddClick();
         F->Form->SBLedTime->SetValue(750);
-        F->Form->BtEvtAddClick();
         QCOMPARE(F->Form->LVEvents->Count(), 2);
         F->Form->GoBack();
         QVERIFY(F->EnterLab(LAB_LED));
@@ -84,7 +85,7 @@ void TstLabFileActions::exportThenImportShowsTheSameEvents()
 {
     MakeLedFile(u"007"_qs);
     const QStringList events = EventsOf(0);
-    QCOMPARE(events, (QStringList{u"Led verde (2000ms, OFF)"_qs, u"Led verde (750ms, OFF)"_qs}));
+    QCOMPARE(events, (QStringList{u"Led verde (2000ms, ON)"_qs, u"Led verde (750ms, ON)"_qs}));
 
     // No suffix given: .zlab is added.
     const QString path = F->Dir.filePath(u"aula"_qs);
