@@ -442,7 +442,12 @@ void TListViewModel::Insert(int row, const TItem &item)
     beginInsertRows(QModelIndex(), row, row);
     FItems.insert(row, item);
     endInsertRows();
-    const auto follow = [row](int at) { return at >= row ? at + 1 : at; };
+    FollowRows([row](int at) { return at >= row ? at + 1 : at; });
+    emit countChanged();
+}
+
+void TListViewModel::FollowRows(const std::function<int(int)> &follow)
+{
     if (FSelected >= 0 && follow(FSelected) != FSelected) {
         FSelected = follow(FSelected);
         emit selectedChanged();
@@ -451,7 +456,6 @@ void TListViewModel::Insert(int row, const TItem &item)
         FPlaying = follow(FPlaying);
         emit playingChanged();
     }
-    emit countChanged();
 }
 
 void TListViewModel::Remove(int row)
@@ -466,15 +470,7 @@ void TListViewModel::Remove(int row)
     beginRemoveRows(QModelIndex(), row, row);
     FItems.remove(row);
     endRemoveRows();
-    const auto follow = [row](int at) { return at == row ? -1 : (at > row ? at - 1 : at); };
-    if (FSelected >= 0 && follow(FSelected) != FSelected) {
-        FSelected = follow(FSelected);
-        emit selectedChanged();
-    }
-    if (FPlaying >= 0 && follow(FPlaying) != FPlaying) {
-        FPlaying = follow(FPlaying);
-        emit playingChanged();
-    }
+    FollowRows([row](int at) { return at == row ? -1 : (at > row ? at - 1 : at); });
     emit countChanged();
 }
 

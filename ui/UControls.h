@@ -460,6 +460,8 @@ signals:
 
 private:
     bool ValidRow(int row) const { return row >= 0 && row < FItems.size(); }
+    // The selected and playing rows after rows moved (follow: old row -> new, -1 gone).
+    void FollowRows(const std::function<int(int)> &follow);
 
     QVector<TItem> FItems;
     QVector<TItem> FPending;
