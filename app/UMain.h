@@ -238,6 +238,8 @@ class TFMain : public QObject
     Q_PROPERTY(QString confirmText READ ConfirmText NOTIFY confirmTextChanged)
     // The menu's rounded bold font, or the closest one installed.
     Q_PROPERTY(QString menuFontFamily READ MenuFontFamily CONSTANT)
+    // One unit of a programmed move's time in seconds, as the user's locale writes it ("0,864").
+    Q_PROPERTY(QString progCarUnitText READ ProgCarUnitText CONSTANT)
     // Export, import, duplicate and rename of whole lab files.
     Q_PROPERTY(TLabFileActions *labFileActions READ LabFileActions CONSTANT)
 
@@ -413,6 +415,7 @@ public:
     QString ConfirmText() const { return FConfirmText; }
     Q_INVOKABLE void ConfirmAnswered(bool yes);
     QString MenuFontFamily() const;
+    static QString ProgCarUnitText();
 
     // ---- Read-only views for the window, the lab pages and tests.
     // Everything that goes to the kit, and when.

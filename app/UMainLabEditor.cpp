@@ -55,6 +55,11 @@ QString MoveListDetail(int move, int units)
 
 } // namespace
 
+QString TFMain::ProgCarUnitText()
+{
+    return QLocale().toString(std::chrono::duration<double>(PROG_CAR_UNIT).count(), 'f', 3);
+}
+
 int TFMain::SelectedEventId() const
 {
     const int row = LVEvents->Selected();

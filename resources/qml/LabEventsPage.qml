@@ -35,13 +35,13 @@ Item {
             LabComboRow { caption: "Movimento"; combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
             LabSpinRow {
                 caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo
-                purpose: "Tempo do movimento"; hint: "Unidades de 0,864 s; à direita, quanto o carro anda"
+                purpose: "Tempo do movimento"; hint: "Unidades de " + labEventsPage.form.progCarUnitText + " s; à direita, quanto o carro anda"
             }
             Label {
                 objectName: "LabelPgCarTempoUnit"
                 Layout.fillWidth: true
                 Layout.leftMargin: 94
-                text: "1 unidade = 0,864 s. O carro anda o tempo à direita."
+                text: "1 unidade = " + labEventsPage.form.progCarUnitText + " s. O carro anda o tempo à direita."
                 wrapMode: Text.WordWrap
                 font.pixelSize: 12
                 color: "#4a5766"
