@@ -77,7 +77,8 @@ void TFMain::CreateKeyFilter()
         for (const TComboCtl *combo : findChildren<TComboCtl *>(Qt::FindDirectChildrenOnly))
             if (combo->ListOpen())
                 return true;
-        return false;
+        // A lab file's menu closes on Escape the same way.
+        return FLabFileActions && FLabFileActions->MenuRow() >= 0;
     };
     FKeys = new TKeyFilter(std::move(handlers), this);
 }

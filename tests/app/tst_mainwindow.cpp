@@ -4,6 +4,7 @@
 // reacting.
 
 #include "FormFixture.h"
+#include "ULabFileActions.h"
 #include "QuickItems.h"
 #include "UFDQuery.h"
 #include "UFormWindows.h"
@@ -961,6 +962,15 @@ void TstMainWindow::labFileActionsThroughTheWindow()
     Click(Item("LVLabFilesActions0"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LabFileMenuDuplicate"), 5000);
     Shoot("lab-file-menu.png");
+    // Escape closes the open menu, as it closes a selector's list: the page stays.
+    QVERIFY(F->Drain());
+    QTest::keyClick(FWindow, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("LabFileMenuDuplicate"), 5000);
+    QCOMPARE(F->Form->LabFileActions()->MenuRow(), -1);
+    QCOMPARE(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QVERIFY(F->NothingSentSinceClear());
+    Click(Item("LVLabFilesActions0"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LabFileMenuDuplicate"), 5000);
     Click(Item("LabFileMenuDuplicate"));
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVLabFiles->Count(), 2, 5000);
     QCOMPARE(F->Form->LVLabFiles->Item(1).text, QStringLiteral("Aula (2)"));
