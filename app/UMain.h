@@ -380,9 +380,11 @@ public:
     void TrackBarLabProgCarCurveClick();
     void TrackBarLabProgCarVelClick();
     QString EventDetailText() const;
+    // The selected row shows the editor's event (the stored text goes with each edit's write).
     void RefreshEventDetail();
     void DeleteEvent(int id);
-    void RenumberEvents();
+    // The rows from fromRow on show the order numbers the file holds after a delete.
+    void RenumberEvents(int fromRow);
     // The current row of FDQry into Fevent, or FEditorMove and ProgCarTime.
     void ReadEventRow();
     // The same into records of the caller's own (background readers).

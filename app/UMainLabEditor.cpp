@@ -218,18 +218,13 @@ void TFMain::WriteSelectedEvent(const QString &column, const QVariant &value)
     const int id = SelectedEventId();
     if (id <= 0)
         return; // no event selected: nothing to write to
+    RefreshEventDetail();
+    // The column and the event's detail text in one write.
     const QString detail = EventDetailText();
-    LVEvents->SetDetail(LVEvents->Selected(),
-                        LabType == ZTRIK_LABPROG
-                            ? MoveListDetail(ComboBoxPgCarMovimento->Index(), SpinBoxPgCarTempo->Value())
-                            : detail);
     RunLabAction(QStringLiteral("a alteração do evento"), [id, column, value, detail](TFDQuery &q) {
         TFDQuery::CheckIdentifier(column);
-        if (column.compare(ZColumns::Detail, Qt::CaseInsensitive) == 0)
-            q.ExecSQL(QStringLiteral("UPDATE TabEventos SET Detail = ? WHERE ID = ?"), {detail, id});
-        else
-            q.ExecSQL(QStringLiteral("UPDATE TabEventos SET %1 = ?, Detail = ? WHERE ID = ?").arg(column),
-                      {value, detail, id});
+        q.ExecSQL(QStringLiteral("UPDATE TabEventos SET %1 = ?, Detail = ? WHERE ID = ?").arg(column),
+                  {value, detail, id});
     });
 }
 
@@ -323,7 +318,11 @@ QString TFMain::EventDetailText() const
 
 void TFMain::RefreshEventDetail()
 {
-    WriteSelectedEvent(ZColumns::Detail, EventDetailText());
+    // A move's row says how long the car moves; the others show the stored text.
+    LVEvents->SetDetail(LVEvents->Selected(),
+                        LabType == ZTRIK_LABPROG
+                            ? MoveListDetail(ComboBoxPgCarMovimento->Index(), SpinBoxPgCarTempo->Value())
+                            : EventDetailText());
 }
 
 namespace {
@@ -363,11 +362,7 @@ void TFMain::DeleteEvent(int id)
     // last one) is selected for editing. The Delete key waits for a click.
     const bool wasSelected = LVEvents->Selected() == row || LVEvents->Selected() < 0;
     LVEvents->Remove(row);
-    QStringList orders;
-    orders.reserve(LVEvents->Count() - row);
-    for (int at = row; at < LVEvents->Count(); ++at)
-        orders << QString::number(at + 1);
-    LVEvents->SetTexts(row, orders);
+    RenumberEvents(row);
     if (wasSelected && LVEvents->Count() > 0) {
         const int next = std::min(row, int(LVEvents->Count()) - 1);
         LVEvents->SetSelected(next);
@@ -387,10 +382,14 @@ void TFMain::DeleteLabEvent(std::int32_t id)
     DeleteEvent(id);
 }
 
-void TFMain::RenumberEvents()
+void TFMain::RenumberEvents(int fromRow)
 {
-    const int file = FLabFileID;
-    RunLabAction(QStringLiteral("a numeração dos eventos"), [file](TFDQuery &q) { RenumberFile(q, file); });
+    // The file itself was renumbered in the delete's transaction.
+    QStringList orders;
+    orders.reserve(LVEvents->Count() - fromRow);
+    for (int at = fromRow; at < LVEvents->Count(); ++at)
+        orders << QString::number(at + 1);
+    LVEvents->SetTexts(fromRow, orders);
 }
 
 void TFMain::ReadEventRow()
