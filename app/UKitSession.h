@@ -137,7 +137,6 @@ public:
     // ---- Read-only views.
     TCar &Car() const { return *FCar; }
     std::shared_ptr<TLabs> Lab() const;
-    TPackCar DrivePayload() const { return FpktCar; }
     bool LoopRunning() const { return FLoop->Running(); } // the latest run is queued or running
     std::uint64_t PassCount() const { return FLoop->PassCount(); }
     TKitControlLoop &ControlLoop() const { return *FLoop; }
