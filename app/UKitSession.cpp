@@ -49,7 +49,7 @@ TKitSession::TKitSession(QObject *parent)
 {
     FCar = std::make_unique<TCar>(
         *FEndpoint, ZCAR_TYPE_2_WHEEL, [this](TCarTaskMode mode) { SendCarMode(mode); },
-        [this](bool) { ManualDriveStep(FInputs.activity()); });
+        [this](bool) { ManualDriveStep(DriveInputs().activity); });
     NewLabPlayer();
     TKitControlLoop::THooks hooks;
     hooks.pass = [this](std::uint32_t generation, bool flushing) { return Pass(generation, flushing); };
@@ -95,6 +95,23 @@ quint16 TKitSession::EndpointLocalPort() const
 TKitEndpoint &TKitSession::Endpoint()
 {
     return *FEndpoint;
+}
+
+void TKitSession::SetDriveInputs(const TDriveInputs &inputs)
+{
+    {
+        std::lock_guard lock(FDriveInputsLock);
+        if (FDriveInputs == inputs)
+            return;
+        FDriveInputs = inputs;
+    }
+    Wake();
+}
+
+TDriveInputs TKitSession::DriveInputs() const
+{
+    std::lock_guard lock(FDriveInputsLock);
+    return FDriveInputs;
 }
 
 void TKitSession::SetLinkUp(bool up)
@@ -230,7 +247,7 @@ void TKitSession::StopRun()
 {
     if (!FLoop->Running() || !FRunOn)
         return;
-    FStopActivity = FInputs.activity();
+    FStopActivity = DriveInputs().activity;
     FRunOn = false;
     FLoop->Stop();
 }
@@ -292,9 +309,9 @@ void TKitSession::SendLabEvents(std::uint32_t *total)
     // record costs the kit's pacing, and a long file must not hold back the
     // stop that follows.
     const auto lab = Lab();
-    const enZTrikContext active = FInputs.activity();
+    const enZTrikContext active = DriveInputs().activity;
     FInputs.labEvents(active, [&](const TLabEvent &event) {
-        if (!(FLinkUp && lab && lab->Mode() != ZLAB_MODE_STOP && FInputs.activity() == active
+        if (!(FLinkUp && lab && lab->Mode() != ZLAB_MODE_STOP && DriveInputs().activity == active
               && !FLoop->StopRequested()))
             return false;
         SendKitPacket(*FEndpoint, KIT_CH_LAB, KIT_CMD_LAB_EVENT, event.ToBytes());
@@ -390,7 +407,7 @@ bool TKitSession::AnyPendingUpdate() const
 TKitControlLoop::TPassResult TKitSession::Pass(std::uint32_t generation, bool flushing)
 {
     const std::uint64_t sentBefore = FEndpoint->Sent.load();
-    const enZTrikContext active = flushing ? FStopActivity.load() : FInputs.activity();
+    const enZTrikContext active = flushing ? FStopActivity.load() : DriveInputs().activity;
     if (FContext != active && FLinkUp) {
         SendKitByte(*FEndpoint, KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, active);
         FContext = active;
@@ -443,21 +460,31 @@ void TKitSession::UpdateActivity(std::uint32_t generation, enZTrikContext active
 
 void TKitSession::ManualDriveStep(enZTrikContext active)
 {
-    if (active == ZTRIK_LABMOTOR) {
-        if (FLabMotUpdate.exchange(false)) {
-            FCommand = FLabMotReverse ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE;
-            FLastCommand = 255;
-        }
-    } else {
-        FCommand = FInputs.manualMove();
+    DriveWith(active, MoveWanted(active));
+}
+
+std::uint8_t TKitSession::MoveWanted(enZTrikContext active)
+{
+    if (active != ZTRIK_LABMOTOR)
+        return DriveInputs().move;
+    // The motor turns one way until its direction changes; a change is sent
+    // once, even when it repeats the last command.
+    if (FLabMotUpdate.exchange(false)) {
+        FLastCommand = 255;
+        return FLabMotReverse ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE;
     }
-    const std::uint8_t current = FCommand;
-    if (current == FLastCommand && current != CAR_DRIVE_PARADO)
+    return FCommand;
+}
+
+void TKitSession::DriveWith(enZTrikContext active, std::uint8_t move)
+{
+    FCommand = move;
+    if (move == FLastCommand && move != CAR_DRIVE_PARADO)
         return; // an unchanged movement is not sent again
-    FpktCar.setCommand(current);
+    FpktCar.setCommand(move);
     if (active != ZTRIK_LABPROG)
         FUpdateCarSettings = true;
-    FLastCommand = current;
+    FLastCommand = move;
 }
 
 void TKitSession::StopIfSwitchedOff(enZTrikContext active)
@@ -465,7 +492,7 @@ void TKitSession::StopIfSwitchedOff(enZTrikContext active)
     // A car switched off only ever gets the stop (the switch may go off
     // between reading the movement and sending it). The programmed-car lab
     // drives without the start switch.
-    if (active == ZTRIK_LABPROG || FInputs.carSwitchOn())
+    if (active == ZTRIK_LABPROG || DriveInputs().carSwitchOn)
         return;
     if (FpktCar.command() == CAR_DRIVE_PARADO)
         return;
@@ -498,7 +525,7 @@ void TKitSession::SendCarModeNow(TCarTaskMode mode)
 
 void TKitSession::FillCarSettings(enZTrikContext active)
 {
-    const TDriveValues values = FInputs.driveValues();
+    const TDriveInputs values = DriveInputs();
     switch (active) {
     case ZTRIK_LABMOTOR:
         FpktCar.setSpeed(values.motorSpeed);

@@ -14,10 +14,13 @@
 // off a programmed run, and stops whatever runs on the kit after the last
 // pass: the lab stop when the kit may be playing a lab run, car off, a stop.
 //
-// What the passes read of the window (the activity open, the start switch,
-// the movement held, the sliders) and the lab file's records come through
-// TInputs, given once before the session is used.
+// What the passes know of the window (the activity open, the start switch,
+// the movement held, the sliders) is the session's own copy, TDriveInputs,
+// which the UI thread hands over whenever it changes (SetDriveInputs); the
+// passes never read the window. The lab file's records come through TInputs,
+// given once before the session is used.
 
+#include "UDriveInputs.h"
 #include "UKitControlLoop.h"
 
 #include "KitEndpoint.h"
@@ -54,21 +57,12 @@ class TKitSession : public QObject
     Q_OBJECT
 
 public:
-    // The sliders' values a drive datagram carries.
-    struct TDriveValues {
-        std::uint16_t speed = 0;
-        std::uint16_t curve = 0;
-        std::uint16_t motorSpeed = 0; // the motor lab's
-    };
     // Called with each record in turn; false: stop reading.
     using TEachLabEvent = std::function<bool(const TLabEvent &event)>;
     using TEachMove = std::function<bool(const TPackCar &move, std::uint8_t moveTime)>;
-    // What the sending thread reads of the window and of the open lab file.
+    // What the sending thread reads of the open lab file (on its own
+    // thread, with a database connection of its own).
     struct TInputs {
-        std::function<enZTrikContext()> activity;     // the activity open now
-        std::function<bool()> carSwitchOn;            // the car's start switch
-        std::function<std::uint8_t()> manualMove;     // the movement held (pad, keys or tilt)
-        std::function<TDriveValues()> driveValues;
         // The open file's records of a lab, in order.
         std::function<void(enZTrikContext lab, const TEachLabEvent &each)> labEvents;
         std::function<void(const TEachMove &each)> progCarMoves;
@@ -79,6 +73,11 @@ public:
     // still queued and joins the sending thread.
     ~TKitSession() override;
     void SetInputs(TInputs inputs) { FInputs = std::move(inputs); }
+    // The window as it is now (UI thread): the session keeps a copy and
+    // wakes the sending thread when it differs from the last one.
+    void SetDriveInputs(const TDriveInputs &inputs);
+    // The session's copy, as the passes read it.
+    TDriveInputs DriveInputs() const;
 
     // ---- The endpoint and the link.
     bool OpenEndpoint(const TKitSettings &settings, const QHostAddress &address, QString *error);
@@ -155,7 +154,11 @@ private:
     class TEndpoint;
     TKitControlLoop::TPassResult Pass(std::uint32_t generation, bool flushing);
     void UpdateActivity(std::uint32_t generation, enZTrikContext active);
+    // The car controller's drive step: the movement wanted now, then the
+    // drive command that follows from it.
     void ManualDriveStep(enZTrikContext active);
+    std::uint8_t MoveWanted(enZTrikContext active);
+    void DriveWith(enZTrikContext active, std::uint8_t move);
     void RunEndedHere(std::uint32_t generation);
     bool AnyPendingUpdate() const;
     void StopIfSwitchedOff(enZTrikContext active);
@@ -172,6 +175,8 @@ private:
     bool OnOwnThread() const;
 
     TInputs FInputs;
+    mutable std::mutex FDriveInputsLock; // the UI thread writes, the passes read
+    TDriveInputs FDriveInputs;
     std::unique_ptr<TEndpoint> FEndpoint;
     std::unique_ptr<TCar> FCar;
     mutable std::mutex FLabLock; // FLab is replaced on the UI thread while a pass may hold it

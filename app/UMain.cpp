@@ -34,19 +34,18 @@ TFMain::TFMain(QObject *parent)
 void TFMain::CreateKitSession()
 {
     TKitSession::TInputs inputs;
-    inputs.activity = [this] { return moduloAtivo.load(); };
-    inputs.carSwitchOn = [this] { return SwCarStart->IsChecked(); };
-    inputs.manualMove = [this] { return ManualMove(); };
-    inputs.driveValues = [this] {
-        TKitSession::TDriveValues values;
-        values.speed = static_cast<std::uint16_t>(TrackBarSpeed->IntValue());
-        values.curve = static_cast<std::uint16_t>(TrackBarCurve->IntValue());
-        values.motorSpeed = static_cast<std::uint16_t>(TrackBarVel->IntValue());
-        return values;
-    };
     inputs.labEvents = [this](enZTrikContext, const TKitSession::TEachLabEvent &each) { ReadLabEvents(each); };
     inputs.progCarMoves = [this](const TKitSession::TEachMove &each) { ReadProgCarMoves(each); };
     FSession->SetInputs(std::move(inputs));
+    // The session's copy of what driving reads follows every control it
+    // comes from; these signals come before the controls' handlers, so a
+    // handler's sends already see the new state.
+    connect(SwCarStart, &TSwitchCtl::checkedChanged, this, &TFMain::PushDriveInputs);
+    for (TButtonCtl *pad : {BtFrente, BtFreEsq, BtFreDir, BtTras, BtTrasEsq, BtTrasDir})
+        connect(pad, &TButtonCtl::downChanged, this, &TFMain::PushDriveInputs);
+    for (TTrackBarCtl *slider : {TrackBarSpeed, TrackBarCurve, TrackBarVel})
+        connect(slider, &TTrackBarCtl::valueChanged, this, &TFMain::PushDriveInputs);
+    PushDriveInputs();
     connect(FSession.get(), &TKitSession::LabStateChanged, this, &TFMain::LabStateChanged);
     connect(FSession.get(), &TKitSession::ProgCarRunEnded, this, [this] { EnableProgCarControls(true); });
 }
@@ -58,7 +57,8 @@ TFMain::~TFMain()
     // The service comes back to this thread before it is destroyed.
     if (FLinkWatcher)
         FLinkWatcher->Stop();
-    // Its sending thread reads the controls: it ends while they exist.
+    // Its sending thread reads the lab file through this form: it ends
+    // while the form still exists.
     FSession.reset();
 }
 
@@ -185,7 +185,7 @@ void TFMain::FormShow()
     FShown = true;
     if (!FDatabasePending)
         InitDatabase();
-    moduloAtivo = ZTRIK_RESERVED;
+    SetModuloAtivo(ZTRIK_RESERVED);
     IsMngLabFile = false;
     PanelVertical->Hide();
     LayoutAcel->Hide();
@@ -212,7 +212,7 @@ void TFMain::FinishForExit()
         ReleaseHeldKey();
         if (MessageOpen())
             FMessages.clear(); // the back action would only dismiss it
-        if (TabMain->ActiveTab() != TAB_MENU || moduloAtivo != ZTRIK_RESERVED)
+        if (TabMain->ActiveTab() != TAB_MENU || FModuloAtivo != ZTRIK_RESERVED)
             ExitModulo();
         FSession->StopRun();
     }
@@ -273,7 +273,7 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
         LytLabMotorVel->Hide();
         // A key held now is released where this window cannot see it.
         ReleaseHeldKey();
-        const enZTrikContext active = moduloAtivo;
+        const enZTrikContext active = FModuloAtivo;
         if (event == aeWillTerminate) {
             // On the way out every open activity is left, labs too, so the
             // kit stops (FinishForExit waits for the datagrams).

@@ -314,10 +314,11 @@ public:
     void SetCarCtrlTouch(bool en);
     void TrackBarSpeedClick();
     void TrackBarCurveChange();
-    // The movement the car is to make now (the kit's sending thread asks).
-    std::uint8_t ManualMove();
-    std::uint8_t GetTouchMove();
-    std::uint8_t GetTiltMove();
+    // The movement the car is to make now: by the pad and keys, or by the
+    // tilt (UI thread; the kit session gets it with the drive inputs).
+    std::uint8_t ManualMove() const;
+    std::uint8_t GetTouchMove() const;
+    std::uint8_t GetTiltMove() const;
 
     // ---- Activity panels and switches.
     void LoadInteligente();
@@ -520,17 +521,22 @@ public:
     QTimer *TimerLock;
     QTimer *FRunTimer = nullptr; // the end of the event being played (single shot)
 
-    // ---- State fields. Those the kit's sending thread reads are atomic.
+    // ---- State fields (UI thread). The kit's sending thread reads none of
+    // them but the open lab file's two (LabType, FLabFileID): it reads the
+    // file's records itself.
     TLVMngr LVMngr;
     TLabEvent Fevent;
-    std::atomic<enZTrikContext> moduloAtivo{ZTRIK_RESERVED};
+    // The activity open now; set through SetModuloAtivo, which hands it to
+    // the kit session too.
+    enZTrikContext ModuloAtivo() const { return FModuloAtivo; }
+    void SetModuloAtivo(enZTrikContext activity);
     std::atomic<enZTrikContext> LabType{ZTRIK_RESERVED};
-    std::atomic<enListBoxMenu> CarType{EXPLORADOR};
-    std::atomic<bool> IsMngLabFile{false};
-    std::atomic<std::uint8_t> KeyCarMove{KEY_MOVE_NONE};
-    std::atomic<bool> CarCtrlTouch{true};
+    enListBoxMenu CarType = EXPLORADOR;
+    bool IsMngLabFile = false;
+    std::uint8_t KeyCarMove = KEY_MOVE_NONE;
+    bool CarCtrlTouch = true;
     std::atomic<std::int32_t> FLabFileID{0};
-    std::atomic<bool> UnlockChanges{true};
+    bool UnlockChanges = true;
     // True while LoadEventEditor fills the editor: the change events it
     // raises are the load's own. A spin box the user changes while the lock
     // still holds is remembered and its edit applied once the lock lifts, so
@@ -572,6 +578,12 @@ private:
     void InitDatabase();
     // Forgets the movement key: its release will not reach this window.
     void ReleaseHeldKey();
+    // Hands the kit session what driving reads of the window now (the
+    // activity, the start switch, the movement held, the sliders).
+    void PushDriveInputs();
+    // While the car is driven by hand the pad works by touch and keys: the
+    // touch switch is held on.
+    void HoldTouchWhileDriving();
     // Lights the pad button that the held arrow key drives.
     void ShowKeyOnPad();
     void DeleteLabEvent(std::int32_t id);
@@ -619,6 +631,8 @@ private:
     std::function<void()> FConfirmYes;
     TKeyFilter *FKeys = nullptr;
     TLabFileActions *FLabFileActions = nullptr;
-    // Last: destroyed first (its sending thread reads the window's controls).
+    enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
+    // Last: destroyed first (its sending thread reads the lab file through
+    // this form).
     std::unique_ptr<TKitSession> FSession;
 };

@@ -7,22 +7,18 @@
 
 void TFMain::CreateControls()
 {
-    const auto hook = [this] { Wake(); };
     auto control = [&](const QString &name, bool visible = true) {
         return new TControl(name, this, visible);
     };
     auto label = [&](const QString &name, const QString &text) {
         return new TLabelCtl(name, text, this);
     };
-    auto sw = [&](const QString &name) {
-        auto *s = new TSwitchCtl(name, this);
-        s->SetChangeHook(hook);
-        return s;
-    };
+    // The kit's sending thread reads no control: what it needs of them is
+    // handed to the kit session when they change (PushDriveInputs) or by
+    // their handlers.
+    auto sw = [&](const QString &name) { return new TSwitchCtl(name, this); };
     auto button = [&](const QString &name, const QString &text) {
-        auto *b = new TButtonCtl(name, text, this);
-        b->SetChangeHook(hook);
-        return b;
+        return new TButtonCtl(name, text, this);
     };
     auto shape = [&](const QString &name) {
         auto *s = new TShapeCtl(name, this);
@@ -30,9 +26,7 @@ void TFMain::CreateControls()
         return s;
     };
     auto slider = [&](const QString &name, double min, double max, double value, double freq) {
-        auto *t = new TTrackBarCtl(name, min, max, value, freq, this);
-        t->SetChangeHook(hook);
-        return t;
+        return new TTrackBarCtl(name, min, max, value, freq, this);
     };
 
     PanelHorizontal = control(QStringLiteral("PanelHorizontal"));
@@ -50,7 +44,6 @@ void TFMain::CreateControls()
     BtBack2 = button(QStringLiteral("BtBack2"), QString());
 
     LayoutAcel = new TLayoutCtl(QStringLiteral("LayoutAcel"), this, false);
-    LayoutAcel->SetChangeHook(hook);
     LytTouchMain = new TLayoutCtl(QStringLiteral("LytTouchMain"), this);
     GPLAcel = control(QStringLiteral("GPLAcel"), false);
     CircleCentro = shape(QStringLiteral("CircleCentro"));

@@ -1,5 +1,6 @@
 // TFMain, manual driving: the start switch, touch or tilt, the drive pad's
-// sliders, the movement keys and the manual-drive step of the car.
+// sliders, the movement keys, and what of them the kit session's passes
+// read (its copy of the drive inputs, handed over on every change).
 
 #include "UMainPrivate.h"
 
@@ -17,6 +18,7 @@ void TFMain::SwCarStartSwitch()
         if (on)
             TrackBarVel->SetEnabled(true);
         FSession->SwitchCar(on, SwLabMotSentido->IsChecked() ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE);
+        HoldTouchWhileDriving();
     } else if (on) {
         ShowMessage(ZTexts::ConecteSe);
         QTimer::singleShot(CAR_START_REFUSED_RESET_MS, this, [this] { SwCarStart->SetChecked(false); });
@@ -35,7 +37,7 @@ void TFMain::SetCarCtrlTouch(bool en)
         GPLAcel->SetVisible(!en);
         LytTouchMain->SetVisible(en);
         LbTouch->SetText(en ? ZTexts::Teclado : ZTexts::Movimento);
-        Wake();
+        PushDriveInputs();
     });
 }
 
@@ -49,7 +51,7 @@ void TFMain::TrackBarCurveChange()
     FSession->DriveValuesChanged();
 }
 
-std::uint8_t TFMain::GetTouchMove()
+std::uint8_t TFMain::GetTouchMove() const
 {
     const std::uint8_t key = KeyCarMove;
     if (!SwCarStart->IsChecked())
@@ -69,22 +71,44 @@ std::uint8_t TFMain::GetTouchMove()
     return CAR_DRIVE_PARADO;
 }
 
-std::uint8_t TFMain::GetTiltMove()
+std::uint8_t TFMain::GetTiltMove() const
 {
     return CAR_DRIVE_PARADO; // no tilt source on this platform
 }
 
-std::uint8_t TFMain::ManualMove()
+std::uint8_t TFMain::ManualMove() const
 {
-    // While the car is driven the pad works by touch and keys.
-    if (SwTouch->Enabled() || !SwTouch->IsChecked())
-        RunOnUiQueued([this] {
-            SwTouch->SetEnabled(false);
-            SwTouch->SetChecked(true);
-        });
-    // The tilt reading reads no control, so it needs no hand-off to the UI
-    // thread.
     return CarCtrlTouch ? GetTouchMove() : GetTiltMove();
+}
+
+void TFMain::PushDriveInputs()
+{
+    TDriveInputs inputs;
+    inputs.activity = FModuloAtivo;
+    inputs.carSwitchOn = SwCarStart->IsChecked();
+    inputs.move = ManualMove();
+    inputs.speed = static_cast<std::uint16_t>(TrackBarSpeed->IntValue());
+    inputs.curve = static_cast<std::uint16_t>(TrackBarCurve->IntValue());
+    inputs.motorSpeed = static_cast<std::uint16_t>(TrackBarVel->IntValue());
+    FSession->SetDriveInputs(inputs);
+}
+
+void TFMain::SetModuloAtivo(enZTrikContext activity)
+{
+    FModuloAtivo = activity;
+    PushDriveInputs();
+}
+
+void TFMain::HoldTouchWhileDriving()
+{
+    // The motor lab has no pad; the programmed car is driven by its file.
+    const bool drivenByHand = FSession->RunOn() && SwCarStart->IsChecked()
+                              && FSession->Car().FMode == ZCAR_MODE_MANUAL && IsCarActivity(FModuloAtivo)
+                              && FModuloAtivo != ZTRIK_LABMOTOR && FModuloAtivo != ZTRIK_LABPROG;
+    if (!drivenByHand)
+        return;
+    SwTouch->SetEnabled(false);
+    SwTouch->SetChecked(true);
 }
 
 void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -109,7 +133,7 @@ void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     }
     KeyCarMove = move;
     ShowKeyOnPad();
-    Wake();
+    PushDriveInputs();
 }
 
 void TFMain::ShowKeyOnPad()
@@ -117,7 +141,7 @@ void TFMain::ShowKeyOnPad()
     // Lit only where the key really drives: the car on, its pad the page.
     const bool drives = SwCarStart->IsChecked() && TabMain->ActiveTab() == TAB_MENU_SWITCH
                         && LayoutAcel->Visible() && LayoutAcel->Enabled();
-    const std::uint8_t key = drives ? KeyCarMove.load() : std::uint8_t(KEY_MOVE_NONE);
+    const std::uint8_t key = drives ? KeyCarMove : std::uint8_t(KEY_MOVE_NONE);
     BtFrente->SetLit(key == KEY_MOVE_FRENTE);
     BtFreEsq->SetLit(key == KEY_MOVE_FRENTE_ESQUERDA);
     BtFreDir->SetLit(key == KEY_MOVE_FRENTE_DIREITA);
@@ -150,5 +174,5 @@ void TFMain::ReleaseHeldKey()
 {
     KeyCarMove = KEY_MOVE_NONE;
     ShowKeyOnPad();
-    Wake();
+    PushDriveInputs();
 }

@@ -29,7 +29,7 @@ void TFMain::LoadLabEvents()
     ToolBarCmd->Hide();
     PanelVertical->Hide();
 
-    const enZTrikContext active = moduloAtivo;
+    const enZTrikContext active = FModuloAtivo;
     RctLabOut->SetColor(COLOR_LAB_IDLE);
     RctLabOut->SetEnabled(true);
     RctLabPlayLoop->SetColor(COLOR_LAB_IDLE);
@@ -56,7 +56,7 @@ void TFMain::RctLabPlayOnceClick()
         ShowMessage(ZTexts::ConecteSe);
         return;
     }
-    if (moduloAtivo == ZTRIK_LABPROG) {
+    if (FModuloAtivo == ZTRIK_LABPROG) {
         EnableProgCarControls(false);
         FSession->PlayProgCarFile(); // the controls come back with ProgCarRunEnded
         return;
@@ -146,7 +146,7 @@ void TFMain::ShowLabButtons()
     // The player's state now, not the one of the call that asked: a queued
     // update that arrives after a newer click must not undo it, nor reach
     // the programmed-car lab's buttons.
-    if (!IsLabActivity(moduloAtivo))
+    if (!IsLabActivity(FModuloAtivo))
         return;
     const auto lab = FSession->Lab();
     const bool playing = lab && lab->IsPlaying();

@@ -22,7 +22,7 @@ void TFMain::StartRunProgress(std::vector<std::uint32_t> times)
 void TFMain::StepRunProgress()
 {
     const auto lab = FSession->Lab();
-    const bool playing = lab && lab->IsPlaying() && IsLabActivity(moduloAtivo) && !FRunTimes.empty();
+    const bool playing = lab && lab->IsPlaying() && IsLabActivity(FModuloAtivo) && !FRunTimes.empty();
     if (!playing || (FRunRow + 1 >= int(FRunTimes.size()) && !lab->IsLoop())) {
         StopRunProgress();
         return;

@@ -93,7 +93,7 @@ void TFMain::LoadCar(enListBoxMenu tipo)
         ResetPadLayout();
         switch (tipo) {
         case EXPLORADOR:
-            moduloAtivo = ZTRIK_EXPLORADOR;
+            SetModuloAtivo(ZTRIK_EXPLORADOR);
             TrackBarSD->SetFrequency(1);
             TrackBarAF->SetFrequency(1);
             LytCarGarra->Show();
@@ -123,7 +123,7 @@ void TFMain::LoadCar(enListBoxMenu tipo)
 void TFMain::LoadLab(enZTrikContext a)
 {
     LabType = a;
-    moduloAtivo = a;
+    SetModuloAtivo(a);
     ShowLabFileEditor(false);
     FSession->NewLabPlayer();
     if (a == ZTRIK_LABPROG)
@@ -169,7 +169,7 @@ void TFMain::ExitModulo()
     ToolBarCmd->Show();
     SetMenuView(true, false);
     // Whatever runs on the kit stops (a programmed run is called off first).
-    FSession->Leave(moduloAtivo);
+    FSession->Leave(FModuloAtivo);
     if (TabMain->ActiveTab() != TAB_MENU)
         ChangeTabMenu();
 }
@@ -181,7 +181,7 @@ void TFMain::TabMainChange()
         SwCarGarra->SetChecked(false);
     } else {
         BtBack->Hide();
-        moduloAtivo = ZTRIK_RESERVED;
+        SetModuloAtivo(ZTRIK_RESERVED);
     }
 }
 

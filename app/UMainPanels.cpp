@@ -5,13 +5,13 @@
 
 void TFMain::LoadInteligente()
 {
-    moduloAtivo = ZTRIK_INTELIGENTE;
+    SetModuloAtivo(ZTRIK_INTELIGENTE);
     TabMain->SetActiveTab(TAB_MENU_SWITCH);
 }
 
 void TFMain::LoadSenseCar(enListBoxMenu tipo)
 {
-    moduloAtivo = ZTRIK_SENSECAR;
+    SetModuloAtivo(ZTRIK_SENSECAR);
     SwSenseEnable->SetChecked(false);
     SwSenseMode->SetChecked(!FSession->Car().IsSegueLinha());
     SwSenseType->SetChecked(!FSession->Car().IsLDRSingle());
@@ -46,10 +46,11 @@ void TFMain::SetGarraMode(bool on)
         FSession->SetCarMode(ZCAR_MODE_MANUAL);
         // The pad comes back only where the arm panel had replaced it: not
         // over the page of the activity being entered.
-        if (moduloAtivo == ZTRIK_EXPLORADOR)
+        if (FModuloAtivo == ZTRIK_EXPLORADOR)
             LayoutAcel->Show();
         LytCarExp->Hide();
         SwTouch->SetEnabled(true);
+        HoldTouchWhileDriving();
     }
 }
 
@@ -69,6 +70,7 @@ void TFMain::SetInteliMode(bool on)
     } else {
         FSession->SetCarMode(ZCAR_MODE_MANUAL);
         LbInteliMode->SetText(ZTexts::ModoManual);
+        HoldTouchWhileDriving();
     }
 }
 
@@ -84,6 +86,7 @@ void TFMain::SwSenseEnableSwitch()
     FSession->Car().EnableSenseMode(c);
     LytTouch->SetEnabled(!c);
     LayoutAcel->SetEnabled(!c);
+    HoldTouchWhileDriving();
     Wake();
 }
 
@@ -96,6 +99,7 @@ void TFMain::SwSenseModeSwitch()
         LbSenseMode->SetText(c ? ZTexts::RejeitaLinha : ZTexts::SegueLinha);
     FSession->Car().SetSenseModeSegue(!c);
     FSession->Car().EnableSenseMode(SwSenseEnable->IsChecked());
+    HoldTouchWhileDriving();
     Wake();
 }
 
@@ -105,6 +109,7 @@ void TFMain::SwSenseTypeSwitch()
     LbSenseType->SetText(c ? ZTexts::Duplo : ZTexts::Simples);
     FSession->Car().SetSenseTypeSingle(!c);
     FSession->Car().EnableSenseMode(SwSenseEnable->IsChecked());
+    HoldTouchWhileDriving();
     Wake();
 }
 
@@ -126,7 +131,7 @@ void TFMain::TrackBarSDChange()
 void TFMain::LoadLabMotor()
 {
     LytLabMotorVel->Show();
-    moduloAtivo = ZTRIK_LABMOTOR;
+    SetModuloAtivo(ZTRIK_LABMOTOR);
     LytLabMotSentido->Show();
     SetMenuView(false, false);
     PanelHorizontal->Show();

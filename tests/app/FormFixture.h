@@ -27,16 +27,18 @@ public:
     static bool DriveUpdatePending(const TKitSession &session) { return session.FUpdateCarSettings; }
     static bool LabModeUpdatePending(const TKitSession &session) { return session.FUpdateLabMode; }
     static bool MotorReverse(const TKitSession &session) { return session.FLabMotReverse; }
-    // `after` runs on the sending thread with each movement read. Only while
-    // no run of passes is on (the passes read the inputs unguarded).
+    // `after` runs on the sending thread with each movement a drive step
+    // has read from the session's copy of the window, before the step
+    // stores it (the car controller's drive step, split where a gesture
+    // may come in).
     static void AfterMoveRead(TKitSession &session, std::function<void(std::uint8_t move)> after)
     {
-        auto read = session.FInputs.manualMove;
-        session.FInputs.manualMove = [read, after] {
-            const std::uint8_t move = read();
+        session.FCar->SetCarDriveManual([&session, after](bool) {
+            const enZTrikContext active = session.DriveInputs().activity;
+            const std::uint8_t move = session.MoveWanted(active);
             after(move);
-            return move;
-        };
+            session.DriveWith(active, move);
+        });
     }
 };
 

@@ -38,6 +38,8 @@ private slots:
     void heldKeyForgottenOnDeactivation();
     void settingChangedDuringSendIsNotLost();
     void padButtonsOrder();
+    void speedSetByCodeGoesWithTheNextStop();
+    void touchHeldOnWhileDrivenByHand();
     void startRefusedWithoutLink();
     void linkFollowsConnectivity();
     void pendingDriveWaitsForLink();
@@ -123,7 +125,7 @@ void TstMainForm::menuDispatch()
     QVERIFY(f.SetUp(true));
     const auto labBefore = f.Form->Session().Lab();
     QVERIFY(f.OpenRow(row, page));
-    QCOMPARE(int(f.Form->moduloAtivo), modulo);
+    QCOMPARE(int(f.Form->ModuloAtivo()), modulo);
     QVERIFY(f.Form->BtBack->Visible());
     QCOMPARE(f.Form->LayoutAcel->Visible(), pad);
     QCOMPARE(f.Form->PanelVertical->Visible(), pad);
@@ -195,7 +197,7 @@ void TstMainForm::backNavigation()
 
     f.Form->GoBack();
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_RESERVED));
+    QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_RESERVED));
     QVERIFY(!f.Form->BtBack->Visible());
     QVERIFY(f.Form->LVMenu->Visible());
     QCOMPARE(close.count(), 0);
@@ -556,6 +558,8 @@ void TstMainForm::keyTable()
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO)); // start switch off
     f.Form->SwCarStart->SetChecked(true); // on the menu: the loop sends nothing
     QCOMPARE(int(f.Form->GetTouchMove()), drive);
+    // The kit session's copy follows at once: the passes read only that.
+    QCOMPARE(int(f.Form->Session().DriveInputs().move), drive);
 
     // A repeated release of a held key is ignored; the real one clears it.
     f.Key(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), true);
@@ -563,6 +567,7 @@ void TstMainForm::keyTable()
     f.Key(QEvent::KeyRelease, Qt::Key_B); // any key's release clears it
     QCOMPARE(int(f.Form->KeyCarMove), 0);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO));
+    QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_PARADO));
 }
 
 void TstMainForm::heldKeyForgottenOnDeactivation()
@@ -627,11 +632,64 @@ void TstMainForm::padButtonsOrder()
     for (const auto &row : table) {
         row.button->SetDown(true);
         QCOMPARE(int(f.Form->GetTouchMove()), row.drive);
+        QCOMPARE(int(f.Form->Session().DriveInputs().move), row.drive);
         row.button->SetDown(false);
+        QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_PARADO));
     }
     f.Form->BtFrente->SetDown(true);
     f.Form->BtTras->SetDown(true);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_FRENTE)); // "F" is tested first
+    // The start switch going off stops the movement held, buttons down or not.
+    f.Form->SwCarStart->SetChecked(false);
+    QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_PARADO));
+    QVERIFY(!f.Form->Session().DriveInputs().carSwitchOn);
+}
+
+void TstMainForm::speedSetByCodeGoesWithTheNextStop()
+{
+    // The smart mode puts the speed slider at 100 by code, with no click:
+    // the car's next drive datagram carries the slider's value all the same.
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.WaitFor(3));
+    QCOMPARE(f.Sent().at(2), QStringLiteral("DRIVE 0 100 100"));
+    f.Form->TrackBarSpeed->SetValue(40);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 0 40 100")), 5000);
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
+    QVERIFY(f.Drain());
+}
+
+void TstMainForm::touchHeldOnWhileDrivenByHand()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    f.Form->SwTouch->SetChecked(false); // tilt
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CarCtrlTouch, 5000);
+    QVERIFY(f.Form->SwTouch->Enabled());
+
+    // Switched on, the car is driven by the pad and the keys.
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.Form->SwTouch->IsChecked());
+    QVERIFY(!f.Form->SwTouch->Enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->CarCtrlTouch, 5000);
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_FRENTE));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 2 100 100")), 5000);
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
+
+    // The motor lab has no pad: its switch is left alone.
+    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    f.Form->SwTouch->SetEnabled(true);
+    f.Form->SwCarStart->SetChecked(true);
+    QVERIFY(f.Form->SwTouch->Enabled());
+    f.Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainForm::startRefusedWithoutLink()
@@ -712,7 +770,7 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
     QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
     f.Form->AppEventHandler(TFMain::aeWillBecomeInactive);
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
-    QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_LABLED));
+    QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_LABLED));
     QVERIFY(!f.Form->Session().LinkUp());
     QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
 
@@ -722,7 +780,7 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QCOMPARE(int(f.Form->moduloAtivo), int(ZTRIK_RESERVED));
+    QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_RESERVED));
     QVERIFY(!f.Form->Session().LinkUp());
     QVERIFY(!f.Form->LayoutAcel->Visible());
 }

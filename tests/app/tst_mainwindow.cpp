@@ -271,7 +271,7 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
     QVERIFY(row);
     Click(row);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
-    QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_INTELIGENTE));
+    QCOMPARE(int(F->Form->ModuloAtivo()), int(ZTRIK_INTELIGENTE));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && ItemShown("PanelVertical"), 5000);
     QVERIFY(!ItemShown("PanelHorizontal"));
     QVERIFY(ItemShown("BtFrente"));
@@ -767,7 +767,7 @@ void TstMainWindow::menuScrollsByWheelAndKeys()
     QTRY_COMPARE_WITH_TIMEOUT(FWindow->grabWindow().pixelColor(edge).rgb(), QColor(0x1e, 0x90, 0xff).rgb(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
-    QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_LABPROG));
+    QCOMPARE(int(F->Form->ModuloAtivo()), int(ZTRIK_LABPROG));
 
     // Back on the menu the list has the keys again, also when a control of
     // the page left had taken them; Space opens a row too.
@@ -784,7 +784,7 @@ void TstMainWindow::menuScrollsByWheelAndKeys()
     QCOMPARE(list->property("currentIndex").toInt(), 7);
     QTest::keyClick(FWindow, Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
-    QCOMPARE(int(F->Form->moduloAtivo), int(ZTRIK_LABLED));
+    QCOMPARE(int(F->Form->ModuloAtivo()), int(ZTRIK_LABLED));
 }
 
 // A student's round through the LED lab in the real window: a new file named

@@ -250,7 +250,7 @@ void TSoak::TrimMonitor()
 // A page where the arrow keys drive the car.
 bool TSoak::CarPage() const
 {
-    const enZTrikContext active = F.Form->moduloAtivo.load();
+    const enZTrikContext active = F.Form->ModuloAtivo();
     return F.Form->TabMain->ActiveTab() == TAB_MENU_SWITCH
            && (active == ZTRIK_EXPLORADOR || active == ZTRIK_INTELIGENTE || active == ZTRIK_SENSECAR);
 }
@@ -264,7 +264,7 @@ bool TSoak::DrivesByItself() const
 bool TSoak::MayDrive() const
 {
     TFMain &form = *F.Form;
-    const enZTrikContext active = form.moduloAtivo.load();
+    const enZTrikContext active = form.ModuloAtivo();
     if (form.TabMain->ActiveTab() == TAB_MENU_SWITCH && active == ZTRIK_LABMOTOR)
         return form.SwCarStart->IsChecked(); // the motor turns at the slider's speed
     if (active == ZTRIK_LABPROG && form.TabMain->ActiveTab() == TAB_LAB_EVENTS)
