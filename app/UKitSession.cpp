@@ -139,6 +139,7 @@ void TKitSession::Leave(enZTrikContext active)
 {
     // A programmed run sends nothing more: the leave's stop is the last word.
     CancelProgCar();
+    FLabDrive = false;
     const std::shared_ptr<TLabs> lab = IsLabActivity(active) ? Lab() : nullptr;
     FCarOffSentInLeave = false;
     if (IsCarActivity(active)) {
@@ -380,6 +381,34 @@ void TKitSession::StopProgCar()
 }
 
 // ---------------------------------------------------------------------------
+// Driving by hand in the programmed-car lab
+
+void TKitSession::DriveInLab(bool on)
+{
+    if (on) {
+        FLabDrive = true;
+        FLastCommand = 255; // the first movement goes out whatever it is
+        FUpdateCarSettings = true;
+        StartRun();
+        return;
+    }
+    if (!FLabDrive.exchange(false))
+        return;
+    // The stop follows the run's last pass, so no movement read before
+    // this can go out after it; the link is judged now (losing it is one
+    // reason to stop, and the stop is still worth a try).
+    const bool link = FLinkUp;
+    FStopActivity = ZTRIK_LABPROG;
+    FRunOn = false;
+    FLoop->Stop([this, link] {
+        FpktCar.setCommand(CAR_DRIVE_PARADO);
+        FUpdateCarSettings = false;
+        if (link)
+            SendDrive();
+    });
+}
+
+// ---------------------------------------------------------------------------
 // The pass (sending thread)
 
 bool TKitSession::AnyPendingUpdate() const
@@ -455,7 +484,9 @@ void TKitSession::ManualDriveStep(enZTrikContext active)
     if (current == FLastCommand && current != CAR_DRIVE_PARADO)
         return; // an unchanged movement is not sent again
     FpktCar.setCommand(current);
-    if (active != ZTRIK_LABPROG)
+    // A programmed run sends its own moves; driven by hand, the lab's car
+    // is sent its movement as in the car pages.
+    if (active != ZTRIK_LABPROG || FLabDrive)
         FUpdateCarSettings = true;
     FLastCommand = current;
 }
@@ -464,8 +495,9 @@ void TKitSession::StopIfSwitchedOff(enZTrikContext active)
 {
     // A car switched off only ever gets the stop (the switch may go off
     // between reading the movement and sending it). The programmed-car lab
-    // drives without the start switch.
-    if (active == ZTRIK_LABPROG || FInputs.carSwitchOn())
+    // drives without the start switch: by hand only while DriveInLab is on.
+    const bool driven = active == ZTRIK_LABPROG ? FLabDrive.load() : FInputs.carSwitchOn();
+    if (driven)
         return;
     if (FpktCar.command() == CAR_DRIVE_PARADO)
         return;
@@ -504,7 +536,9 @@ void TKitSession::FillCarSettings(enZTrikContext active)
         FpktCar.setSpeed(values.motorSpeed);
         break;
     case ZTRIK_LABPROG:
-        break; // the move has set speed and curve
+        if (!FLabDrive)
+            break; // the move has set speed and curve
+        [[fallthrough]]; // driven by hand: the pad's
     default:
         FpktCar.setSpeed(values.speed);
         FpktCar.setCurve(values.curve);
@@ -521,7 +555,15 @@ void TKitSession::SendCarSettingsFor(enZTrikContext active)
         FUpdateCarSettings = false;
     FillCarSettings(active);
     if (link)
-        SendKitPacket(*FEndpoint, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, FpktCar.ToBytes());
+        SendDrive();
+}
+
+void TKitSession::SendDrive()
+{
+    const TPackCar drive = FpktCar;
+    const auto at = std::chrono::steady_clock::now();
+    if (SendKitPacket(*FEndpoint, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, drive.ToBytes()))
+        emit DriveSent(quint8(drive.command()), drive.speed(), drive.curve(), at);
 }
 
 void TKitSession::SendLabMode(TLabTaskMode mode)
