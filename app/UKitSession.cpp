@@ -156,6 +156,7 @@ void TKitSession::Leave(enZTrikContext active)
 {
     // A programmed run sends nothing more: the leave's stop is the last word.
     CancelProgCar();
+    FLabDrive = false;
     const std::shared_ptr<TLabs> lab = IsLabActivity(active) ? Lab() : nullptr;
     FCarOffSentInLeave = false;
     if (IsCarActivity(active)) {
@@ -397,6 +398,34 @@ void TKitSession::StopProgCar()
 }
 
 // ---------------------------------------------------------------------------
+// Driving by hand in the programmed-car lab
+
+void TKitSession::DriveInLab(bool on)
+{
+    if (on) {
+        FLabDrive = true;
+        FLastCommand = 255; // the first movement goes out whatever it is
+        FUpdateCarSettings = true;
+        StartRun();
+        return;
+    }
+    if (!FLabDrive.exchange(false))
+        return;
+    // The stop follows the run's last pass, so no movement read before
+    // this can go out after it; the link is judged now (losing it is one
+    // reason to stop, and the stop is still worth a try).
+    const bool link = FLinkUp;
+    FStopActivity = ZTRIK_LABPROG;
+    FRunOn = false;
+    FLoop->Stop([this, link] {
+        FpktCar.setCommand(CAR_DRIVE_PARADO);
+        FUpdateCarSettings = false;
+        if (link)
+            SendDrive();
+    });
+}
+
+// ---------------------------------------------------------------------------
 // The pass (sending thread)
 
 bool TKitSession::AnyPendingUpdate() const
@@ -482,7 +511,9 @@ void TKitSession::DriveWith(enZTrikContext active, std::uint8_t move)
     if (move == FLastCommand && move != CAR_DRIVE_PARADO)
         return; // an unchanged movement is not sent again
     FpktCar.setCommand(move);
-    if (active != ZTRIK_LABPROG)
+    // A programmed run sends its own moves; driven by hand, the lab's car
+    // is sent its movement as in the car pages.
+    if (active != ZTRIK_LABPROG || FLabDrive)
         FUpdateCarSettings = true;
     FLastCommand = move;
 }
@@ -491,8 +522,9 @@ void TKitSession::StopIfSwitchedOff(enZTrikContext active)
 {
     // A car switched off only ever gets the stop (the switch may go off
     // between reading the movement and sending it). The programmed-car lab
-    // drives without the start switch.
-    if (active == ZTRIK_LABPROG || DriveInputs().carSwitchOn)
+    // drives without the start switch: by hand only while DriveInLab is on.
+    const bool driven = active == ZTRIK_LABPROG ? FLabDrive.load() : DriveInputs().carSwitchOn;
+    if (driven)
         return;
     if (FpktCar.command() == CAR_DRIVE_PARADO)
         return;
@@ -531,7 +563,9 @@ void TKitSession::FillCarSettings(enZTrikContext active)
         FpktCar.setSpeed(values.motorSpeed);
         break;
     case ZTRIK_LABPROG:
-        break; // the move has set speed and curve
+        if (!FLabDrive)
+            break; // the move has set speed and curve
+        [[fallthrough]]; // driven by hand: the pad's
     default:
         FpktCar.setSpeed(values.speed);
         FpktCar.setCurve(values.curve);
@@ -548,7 +582,15 @@ void TKitSession::SendCarSettingsFor(enZTrikContext active)
         FUpdateCarSettings = false;
     FillCarSettings(active);
     if (link)
-        SendKitPacket(*FEndpoint, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, FpktCar.ToBytes());
+        SendDrive();
+}
+
+void TKitSession::SendDrive()
+{
+    const TPackCar drive = FpktCar;
+    const auto at = std::chrono::steady_clock::now();
+    if (SendKitPacket(*FEndpoint, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, drive.ToBytes()))
+        emit DriveSent(quint8(drive.command()), drive.speed(), drive.curve(), at);
 }
 
 void TKitSession::SendLabMode(TLabTaskMode mode)

@@ -19,6 +19,11 @@
 // which the UI thread hands over whenever it changes (SetDriveInputs); the
 // passes never read the window. The lab file's records come through TInputs,
 // given once before the session is used.
+//
+// In the programmed-car lab the car is also driven by hand while a drive is
+// recorded there (DriveInLab): the passes then drive it as in the car pages,
+// with the drive pad's speed and curve, and DriveSent tells the window each
+// drive command as it went out, with the time it went out.
 
 #include "UDriveInputs.h"
 #include "UKitControlLoop.h"
@@ -28,6 +33,7 @@
 #include "ULabs.h"
 #include "ZTrikLib.h"
 
+#include <QMetaType>
 #include <QObject>
 
 #include <atomic>
@@ -51,6 +57,8 @@ inline constexpr std::chrono::microseconds LOOP_DUE_WAIT{200};      // a timed r
 // works for.
 bool IsCarActivity(enZTrikContext context);
 bool IsLabActivity(enZTrikContext context);
+
+Q_DECLARE_METATYPE(std::chrono::steady_clock::time_point)
 
 class TKitSession : public QObject
 {
@@ -133,6 +141,13 @@ public:
     void StopProgCar();
     bool ProgCarRunning() const { return FProgCarRunning; }
 
+    // ---- Driving by hand in the programmed-car lab (a drive being recorded).
+    // On: the run of passes drives the car from the pad and the keys. Off:
+    // the run ends and the car gets a stop after its last pass, whatever the
+    // link will say by then. A leave ends it too (its own stop).
+    void DriveInLab(bool on);
+    bool DrivingInLab() const { return FLabDrive; }
+
     // ---- Read-only views.
     TCar &Car() const { return *FCar; }
     std::shared_ptr<TLabs> Lab() const;
@@ -147,6 +162,8 @@ signals:
     void LabStateChanged();
     // A programmed run (a file) has ended.
     void ProgCarRunEnded();
+    // A drive datagram went out (sending thread) at `at`, taken as it was sent.
+    void DriveSent(quint8 command, quint16 speed, quint16 curve, std::chrono::steady_clock::time_point at);
 
 private:
     friend class TKitSessionProbe; // tests
@@ -166,6 +183,8 @@ private:
     void SendCarModeNow(TCarTaskMode mode);
     void FillCarSettings(enZTrikContext active);
     void SendCarSettingsFor(enZTrikContext active);
+    // Sends the drive payload as it stands and tells the window it went out.
+    void SendDrive();
     void SendLabMode(TLabTaskMode mode);
     void SendLabEvents(std::uint32_t *total);
     void LabPlayState(bool playing);
@@ -191,6 +210,7 @@ private:
     std::atomic<bool> FUpdateLabMode{false};
     std::atomic<bool> FLabMotUpdate{false};
     std::atomic<bool> FLabMotReverse{false};
+    std::atomic<bool> FLabDrive{false}; // the programmed-car lab's car is driven by hand
     std::atomic<std::uint8_t> FCommand{255};
     std::atomic<std::uint8_t> FLastCommand{255};
     // Car off has gone out since the current leave began (reset by a leave

@@ -48,6 +48,10 @@ void TFMain::CreateKitSession()
     PushDriveInputs();
     connect(FSession.get(), &TKitSession::LabStateChanged, this, &TFMain::LabStateChanged);
     connect(FSession.get(), &TKitSession::ProgCarRunEnded, this, [this] { EnableProgCarControls(true); });
+    // The drive as it went out to the kit, for a recording.
+    FRecording = new TDriveRecording(this);
+    connect(FSession.get(), &TKitSession::DriveSent, FRecording, &TDriveRecording::DriveSent,
+            Qt::QueuedConnection);
 }
 
 TFMain::~TFMain()
@@ -69,9 +73,7 @@ void TFMain::CreateKeyFilter()
     handlers.keyUp = [this](int &key) { FormKeyUp(key); };
     // Arrows drive only where the drive pad is the page; elsewhere they move
     // the focused control (a slider, the menu).
-    handlers.arrowsDrive = [this] {
-        return TabMain->ActiveTab() == TAB_MENU_SWITCH && LayoutAcel->Visible();
-    };
+    handlers.arrowsDrive = [this] { return ArrowsDrive(); };
     handlers.focusLost = [this] { ReleaseHeldKey(); };
     handlers.listHasKeys = [this] {
         for (const TComboCtl *combo : findChildren<TComboCtl *>(Qt::FindDirectChildrenOnly))
@@ -281,6 +283,10 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
                 ExitModulo();
         } else if (!IsLabActivity(active) && active != ZTRIK_LABPROG) {
             ExitModulo(); // a lab stays open while the application is in the background
+        } else if (active == ZTRIK_LABPROG && FRecording->Recording()) {
+            // The page stays; the drive stops with its recording, whose
+            // moves are kept.
+            EndDriveRecording(true);
         } else if (active == ZTRIK_LABPROG && FSession->LinkUp()) {
             // The page stays, but a programmed run stops with the car: no
             // one is watching it, and with the link marked down its own
@@ -314,6 +320,10 @@ void TFMain::IFaceEnable(bool enable)
     }
     // Until the kit's address is known nothing could reach the kit.
     const bool up = enable && !FKitAddressMissing;
+    // Without the link the car cannot be driven: a recording ends (its
+    // moves kept) and the car is sent a stop while that may still arrive.
+    if (!up)
+        EndDriveRecording(true);
     LabelStatus->SetText(up ? ZTexts::Conectado : ZTexts::Desconectado);
     FSession->SetLinkUp(up);
 }

@@ -11,10 +11,11 @@
 // controls), UMainNavigation.cpp (menu, entering and leaving activities),
 // UMainDriving.cpp (start switch, drive pad, keys), UMainPanels.cpp
 // (activity panels and the motor lab), UMainEndpoint.cpp (opening the kit
-// endpoint), UMainLabFiles.cpp, UMainLabEditor.cpp and UMainLabPlayback.cpp
-// (the lab pages).
+// endpoint), UMainLabFiles.cpp, UMainLabEditor.cpp, UMainLabPlayback.cpp
+// and UMainLabRecording.cpp (the lab pages).
 
 #include "UControls.h"
+#include "UDriveRecording.h"
 #include "UKeyFilter.h"
 #include "UKitSession.h"
 
@@ -122,6 +123,8 @@ inline const QString Stop = QStringLiteral("STOP");
 inline const QString LoopOn = QStringLiteral("LOOP ON");
 inline const QString LoopOff = QStringLiteral("LOOP OFF");
 inline const QString Sair = QStringLiteral("Sair");
+inline const QString Gravar = QStringLiteral("Gravar");
+inline const QString Parar = QStringLiteral("Parar");
 } // namespace ZTexts
 
 // State colours (ARGB).
@@ -133,6 +136,10 @@ inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, 
 inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
+// The drive pad's share of the window on the car pages, and on the
+// programmed-car lab's page while a drive is recorded (the list stays in view).
+inline constexpr double PAD_HEIGHT_RATIO = 0.6;
+inline constexpr double PAD_HEIGHT_RATIO_RECORDING = 0.42;
 // What the spin boxes hold before the first event is loaded, so a new event
 // of a fresh page plays something: the LED steadily on, a 500 ms beep.
 inline constexpr int LED_FREQ_NEW_EVENT = 16;
@@ -232,6 +239,9 @@ class TFMain : public QObject
     Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarVel MEMBER TrackBarLabProgCarVel CONSTANT)
     Q_PROPERTY(TListViewModel *lvEvents MEMBER LVEvents CONSTANT)
     Q_PROPERTY(TButtonCtl *btEvtAdd MEMBER BtEvtAdd CONSTANT)
+    Q_PROPERTY(TButtonCtl *btEvtRecord MEMBER BtEvtRecord CONSTANT)
+    // A drive being recorded in the programmed-car lab.
+    Q_PROPERTY(TDriveRecording *driveRecording READ DriveRecording CONSTANT)
     // The message box: the text shown now, empty when none.
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
     // The confirmation box: its question, empty when none is asked.
@@ -393,6 +403,9 @@ public:
                              TPackCar &move, std::uint8_t &moveTime);
     // The ID of the selected event, 0 when none is selected.
     int SelectedEventId() const;
+    // Appends programmed moves to the open file in one write, listed and
+    // the last one selected (a refused write is shown, nothing is stored).
+    void AppendProgCarMoves(const std::vector<TRecordedMove> &moves);
 
     // ---- Lab playback and the programmed car (UMainLabPlayback.cpp).
     void LoadLabEvents();
@@ -408,6 +421,15 @@ public:
     void StartRunProgress(std::vector<std::uint32_t> times);
     void StepRunProgress();
     void StopRunProgress();
+
+    // ---- Recording a drive in the programmed-car lab (UMainLabRecording.cpp).
+    // "Gravar" starts a recording, "Parar" ends it and appends its moves.
+    void BtEvtRecordClick();
+    void StartDriveRecording();
+    // Ends a recording (none: nothing) and appends its moves; stopCar: the
+    // car gets its stop here (a leave sends its own).
+    void EndDriveRecording(bool stopCar);
+    TDriveRecording *DriveRecording() const { return FRecording; }
 
     // ---- The message box.
     void ShowMessage(const QString &text);
@@ -518,6 +540,7 @@ public:
     TTrackBarCtl *TrackBarLabProgCarVel;
     TListViewModel *LVEvents;
     TButtonCtl *BtEvtAdd;
+    TButtonCtl *BtEvtRecord;
     QTimer *TimerLock;
     QTimer *FRunTimer = nullptr; // the end of the event being played (single shot)
 
@@ -586,6 +609,13 @@ private:
     void HoldTouchWhileDriving();
     // Lights the pad button that the held arrow key drives.
     void ShowKeyOnPad();
+    // The drive pad drives now: a car page with the car on, or a drive
+    // being recorded in the programmed-car lab.
+    bool PadDrives() const;
+    // The arrow keys drive (no focused control gets them).
+    bool ArrowsDrive() const;
+    // The programmed-car page's controls while a drive is recorded.
+    void LockLabForRecording(bool recording);
     void DeleteLabEvent(std::int32_t id);
     // Shows the settings panel of the open lab, hides the other two.
     void ShowLabSettingsPanel();
@@ -632,6 +662,8 @@ private:
     TKeyFilter *FKeys = nullptr;
     TLabFileActions *FLabFileActions = nullptr;
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
+    TDriveRecording *FRecording = nullptr;
+    bool FPanelShownBeforeRecording = false;
     // Last: destroyed first (its sending thread reads the lab file through
     // this form).
     std::unique_ptr<TKitSession> FSession;

@@ -131,12 +131,16 @@ void TFMain::CreateControls()
     CBBuzFreq = combo(QStringLiteral("CBBuzFreq"), notes, 0);
     LbBuzFreqVal = label(QStringLiteral("LbBuzFreqVal"), TLabs::UpdateLbBuzFreq(0));
     ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), ZTexts::MoveNames, -1);
-    SpinBoxPgCarTempo = spin(QStringLiteral("SpinBoxPgCarTempo"), 1, 120, 1, 1);
+    SpinBoxPgCarTempo = spin(QStringLiteral("SpinBoxPgCarTempo"), 1, PROG_CAR_MAX_UNITS, 1, 1);
     LabelPgCarTempo = label(QStringLiteral("LabelPgCarTempo"), QString());
     TrackBarLabProgCarCurve = slider(QStringLiteral("TrackBarLabProgCarCurve"), 50, 200, 100, 1);
     TrackBarLabProgCarVel = slider(QStringLiteral("TrackBarLabProgCarVel"), 1, 100, 100, 1);
     LVEvents = new TListViewModel(QStringLiteral("LVEvents"), this);
     BtEvtAdd = button(QStringLiteral("BtEvtAdd"), ZTexts::Adicionar);
+    // Shown in the programmed-car lab only.
+    BtEvtRecord = button(QStringLiteral("BtEvtRecord"), ZTexts::Gravar);
+    BtEvtRecord->Hide();
+    BtEvtRecord->SetColor(COLOR_LAB_IDLE);
 
     TimerLock = new QTimer(this);
     TimerLock->setObjectName(QStringLiteral("TimerLock"));
@@ -176,6 +180,7 @@ void TFMain::CreateControls()
     connect(LVLabFiles, &TListViewModel::itemClicked, this, &TFMain::LVLabFilesItemClickEx);
     connect(LVLabFiles, &TListViewModel::itemDeleteRequested, this, &TFMain::LVLabFilesDeleteRequest);
     connect(BtEvtAdd, &TButtonCtl::clicked, this, &TFMain::BtEvtAddClick);
+    connect(BtEvtRecord, &TButtonCtl::clicked, this, &TFMain::BtEvtRecordClick);
     connect(LVEvents, &TListViewModel::itemClicked, this, &TFMain::LVEventsItemClickEx);
     connect(LVEvents, &TListViewModel::itemDeleteRequested, this, &TFMain::LVEventsDeleteItem);
     connect(LVEvents, &TListViewModel::itemButtonClicked, this, &TFMain::LVEventsButtonClick);

@@ -54,7 +54,7 @@ void TFMain::TrackBarCurveChange()
 std::uint8_t TFMain::GetTouchMove() const
 {
     const std::uint8_t key = KeyCarMove;
-    if (!SwCarStart->IsChecked())
+    if (!SwCarStart->IsChecked() && !FSession->DrivingInLab())
         return CAR_DRIVE_PARADO;
     if (BtFrente->IsDown() || key == KEY_MOVE_FRENTE)
         return CAR_DRIVE_FRENTE;
@@ -136,12 +136,28 @@ void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     PushDriveInputs();
 }
 
+bool TFMain::PadDrives() const
+{
+    if (!LayoutAcel->Visible() || !LayoutAcel->Enabled())
+        return false;
+    if (TabMain->ActiveTab() == TAB_MENU_SWITCH)
+        return SwCarStart->IsChecked();
+    return TabMain->ActiveTab() == TAB_LAB_EVENTS && FRecording->Recording();
+}
+
+bool TFMain::ArrowsDrive() const
+{
+    // On the car pages whenever the pad shows (the car on or not), so the
+    // arrows never move a slider there.
+    if (TabMain->ActiveTab() == TAB_MENU_SWITCH)
+        return LayoutAcel->Visible();
+    return PadDrives();
+}
+
 void TFMain::ShowKeyOnPad()
 {
-    // Lit only where the key really drives: the car on, its pad the page.
-    const bool drives = SwCarStart->IsChecked() && TabMain->ActiveTab() == TAB_MENU_SWITCH
-                        && LayoutAcel->Visible() && LayoutAcel->Enabled();
-    const std::uint8_t key = drives ? KeyCarMove : std::uint8_t(KEY_MOVE_NONE);
+    // Lit only where the key really drives.
+    const std::uint8_t key = PadDrives() ? KeyCarMove : std::uint8_t(KEY_MOVE_NONE);
     BtFrente->SetLit(key == KEY_MOVE_FRENTE);
     BtFreEsq->SetLit(key == KEY_MOVE_FRENTE_ESQUERDA);
     BtFreDir->SetLit(key == KEY_MOVE_FRENTE_DIREITA);

@@ -163,6 +163,65 @@ void TFMain::BtEvtAddClick()
     ShowLabSettingsPanel();
 }
 
+void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
+{
+    if (moves.empty())
+        return;
+    const int file = FLabFileID;
+    // Every column, as "Adicionar" writes them; the LED and buzzer columns
+    // as a new event of this page gets them.
+    QList<QList<std::pair<QString, QVariant>>> rows;
+    for (const TRecordedMove &move : moves)
+        rows.append({
+            {ZColumns::IDArquivo, file},
+            {ZColumns::LedColor, 1},
+            {ZColumns::LedFreq, SBLedFreq->Value()},
+            {ZColumns::LedTime, SBLedTime->Value()},
+            {ZColumns::BuzFreq, 0},
+            {ZColumns::BuzTime, SBBuzTime->Value()},
+            {ZColumns::Detail, QStringLiteral("%1 (%2)").arg(NameAt(ZTexts::MoveNames, move.command),
+                                                            UnitsText(move.units))},
+            {ZColumns::PgCarTime, move.units},
+            {ZColumns::PgCarMov, int(move.command)},
+            {ZColumns::PgCarVel, int(move.speed)},
+            {ZColumns::PgCarCurve, int(move.curve)},
+        });
+    // One transaction: every move, numbered after the file's events as they
+    // stand when it is written, or none.
+    auto added = std::make_shared<QList<std::pair<int, int>>>(); // ID, order
+    const int outcome = RunLabAction(QStringLiteral("os movimentos dirigidos"), [file, rows, added](TFDQuery &q) {
+        added->clear();
+        q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM TabEventos WHERE IDArquivo = ?"), {file});
+        const int count = q.AsInteger(QStringLiteral("n"));
+        q.Close();
+        for (int i = 0; i < rows.size(); ++i) {
+            auto row = rows.at(i);
+            row.append({ZColumns::EvtOrder, count + 1 + i});
+            const int id = InsertRecord(q, ZTables::TabEventos, row);
+            if (id <= 0)
+                throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
+            added->append({id, count + 1 + i});
+        }
+    });
+    if (outcome != TDBActionQueue::Done || TabMain->ActiveTab() != TAB_LAB_EVENTS)
+        return; // failed: the reason is shown; deferred: listed once written; the page left: stored
+    // Listed at once, in order, after the file's events; the last one is
+    // selected for editing, as an added event is.
+    for (int i = 0; i < added->size(); ++i) {
+        const TRecordedMove &move = moves.at(std::size_t(i));
+        LVEvents->Insert(LVEvents->Count(), {QString::number(added->at(i).second), QString(), added->at(i).first,
+                                             MoveListDetail(move.command, move.units)});
+    }
+    const int last = LVEvents->Count() - 1;
+    LVEvents->SetSelected(last);
+    LVMngr.LV = LVEvents;
+    LVMngr.ID = added->constLast().first;
+    LVMngr.action = LVACT_DEL;
+    RctLabPlayOnce->SetEnabled(true);
+    ShowLabSettingsPanel();
+    LoadEventEditor(added->constLast().first);
+}
+
 void TFMain::LVEventsItemClickEx(int row)
 {
     const int tag = LVEvents->Item(row).tag;

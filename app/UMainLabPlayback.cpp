@@ -38,6 +38,9 @@ void TFMain::LoadLabEvents()
     RctLabPlayOnce->SetColor(COLOR_LAB_IDLE);
     RctLabPlayOnce->SetText(ZTexts::Play);
     RctLabPlayOnce->SetEnabled(true);
+    // "Gravar": a drive recorded as moves, in the programmed-car lab.
+    BtEvtRecord->SetVisible(active == ZTRIK_LABPROG);
+    BtEvtRecord->SetEnabled(true);
 
     ShowLabFileEditor(false);
     for (TControl *panel : {LytEvtBuzSettings, LytEvtLedSettings, LytEvtProGCarSettings})
@@ -169,7 +172,8 @@ void TFMain::EnableProgCarControls(bool enable)
     for (TControl *c : {static_cast<TControl *>(ComboBoxPgCarMovimento), static_cast<TControl *>(SpinBoxPgCarTempo),
                         static_cast<TControl *>(TrackBarLabProgCarCurve),
                         static_cast<TControl *>(TrackBarLabProgCarVel), static_cast<TControl *>(RctLabPlayOnce),
-                        static_cast<TControl *>(RctLabOut), static_cast<TControl *>(BtEvtAdd)})
+                        static_cast<TControl *>(RctLabOut), static_cast<TControl *>(BtEvtAdd),
+                        static_cast<TControl *>(BtEvtRecord)})
         c->SetEnabled(enable);
     LVEvents->SetEnabled(enable);
     RctLabPlayOnce->SetColor(enable ? COLOR_LAB_IDLE : COLOR_LAB_ACTIVE);

@@ -168,10 +168,12 @@ void TFMain::ExitModulo()
     PanelHorizontal->Show();
     ToolBarCmd->Show();
     SetMenuView(true, false);
-    // Whatever runs on the kit stops (a programmed run is called off first).
+    // Whatever runs on the kit stops (a programmed run is called off first,
+    // a drive being recorded ends with the leave's stop and keeps its moves).
     FSession->Leave(FModuloAtivo);
     if (TabMain->ActiveTab() != TAB_MENU)
         ChangeTabMenu();
+    EndDriveRecording(false);
 }
 
 void TFMain::TabMainChange()
@@ -222,6 +224,6 @@ void TFMain::ResetSwitchLayout()
 
 void TFMain::ResetPadLayout()
 {
-    LayoutAcel->SetHeightRatio(0.6);
+    LayoutAcel->SetHeightRatio(PAD_HEIGHT_RATIO);
     LytTouchMain->SetRotation(0);
 }

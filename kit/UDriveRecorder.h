@@ -35,6 +35,8 @@ public:
     }
 
     bool Recording() const { return FRecording; }
+    // The moves recorded so far, the one held now counted.
+    int MoveCount() const { return int(FMoves.size()) + (FHolding ? 1 : 0); }
 
     // Starts a new recording (what an unfinished one held is dropped).
     void Start()

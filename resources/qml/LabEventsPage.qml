@@ -63,6 +63,12 @@ Item {
             }
         }
 
+        // ---- A drive being recorded (programmed-car lab).
+        LabRecordingStrip {
+            recording: labEventsPage.form.driveRecording
+            Layout.fillWidth: true
+        }
+
         // ---- Run buttons, in equal columns.
         RowLayout {
             Layout.fillWidth: true
@@ -186,11 +192,22 @@ Item {
             }
         }
 
-        LabAddButton {
-            model: labEventsPage.form.btEvtAdd
-            purpose: "Adicionar evento"
-            fillColor: Theme.accentColor
+        RowLayout {
             Layout.fillWidth: true
+            spacing: 8
+            LabAddButton {
+                model: labEventsPage.form.btEvtAdd
+                purpose: "Adicionar evento"
+                fillColor: Theme.accentColor
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+            }
+            LabRecordButton {
+                model: labEventsPage.form.btEvtRecord
+                recording: labEventsPage.form.driveRecording.recording
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+            }
         }
     }
 }

@@ -72,6 +72,15 @@ struct TLabFileActionsForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// A drive being recorded, reached through the main form.
+struct TDriveRecordingForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TDriveRecording)
+    QML_NAMED_ELEMENT(TDriveRecording)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // The control models and the loading overlay, reached through a form.
 struct TControlForeign
 {

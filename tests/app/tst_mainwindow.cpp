@@ -60,6 +60,7 @@ private slots:
     void escapeClosesAnOpenSelectorFirst();
     void buzzerNoteThroughTheSelector();
     void programmedCarRunLocksThePage();
+    void recordingADriveThroughTheWindow();
     void labFileActionsThroughTheWindow();
     void newEventSelectedAndInView();
     void spinBoxTakesTypedDigits();
@@ -946,6 +947,61 @@ void TstMainWindow::programmedCarRunLocksThePage()
     QCOMPARE(drives.size(), 4); // forward, stop, backwards, stop
     QVERIFY(Item("BtEvtAdd")->isEnabled());
     QVERIFY(Item("LVEvents")->isEnabled());
+}
+
+// "Gravar" by the accessible Press, a drive by the arrow keys and the pad's
+// mouse, "Parar" by the mouse: the moves are listed at once. Then "Gravar"
+// and "Parar" by the keyboard: nothing driven, nothing added.
+void TstMainWindow::recordingADriveThroughTheWindow()
+{
+    OpenPage(LAB_PROG, TAB_LAB_FILES);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Ensina")));
+    QTRY_VERIFY_WITH_TIMEOUT(OnScreen("BtEvtRecord"), 5000);
+    QCOMPARE(AccessibleName(Item("BtEvtRecord")), QStringLiteral("Gravar"));
+    QVERIFY(!ItemShown("LytRecording"));
+    QVERIFY(F->Drain());
+
+    QVERIFY(DoAction("BtEvtRecord", QAccessibleActionInterface::pressAction()));
+    QVERIFY(F->Form->DriveRecording()->Recording());
+    QTRY_VERIFY_WITH_TIMEOUT(OnScreen("LytRecording") && OnScreen("BtFrente") && OnScreen("TrackBarSpeed"), 5000);
+    QCOMPARE(AccessibleName(Item("BtEvtRecord")), QStringLiteral("Parar"));
+    QVERIFY(OnScreen("RctLabOut") && OnScreen("BtEvtRecord"));
+    for (const char *name : {"BtEvtAdd", "RctLabPlayOnce", "LVEvents"})
+        QVERIFY2(!Item(name)->isEnabled(), name);
+
+    // Forward by the Up arrow, the pad lit with it.
+    QTest::keyPress(FWindow, Qt::Key_Up);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("DRIVE 2 100 100")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("BtFrente")->property("lit").toBool(), 5000);
+    QTest::keyRelease(FWindow, Qt::Key_Up);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Sent().last(), QStringLiteral("DRIVE 0 100 100"), 10000);
+    // Backwards by the pad's "T", held with the mouse.
+    QQuickItem *back = Item("BtTras");
+    QTest::mousePress(FWindow, Qt::LeftButton, Qt::NoModifier, Center(back));
+    QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("DRIVE 1 100 100")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->DriveRecording()->MoveCount(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LbRecordingMoves")->property("text").toString() == QStringLiteral("2 movimentos"),
+                             5000);
+    Shoot("lab-progcar-recording.png");
+    QTest::mouseRelease(FWindow, Qt::LeftButton, Qt::NoModifier, Center(back));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Sent().last(), QStringLiteral("DRIVE 0 100 100"), 10000);
+
+    Click(Item("BtEvtRecord")); // "Parar"
+    QVERIFY(!F->Form->DriveRecording()->Recording());
+    QTRY_VERIFY_WITH_TIMEOUT(OnScreen("LVEventsItem1") && !ItemShown("LytRecording") && !ItemShown("LayoutAcel"),
+                             5000);
+    QVERIFY(Item("LVEventsDetail0")->property("text").toString().startsWith(QStringLiteral("FRENTE")));
+    QVERIFY(Item("LVEventsDetail1")->property("text").toString().startsWith(QStringLiteral("TRAS")));
+    QVERIFY(Item("BtEvtAdd")->isEnabled() && Item("LVEvents")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
+
+    // By the keyboard: Space on the focused button, twice.
+    Item("BtEvtRecord")->forceActiveFocus();
+    QTest::keyClick(FWindow, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->DriveRecording()->Recording() && ItemShown("LytRecording"), 5000);
+    QTest::keyClick(FWindow, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->DriveRecording()->Recording(), 5000);
+    QCOMPARE(F->Form->LVEvents->Count(), 2);
 }
 
 // An entry's menu by the mouse (Duplicar), the keys (Renomear) and the

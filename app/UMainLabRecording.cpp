@@ -1,0 +1,80 @@
+// TFMain, recording a drive in the programmed-car lab (teach and repeat):
+// "Gravar" lets the student drive the car with the drive pad or the arrow
+// keys, as in the car pages; "Parar" turns the drive into moves appended to
+// the open file. The moves are timed from the drive commands as they went
+// out to the kit (TKitSession::DriveSent), not from the keys.
+//
+// Every way out of the page while recording (the back action, "Sair",
+// Escape, the window's close, a quit signal) leaves as always: the car gets
+// the leave's stop, and the moves recorded so far are kept. Losing the focus
+// or the link stops the car and ends the recording the same way, the page
+// staying.
+
+#include "UMainPrivate.h"
+
+void TFMain::BtEvtRecordClick()
+{
+    if (!BtEvtRecord->Enabled() || !BtEvtRecord->Visible())
+        return;
+    if (FRecording->Recording()) {
+        EndDriveRecording(true);
+        return;
+    }
+    if (FModuloAtivo != ZTRIK_LABPROG || TabMain->ActiveTab() != TAB_LAB_EVENTS || FSession->ProgCarRunning())
+        return;
+    if (!FSession->LinkUp()) {
+        ShowMessage(ZTexts::ConecteSe);
+        return;
+    }
+    StartDriveRecording();
+}
+
+void TFMain::StartDriveRecording()
+{
+    FRecording->Start();
+    LockLabForRecording(true);
+    // The pad of the car pages, touch buttons and keys, above the page.
+    SetCarCtrlTouch(true);
+    LytTouchMain->SetRotation(0);
+    LayoutAcel->SetHeightRatio(PAD_HEIGHT_RATIO_RECORDING);
+    LayoutAcel->SetEnabled(true);
+    SetMenuView(false, true);
+    ShowKeyOnPad();
+    FSession->DriveInLab(true);
+    PushDriveInputs(); // the movement held now drives
+}
+
+void TFMain::EndDriveRecording(bool stopCar)
+{
+    if (!FRecording->Recording())
+        return;
+    if (stopCar)
+        FSession->DriveInLab(false);
+    PushDriveInputs(); // nothing drives any more
+    const std::vector<TRecordedMove> moves = FRecording->Stop(std::chrono::steady_clock::now());
+    LayoutAcel->Hide();
+    LayoutAcel->SetHeightRatio(PAD_HEIGHT_RATIO);
+    ShowKeyOnPad();
+    LockLabForRecording(false);
+    AppendProgCarMoves(moves);
+}
+
+void TFMain::LockLabForRecording(bool recording)
+{
+    // As during a programmed run, but "Sair" stays: it is a way out.
+    for (TControl *c : {static_cast<TControl *>(ComboBoxPgCarMovimento), static_cast<TControl *>(SpinBoxPgCarTempo),
+                        static_cast<TControl *>(TrackBarLabProgCarCurve),
+                        static_cast<TControl *>(TrackBarLabProgCarVel), static_cast<TControl *>(RctLabPlayOnce),
+                        static_cast<TControl *>(BtEvtAdd)})
+        c->SetEnabled(!recording);
+    LVEvents->SetEnabled(!recording);
+    // The settings of the selected move give the pad their room meanwhile.
+    if (recording) {
+        FPanelShownBeforeRecording = LytEvtProGCarSettings->Visible();
+        LytEvtProGCarSettings->Hide();
+    } else {
+        LytEvtProGCarSettings->SetVisible(FPanelShownBeforeRecording);
+    }
+    BtEvtRecord->SetText(recording ? ZTexts::Parar : ZTexts::Gravar);
+    BtEvtRecord->SetColor(recording ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
+}
