@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // TControl
@@ -14,24 +15,16 @@ TControl::TControl(const QString &name, QObject *parent, bool visible)
 
 void TControl::SetVisible(bool visible)
 {
-    if (FVisible.exchange(visible) == visible)
+    if (std::exchange(FVisible, visible) == visible)
         return;
     emit visibleChanged();
-    Changed();
 }
 
 void TControl::SetEnabled(bool enabled)
 {
-    if (FEnabled.exchange(enabled) == enabled)
+    if (std::exchange(FEnabled, enabled) == enabled)
         return;
     emit enabledChanged();
-    Changed();
-}
-
-void TControl::Changed()
-{
-    if (FChangeHook)
-        FChangeHook();
 }
 
 // ---------------------------------------------------------------------------
@@ -48,7 +41,6 @@ void TLabelCtl::SetText(const QString &text)
         return;
     FText = text;
     emit textChanged();
-    Changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -58,10 +50,9 @@ TSwitchCtl::TSwitchCtl(const QString &name, QObject *parent) : TControl(name, pa
 
 void TSwitchCtl::SetChecked(bool checked)
 {
-    if (FChecked.exchange(checked) == checked)
+    if (std::exchange(FChecked, checked) == checked)
         return;
     emit checkedChanged();
-    Changed();
     emit switched();
 }
 
@@ -72,7 +63,7 @@ TTrackBarCtl::TTrackBarCtl(const QString &name, double min, double max, double v
                            double frequency, QObject *parent)
     : TControl(name, parent), FMin(min), FMax(max), FFrequency(frequency), FValue(value)
 {
-    FValue.store(Snap(value));
+    FValue = Snap(value);
 }
 
 void TTrackBarCtl::SetFrequency(double frequency)
@@ -96,10 +87,9 @@ double TTrackBarCtl::Snap(double value) const
 void TTrackBarCtl::SetValue(double value)
 {
     const double snapped = Snap(value);
-    if (FValue.exchange(snapped) == snapped)
+    if (std::exchange(FValue, snapped) == snapped)
         return;
     emit valueChanged();
-    Changed();
     emit changed();
 }
 
@@ -140,7 +130,6 @@ void TButtonCtl::SetText(const QString &text)
         return;
     FText = text;
     emit textChanged();
-    Changed();
 }
 
 void TButtonCtl::SetColor(const QColor &color)
@@ -149,15 +138,13 @@ void TButtonCtl::SetColor(const QColor &color)
         return;
     FColor = color;
     emit colorChanged();
-    Changed();
 }
 
 void TButtonCtl::SetDown(bool down)
 {
-    if (FDown.exchange(down) == down)
+    if (std::exchange(FDown, down) == down)
         return;
     emit downChanged();
-    Changed();
 }
 
 void TButtonCtl::SetLit(bool lit)
@@ -182,7 +169,6 @@ void TLayoutCtl::SetRotation(double rotation)
         return;
     FRotation = rotation;
     emit rotationChanged();
-    Changed();
 }
 
 void TLayoutCtl::SetHeightRatio(double ratio)
@@ -191,7 +177,6 @@ void TLayoutCtl::SetHeightRatio(double ratio)
         return;
     FHeightRatio = ratio;
     emit heightRatioChanged();
-    Changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -205,7 +190,6 @@ void TShapeCtl::SetColor(const QColor &color)
         return;
     FColor = color;
     emit colorChanged();
-    Changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -215,10 +199,9 @@ TTabCtl::TTabCtl(const QString &name, QObject *parent) : TControl(name, parent) 
 
 void TTabCtl::SetActiveTab(int index)
 {
-    if (FActiveTab.exchange(index) == index)
+    if (std::exchange(FActiveTab, index) == index)
         return;
     emit activeTabChanged();
-    Changed();
     emit changed();
 }
 
@@ -236,7 +219,6 @@ void TEditCtl::SetText(const QString &text)
         return;
     FText = text;
     emit textChanged();
-    Changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -263,7 +245,6 @@ void TComboCtl::SetIndex(int index)
         return;
     FIndex = index;
     emit indexChanged();
-    Changed();
 }
 
 void TComboCtl::SetItems(const QStringList &items)
@@ -274,7 +255,6 @@ void TComboCtl::SetItems(const QStringList &items)
     emit itemsChanged();
     if (FIndex >= FItems.size())
         SetIndex(-1);
-    Changed();
 }
 
 void TComboCtl::userSelect(int index)
@@ -298,7 +278,6 @@ void TSpinCtl::SetValue(int value)
         return;
     FValue = value;
     emit valueChanged();
-    Changed();
     emit changed();
 }
 
@@ -311,7 +290,6 @@ void TMemoCtl::AddLine(const QString &line)
 {
     FLines.append(line);
     emit textChanged();
-    Changed();
 }
 
 void TMemoCtl::Clear()
@@ -320,7 +298,6 @@ void TMemoCtl::Clear()
         return;
     FLines.clear();
     emit textChanged();
-    Changed();
 }
 
 // ---------------------------------------------------------------------------
@@ -338,7 +315,6 @@ void TProgressCtl::SetValue(double value)
         return;
     FValue = value;
     emit valueChanged();
-    Changed();
 }
 
 // ---------------------------------------------------------------------------

@@ -4,10 +4,8 @@
 // control that behaviour reads or writes (visible, enabled, checked, value,
 // text, held); the QML form description binds to these models and forwards
 // gestures to them. Setters emit only on a real change.
-//
-// Values the kit control thread reads (a switch's state, a slider's value, a
-// pad button held down) are atomics, so the thread reads them without a lock.
-// Everything else is used on the UI thread only.
+// They live on the UI thread only: what the kit's sending thread needs of
+// them is handed to it as a copy.
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -15,7 +13,6 @@
 #include <QString>
 #include <QVector>
 
-#include <atomic>
 #include <functional>
 
 // Anything with a visible and an enabled state (layouts, rows, panels).
@@ -30,28 +27,20 @@ public:
     explicit TControl(const QString &name, QObject *parent = nullptr, bool visible = true);
 
     QString Name() const { return objectName(); }
-    bool Visible() const { return FVisible.load(); }
+    bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
-    bool Enabled() const { return FEnabled.load(); }
+    bool Enabled() const { return FEnabled; }
     void SetEnabled(bool enabled);
-
-    // Called after every change of any property of this control; the form
-    // uses it to wake the kit control thread.
-    void SetChangeHook(std::function<void()> hook) { FChangeHook = std::move(hook); }
 
 signals:
     void visibleChanged();
     void enabledChanged();
 
-protected:
-    void Changed();
-
 private:
-    std::atomic<bool> FVisible;
-    std::atomic<bool> FEnabled{true};
-    std::function<void()> FChangeHook;
+    bool FVisible;
+    bool FEnabled = true;
 };
 
 // A text label (also a rectangle button's caption).
@@ -84,7 +73,7 @@ class TSwitchCtl : public TControl
 public:
     explicit TSwitchCtl(const QString &name, QObject *parent = nullptr);
 
-    bool IsChecked() const { return FChecked.load(); }
+    bool IsChecked() const { return FChecked; }
     void SetChecked(bool checked);
 
 signals:
@@ -92,7 +81,7 @@ signals:
     void switched();
 
 private:
-    std::atomic<bool> FChecked{false};
+    bool FChecked{false};
 };
 
 // A slider (track bar): range, step (frequency) and value. The value is
@@ -114,7 +103,7 @@ public:
     double Max() const { return FMax; }
     double Frequency() const { return FFrequency; }
     void SetFrequency(double frequency);
-    double Value() const { return FValue.load(); }
+    double Value() const { return FValue; }
     void SetValue(double value);
     // The whole part of the value (the fraction dropped).
     int IntValue() const;
@@ -140,7 +129,7 @@ private:
     double FMin;
     double FMax;
     double FFrequency;
-    std::atomic<double> FValue;
+    double FValue;
     bool FPressed = false;
 };
 
@@ -160,7 +149,7 @@ public:
     void SetText(const QString &text);
     QColor Color() const { return FColor; }
     void SetColor(const QColor &color);
-    bool IsDown() const { return FDown.load(); }
+    bool IsDown() const { return FDown; }
     void SetDown(bool down);
     // Lit: an arrow key drives what this pad button drives.
     bool IsLit() const { return FLit; }
@@ -178,7 +167,7 @@ signals:
 private:
     QString FText;
     QColor FColor;
-    std::atomic<bool> FDown{false};
+    bool FDown{false};
     bool FLit = false;
 };
 
@@ -235,7 +224,7 @@ class TTabCtl : public TControl
 public:
     explicit TTabCtl(const QString &name, QObject *parent = nullptr);
 
-    int ActiveTab() const { return FActiveTab.load(); }
+    int ActiveTab() const { return FActiveTab; }
     void SetActiveTab(int index);
 
 signals:
@@ -243,7 +232,7 @@ signals:
     void changed();
 
 private:
-    std::atomic<int> FActiveTab{0};
+    int FActiveTab{0};
 };
 
 // A text box (the lab file's name).
