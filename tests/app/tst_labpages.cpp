@@ -865,8 +865,9 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
 }
 
 // The work folder stops taking writes while the window is open: the disk is
-// full, or the folder became read-only. Adding a file or an event says so
-// and loses nothing; once the folder takes writes again, editing goes on.
+// full (adding an event says so and loses nothing), or the folder became
+// read-only (the database's write-ahead log, open already, takes the event).
+// Once the folder takes writes again, editing goes on.
 namespace {
 
 // Read-only folder: the data folder and the database lose their write
@@ -921,28 +922,30 @@ void TstLabPages::unwritableWorkFolderGivesMessageAndLosesNothing()
     const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(1500); });
     QVERIFY(first > 0);
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
-    {
-        std::unique_ptr<TDiskFull> full;
-        std::unique_ptr<TReadOnlyFolder> readOnly;
-        if (diskFull)
-            full = std::make_unique<TDiskFull>(); // not a byte more
-        else
-            readOnly = std::make_unique<TReadOnlyFolder>(f.Dir.filePath(QStringLiteral("Data")));
+    if (diskFull) {
+        TDiskFull full; // not a byte more
         f.Form->BtEvtAddClick();
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
         QCOMPARE(f.Form->LVEvents->Count(), 1);
+        const QString text = messages.constFirst().at(0).toString();
+        QVERIFY2(text.contains("full", Qt::CaseInsensitive) || text.contains("I/O error", Qt::CaseInsensitive),
+                 qPrintable(text));
+        f.Form->MessageAccepted();
+    } else {
+        // The folder turns read-only while the database is open: its
+        // write-ahead log is open already and takes the event.
+        TReadOnlyFolder readOnly(f.Dir.filePath(QStringLiteral("Data")));
+        f.Form->BtEvtAddClick();
+        QCOMPARE(f.Form->LVEvents->Count(), 2);
+        QCOMPARE(messages.count(), 0);
     }
-    const QString text = messages.constFirst().at(0).toString();
-    const QStringList causes = diskFull ? QStringList{"full", "I/O error"} : QStringList{"readonly"};
-    QVERIFY2(std::any_of(causes.begin(), causes.end(),
-                         [&](const QString &c) { return text.contains(c, Qt::CaseInsensitive); }),
-             qPrintable(text));
-    f.Form->MessageAccepted();
+    if (!diskFull)
+        QCOMPARE(f.Column(f.Form->LVEvents->Item(1).tag, ZColumns::LedTime).toInt(), 1500);
 
     // What was stored is still there, the file is sound, and editing goes on.
     QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 1500);
     f.AddEvent();
-    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+    QCOMPARE(f.Orders(), (diskFull ? QStringList{"1", "2"} : QStringList{"1", "2", "3"}));
 }
 
 // The kit's address cannot be used (a port the system refuses): a clear
