@@ -35,8 +35,12 @@ void TDBCheckpointer::Loop()
         Checkpoint();
         locker.lock();
     }
-    // The thread's connection is closed as the thread ends; the module's
-    // own connection still holds the database, so that close copies nothing.
+    // Closed here, before the thread counts as finished: the module goes on
+    // to take the file back to the rollback journal, which needs every other
+    // connection closed. Its own connection still holds the database, so
+    // this close copies nothing.
+    locker.unlock();
+    FConnections->CloseThreadDatabase();
 }
 
 void TDBCheckpointer::Checkpoint()

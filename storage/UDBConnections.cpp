@@ -184,6 +184,20 @@ QSqlDatabase TDBConnections::ThreadDatabase()
     return db;
 }
 
+void TDBConnections::CloseThreadDatabase()
+{
+    if (QThread::currentThread() == FOwner)
+        return;
+    const QString name = FMainName + QStringLiteral(".thread") + QString::number(tlsThreadSerial);
+    if (!tlsConnections.generations.remove(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path, const QString &options)
 {
     QSqlDatabase db = QSqlDatabase::contains(name)

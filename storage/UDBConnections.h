@@ -47,6 +47,11 @@ public:
 
     // The open connection for the calling thread; raises EDatabaseError.
     QSqlDatabase Database();
+    // Closes the calling thread's connection now (another thread than the
+    // module's), rather than when the thread ends: a thread that is about to
+    // end and must not hold the file past that (its end may come after
+    // those waiting for it go on).
+    void CloseThreadDatabase();
 
 private:
     QSqlDatabase ThreadDatabase();
