@@ -81,6 +81,8 @@ private slots:
     void filesListedInTheirOwnLabInOrder();
     void namingAndDeletingFiles();
     void addSelectEditAndRenumber();
+    void deleteRenumbersTheFile_data();
+    void deleteRenumbersTheFile();
     void choiceRightAfterAddIsStored_data();
     void choiceRightAfterAddIsStored();
     void moveTimeShowsHowLongTheCarMoves_data();
@@ -187,6 +189,51 @@ void TstLabPages::namingAndDeletingFiles()
     QCOMPARE(f.Form->LVLabFiles->Item(0).tag, second);
     auto query = f.Database->getFDQuery();
     QCOMPARE(FindIdByNumber(*query, ZTables::TabLabFiles, ZColumns::ID, first), 0);
+}
+
+void TstLabPages::deleteRenumbersTheFile_data()
+{
+    QTest::addColumn<QVariantList>("stored"); // the orders of five events, as the file holds them
+    QTest::addColumn<int>("deleted");         // the row deleted
+    // Numbered in place, as this program leaves a file: only the events
+    // after the deleted one move.
+    QTest::newRow("in place, first") << QVariantList{1, 2, 3, 4, 5} << 0;
+    QTest::newRow("in place, middle") << QVariantList{1, 2, 3, 4, 5} << 2;
+    QTest::newRow("in place, last") << QVariantList{1, 2, 3, 4, 5} << 4;
+    // Any other numbering (a file written by another program): renumbered
+    // whole.
+    QTest::newRow("a gap inside") << QVariantList{1, 2, 7, 8, 5} << 0;
+    QTest::newRow("duplicates inside") << QVariantList{1, 3, 3, 3, 5} << 3;
+    QTest::newRow("off at the deleted one") << QVariantList{1, 9, 3, 4, 5} << 1;
+    QTest::newRow("off at the end") << QVariantList{1, 2, 3, 4, 6} << 0;
+    QTest::newRow("no numbers") << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()} << 2;
+}
+
+// Whatever the file held, a delete leaves its events numbered 1..N in the
+// order of creation, in the file and in the list.
+void TstLabPages::deleteRenumbersTheFile()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(int, deleted);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Ordem"));
+    QList<int> ids;
+    for (int i = 0; i < stored.size(); ++i)
+        ids << f.AddEvent();
+    {
+        auto q = f.Database->getFDQuery();
+        for (int i = 0; i < ids.size(); ++i)
+            q->ExecSQL(QStringLiteral("UPDATE TabEventos SET EvtOrder = ? WHERE ID = ?"), {stored.at(i), ids.at(i)});
+    }
+    f.Form->LoadEventList(); // the file as it stands now
+    f.Form->LVEventsDeleteItem(deleted);
+    ids.removeAt(deleted);
+    QList<int> orders;
+    for (int id : std::as_const(ids))
+        orders << f.Column(id, ZColumns::EvtOrder).toInt();
+    QCOMPARE(orders, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(f.Orders(), (QStringList{"1", "2", "3", "4"}));
 }
 
 void TstLabPages::addSelectEditAndRenumber()
