@@ -397,15 +397,56 @@ void RenumberFile(TFDQuery &q, int file)
               {file});
 }
 
+// The list shows the file's orders as they were read and as this window has
+// kept them since: "1".."N" from the top means the file is numbered in place
+// (as every delete, add and import leaves it).
+bool ListNumberedInPlace(const TListViewModel &list)
+{
+    for (int row = 0; row < list.Count(); ++row)
+        if (list.textAt(row) != QString::number(row + 1))
+            return false;
+    return true;
+}
+
+// Deletes event id of file and renumbers the events after it. When the list
+// says the file is numbered in place and the file agrees at the deleted event
+// and at its end, only the events after the deleted one move one down
+// (through the index, no ordering of the file, only the rows that change);
+// otherwise the whole file is renumbered.
+void DeleteAndRenumber(TFDQuery &q, int file, int id, bool listInPlace)
+{
+    bool inPlace = false;
+    if (listInPlace) {
+        q.Open(QStringLiteral("SELECT EvtOrder AS deleted, "
+                              "(SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = ? AND ID < ?) AS before, "
+                              "(SELECT COUNT(*) FROM TabEventos WHERE IDArquivo = ?) AS total, "
+                              "(SELECT EvtOrder FROM TabEventos WHERE IDArquivo = ? ORDER BY ID DESC LIMIT 1) AS last "
+                              "FROM TabEventos WHERE ID = ? AND IDArquivo = ?"),
+               {file, id, file, file, id, file});
+        inPlace = q.RecordCount() == 1 && !q.FieldByName(QStringLiteral("deleted")).isNull()
+            && q.AsInteger(QStringLiteral("deleted")) == q.AsInteger(QStringLiteral("before")) + 1
+            && q.AsInteger(QStringLiteral("last")) == q.AsInteger(QStringLiteral("total"));
+        q.Close();
+    }
+    DeleteWhere(q, ZTables::TabEventos, ZColumns::ID, QString::number(id));
+    if (inPlace)
+        q.ExecSQL(QStringLiteral("UPDATE TabEventos SET EvtOrder = EvtOrder - 1 WHERE IDArquivo = ? AND ID > ?"),
+                  {file, id});
+    else
+        RenumberFile(q, file);
+}
+
 } // namespace
 
 void TFMain::DeleteEvent(int id)
 {
     const int file = FLabFileID;
     // The event and the renumbering of the rest in one transaction.
-    const int outcome = RunLabAction(QStringLiteral("a exclusão do evento"), [id, file](TFDQuery &q) {
-        DeleteWhere(q, ZTables::TabEventos, ZColumns::ID, QString::number(id));
-        RenumberFile(q, file);
+    // With a write of this window still waiting for a lock, the list may not
+    // show the file as it will be when this one lands.
+    const bool listInPlace = FDatabase && FDatabase->Actions()->Pending() == 0 && ListNumberedInPlace(*LVEvents);
+    const int outcome = RunLabAction(QStringLiteral("a exclusão do evento"), [id, file, listInPlace](TFDQuery &q) {
+        DeleteAndRenumber(q, file, id, listInPlace);
     });
     if (LVMngr.ID == id)
         LVMngr.action = LVACT_NONE; // the armed event is gone (or goes once written)
@@ -421,7 +462,8 @@ void TFMain::DeleteEvent(int id)
     // last one) is selected for editing. The Delete key waits for a click.
     const bool wasSelected = LVEvents->Selected() == row || LVEvents->Selected() < 0;
     LVEvents->Remove(row);
-    RenumberEvents(row);
+    // A file renumbered whole may change the rows above too.
+    RenumberEvents(listInPlace ? row : 0);
     if (wasSelected && LVEvents->Count() > 0) {
         const int next = std::min(row, int(LVEvents->Count()) - 1);
         LVEvents->SetSelected(next);

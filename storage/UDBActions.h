@@ -28,7 +28,10 @@ class TFDQuery;
 // another reason is undone alone and dropped; failed() says which and why.
 //
 // A read that meets a lock (NoteLockedRead) also gives lockMet() (once per
-// row) and asks for released() once the database can be read again.
+// row) and asks for released() once the database can be read again. With
+// the write-ahead log (TDMdatabase) only another writer holds a lock that
+// stops a write, and no lock stops a read; a read meets one only where the
+// rollback journal is kept.
 //
 // Actions are pure database work on the values they captured: one kept for
 // later must not refer to a window that may be gone by then. The queue is

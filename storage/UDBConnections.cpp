@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMutexLocker>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <atomic>
@@ -85,6 +86,18 @@ bool TDBConnections::ReadOnly() const
     return FReadOnly;
 }
 
+void TDBConnections::SetWriteAheadLog(bool on)
+{
+    QMutexLocker locker(&FLock);
+    FWriteAheadLog = on;
+}
+
+bool TDBConnections::WriteAheadLog() const
+{
+    QMutexLocker locker(&FLock);
+    return FWriteAheadLog;
+}
+
 QString TDBConnections::ConnectOptions(bool ownerThread) const
 {
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
@@ -161,8 +174,28 @@ QSqlDatabase TDBConnections::ThreadDatabase()
 
     tlsConnections.generations.insert(name, generation);
     QSqlDatabase db = OpenSqliteConnection(name, path, ConnectOptions(false));
+    if (WriteAheadLog()) {
+        // The setting is the connection's own; the module's says why.
+        QSqlQuery synchronous(db);
+        if (!synchronous.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
+            qCDebug(lcStorage) << "synchronous NORMAL not set on" << name << synchronous.lastError().text();
+    }
     qCDebug(lcStorage) << "opened connection" << name << "for a worker thread";
     return db;
+}
+
+void TDBConnections::CloseThreadDatabase()
+{
+    if (QThread::currentThread() == FOwner)
+        return;
+    const QString name = FMainName + QStringLiteral(".thread") + QString::number(tlsThreadSerial);
+    if (!tlsConnections.generations.remove(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path, const QString &options)

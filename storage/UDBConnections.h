@@ -30,6 +30,10 @@ public:
     // write on it), or read-write again.
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const;
+    // The database is in WAL mode: connections opened from now on commit
+    // without syncing the disk (synchronous NORMAL; see the module).
+    void SetWriteAheadLog(bool on);
+    bool WriteAheadLog() const;
     // Options for the module's own connection, or a worker thread's.
     QString ConnectOptions(bool ownerThread) const;
     // Why the module's connection is not open (the text a statement then
@@ -43,6 +47,11 @@ public:
 
     // The open connection for the calling thread; raises EDatabaseError.
     QSqlDatabase Database();
+    // Closes the calling thread's connection now (another thread than the
+    // module's), rather than when the thread ends: a thread that is about to
+    // end and must not hold the file past that (its end may come after
+    // those waiting for it go on).
+    void CloseThreadDatabase();
 
 private:
     QSqlDatabase ThreadDatabase();
@@ -54,6 +63,7 @@ private:
     quint64 FGeneration = 1;
     bool FAlive = true;
     bool FReadOnly = false;
+    bool FWriteAheadLog = false;
     QString FUnavailableReason;
 };
 

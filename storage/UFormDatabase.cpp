@@ -1,5 +1,6 @@
 #include "UFormDatabase.h"
 
+#include "UDBCheckpointer.h"
 #include "UDBConnections.h"
 #include "UStorageLog.h"
 #include "UTableNames.h"
@@ -152,6 +153,7 @@ TDMdatabase::~TDMdatabase()
     if (IsOpen())
         FActions->LastTry();
     FActions.reset();
+    LeaveWriteAheadLog();
     FConnections->Shutdown();
 }
 
@@ -274,6 +276,8 @@ void TDMdatabase::Connect(bool readOnly)
 
 void TDMdatabase::CloseMain()
 {
+    FCheckpointer.reset();
+    FConnections->SetWriteAheadLog(false);
     {
         QSqlDatabase db = QSqlDatabase::database(FConnections->MainName(), false);
         db.close();
@@ -369,6 +373,7 @@ void TDMdatabase::OpenExamined()
         break;
     }
     FState = dbOpen;
+    UseWriteAheadLog();
     AddIndexes();
     MendLabFileNames();
     qCDebug(lcStorage) << "connected to" << FDatabasePath;
@@ -539,6 +544,59 @@ void TDMdatabase::AddIndexes()
     }
 }
 
+// The write-ahead log with synchronous NORMAL: a commit writes its pages to
+// the log and returns without syncing the disk; the checkpointer's thread
+// syncs the log and then the file when it copies it (every
+// TDBCheckpointer::INTERVAL_MS), and the automatic checkpoint of this
+// connection is off, so no commit of the UI thread waits for the disk.
+// Durability: a program that crashes loses nothing committed (the log is in
+// the system's hands); a power cut may lose the commits of the last moments
+// (those since the last checkpoint, about a second of edits), never the
+// file's consistency: the next open drops an incomplete tail of the log and
+// keeps every whole transaction before it.
+void TDMdatabase::UseWriteAheadLog()
+{
+    QString mode;
+    QString why;
+    try {
+        const QList<QVariantList> rows = RowsMain(QStringLiteral("PRAGMA journal_mode = WAL"));
+        mode = rows.isEmpty() ? QString() : rows.first().value(0).toString().toLower();
+        if (mode == QLatin1String("wal"))
+            ExecMain({QStringLiteral("PRAGMA synchronous = NORMAL"), QStringLiteral("PRAGMA wal_autocheckpoint = 0")});
+        else
+            why = QStringLiteral("journal mode stayed \"%1\"").arg(mode);
+    } catch (const EDatabaseError &e) {
+        why = e.Message();
+    }
+    if (!why.isEmpty()) {
+        // The rollback journal with its full syncs: slower commits, same data.
+        qCWarning(lcStorage) << "write-ahead log not used; every commit syncs the disk:" << why;
+        return;
+    }
+    FConnections->SetWriteAheadLog(true);
+    FCheckpointer = std::make_unique<TDBCheckpointer>(FConnections);
+}
+
+// At close: the log copied into the file and the file back to the rollback
+// journal, on this connection (the window is gone by now). Another
+// connection to the file (another program, a thread's connection) keeps it
+// in WAL mode: the last connection to close copies the log then.
+void TDMdatabase::LeaveWriteAheadLog()
+{
+    if (!FCheckpointer)
+        return;
+    FCheckpointer.reset();
+    FConnections->SetWriteAheadLog(false);
+    try {
+        const QList<QVariantList> rows = RowsMain(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const QString mode = rows.isEmpty() ? QString() : rows.first().value(0).toString().toLower();
+        if (mode != QLatin1String("delete"))
+            qCInfo(lcStorage) << "database left in WAL mode at close (in use elsewhere):" << mode;
+    } catch (const EDatabaseError &e) {
+        qCInfo(lcStorage) << "database left in WAL mode at close:" << e.Message();
+    }
+}
+
 void TDMdatabase::SaveAppVersion(TFDQuery &query)
 {
     query.Open(QStringLiteral("SELECT ALL * FROM TabApp"));
@@ -637,6 +695,8 @@ void TDMdatabase::reinit()
     if (!FConnections->OnOwnerThread())
         throw EDatabaseError(QStringLiteral("O banco de dados só pode ser recriado na thread que o abriu."));
     FRetry.stop();
+    // The file set aside holds its log folded in, as any closed database.
+    LeaveWriteAheadLog();
     SetWorkDir(FWorkDir);
     if (QFileInfo::exists(FDatabasePath))
         MoveAside(QStringLiteral("foi pedido um banco de dados novo"));

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class TDBCheckpointer;
 class TDBConnections;
 
 // The database module: the work folder with its subfolders "Data", "Logs"
@@ -48,6 +49,17 @@ class TDBConnections;
 //
 // Writes of the user's actions go through Actions() (TDBActionQueue): one
 // transaction each, kept for later while another program holds a lock.
+//
+// Journal: a database opened for writing is switched to WAL mode, so a
+// commit appends to "ZentrikData.s3db-wal" without waiting for the disk;
+// TDBCheckpointer copies the log into the file, with the disk syncs, on a
+// thread of its own. When the log cannot be used (a read-only folder, a file
+// that cannot be written, another program in the middle of a read), the
+// rollback journal is kept and every commit syncs as before
+// (WriteAheadLog() false; the log says why). At close the file goes back to
+// the rollback journal, so between runs it is the same kind of file as
+// before (readable from a read-only folder too); a WAL left by a crash is
+// read back by the next connection.
 //
 // Threads: the module and its connection belong to the thread that created
 // it (the UI thread: that connection never waits on a lock). Queries from
@@ -96,6 +108,8 @@ public:
     bool IsOpen() const { return FState == dbOpen || FState == dbReadOnly; }
     bool ReadOnly() const { return FState == dbReadOnly; }
     bool Waiting() const { return FState == dbWaiting; }
+    // Commits go to the write-ahead log (see the class comment).
+    bool WriteAheadLog() const { return FCheckpointer != nullptr; }
     // What to tell the user about the database just opened: moved aside (and
     // where it is now), opened read-only, or waiting for a lock. Empty when
     // it opened as usual.
@@ -141,6 +155,8 @@ private:
     void Upgrade(const QVariant &from);
     void MoveAside(const QString &reason);
     void AddIndexes();
+    void UseWriteAheadLog();
+    void LeaveWriteAheadLog();
     void RetryOpen();
     void SaveAppVersion(TFDQuery &query);
     void MendLabFileNames();
@@ -164,4 +180,5 @@ private:
 
     std::shared_ptr<TDBConnections> FConnections;
     std::unique_ptr<TDBActionQueue> FActions;
+    std::unique_ptr<TDBCheckpointer> FCheckpointer;
 };

@@ -60,6 +60,8 @@ constexpr int STOP_ROUNDS = 5;
 constexpr int STOP_TARGET_MS = 300;
 const int EDITOR_FILE_SIZES[] = {10, 1000, 10000};
 constexpr int EDITOR_ROUNDS = 10; // adds, then as many deletes of the first event
+constexpr int EDIT_EVENTS = 100;  // added to a new file, then each edited once
+constexpr int LED_TIME_STEP = 250; // one step of the LED time spin box
 
 qint64 NowNs()
 {
@@ -383,6 +385,54 @@ bool EditorScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartbeat,
     return true;
 }
 
+// A new LED file: EDIT_EVENTS "Adicionar" in a row, each measured; then each
+// event clicked (not measured) and, once the editor takes edits, one step up
+// of its LED time spin box (measured: the write of the step). Answers false
+// when the set-up failed or the file does not hold what was done.
+bool AddAndEditScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartbeat,
+                         std::vector<TScenario> &scenarios)
+{
+    if (!OpenFilledLedFile(form, database, 0)) {
+        std::fprintf(stderr, "set-up failed: the new file was not opened\n");
+        return false;
+    }
+    const int file = form.FLabFileID;
+    TScenario add{"add 100 events to a new file", {}, {}};
+    for (int i = 0; i < EDIT_EVENTS; ++i)
+        MeasureStep(add, heartbeat, form, false, [&] { form.BtEvtAddClick(); });
+    TScenario edit{"edit 100 events (a spin-box step)", {}, {}};
+    for (int row = 0; row < EDIT_EVENTS; ++row) {
+        form.LVEventsItemClickEx(row);
+        if (!WaitUntil([&] { return bool(form.UnlockChanges); }, 5000)) {
+            std::fprintf(stderr, "the editor did not take edits (event %d)\n", row + 1);
+            return false;
+        }
+        RunEventLoop(SETTLE_MS);
+        const int value = form.SBLedTime->Value() + LED_TIME_STEP;
+        MeasureStep(edit, heartbeat, form, false, [&] { form.SBLedTime->SetValue(value); });
+    }
+    try {
+        auto q = database.getFDQuery();
+        q->Open(QStringLiteral("SELECT COUNT(*) AS n, MIN(LedTime) AS lo, MAX(LedTime) AS hi FROM TabEventos "
+                               "WHERE IDArquivo = ?"),
+                {file});
+        const int n = q->AsInteger(QStringLiteral("n"));
+        const int lo = q->AsInteger(QStringLiteral("lo"));
+        const int hi = q->AsInteger(QStringLiteral("hi"));
+        if (n != EDIT_EVENTS || lo != hi || lo <= 500) {
+            std::fprintf(stderr, "the file holds %d events, LED times %d to %d, after the edits\n", n, lo, hi);
+            return false;
+        }
+    } catch (const EDatabaseError &e) {
+        std::fprintf(stderr, "reading the file back failed: %s\n", qPrintable(e.Message()));
+        return false;
+    }
+    scenarios.push_back(std::move(add));
+    scenarios.push_back(std::move(edit));
+    form.GoBack();
+    return WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU; }, 5000);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -415,7 +465,8 @@ int main(int argc, char *argv[])
     if (app.arguments().contains(QStringLiteral("--editor"))) {
         std::vector<TScenario> scenarios;
         std::vector<std::string> names;
-        if (!EditorScenarios(form, *database, heartbeat, scenarios, names))
+        if (!EditorScenarios(form, *database, heartbeat, scenarios, names)
+            || !AddAndEditScenarios(form, *database, heartbeat, scenarios))
             return 1;
         std::printf("%-34s %6s %13s %13s %14s %14s %9s  %s\n", "scenario", "rounds", "max stall ms",
                     "med stall ms", "med handler ms", "max handler ms", "target", "verdict");

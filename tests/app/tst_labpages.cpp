@@ -81,6 +81,8 @@ private slots:
     void filesListedInTheirOwnLabInOrder();
     void namingAndDeletingFiles();
     void addSelectEditAndRenumber();
+    void deleteRenumbersTheFile_data();
+    void deleteRenumbersTheFile();
     void choiceRightAfterAddIsStored_data();
     void choiceRightAfterAddIsStored();
     void moveTimeShowsHowLongTheCarMoves_data();
@@ -187,6 +189,51 @@ void TstLabPages::namingAndDeletingFiles()
     QCOMPARE(f.Form->LVLabFiles->Item(0).tag, second);
     auto query = f.Database->getFDQuery();
     QCOMPARE(FindIdByNumber(*query, ZTables::TabLabFiles, ZColumns::ID, first), 0);
+}
+
+void TstLabPages::deleteRenumbersTheFile_data()
+{
+    QTest::addColumn<QVariantList>("stored"); // the orders of five events, as the file holds them
+    QTest::addColumn<int>("deleted");         // the row deleted
+    // Numbered in place, as this program leaves a file: only the events
+    // after the deleted one move.
+    QTest::newRow("in place, first") << QVariantList{1, 2, 3, 4, 5} << 0;
+    QTest::newRow("in place, middle") << QVariantList{1, 2, 3, 4, 5} << 2;
+    QTest::newRow("in place, last") << QVariantList{1, 2, 3, 4, 5} << 4;
+    // Any other numbering (a file written by another program): renumbered
+    // whole.
+    QTest::newRow("a gap inside") << QVariantList{1, 2, 7, 8, 5} << 0;
+    QTest::newRow("duplicates inside") << QVariantList{1, 3, 3, 3, 5} << 3;
+    QTest::newRow("off at the deleted one") << QVariantList{1, 9, 3, 4, 5} << 1;
+    QTest::newRow("off at the end") << QVariantList{1, 2, 3, 4, 6} << 0;
+    QTest::newRow("no numbers") << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant()} << 2;
+}
+
+// Whatever the file held, a delete leaves its events numbered 1..N in the
+// order of creation, in the file and in the list.
+void TstLabPages::deleteRenumbersTheFile()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(int, deleted);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_LED, "Ordem"));
+    QList<int> ids;
+    for (int i = 0; i < stored.size(); ++i)
+        ids << f.AddEvent();
+    {
+        auto q = f.Database->getFDQuery();
+        for (int i = 0; i < ids.size(); ++i)
+            q->ExecSQL(QStringLiteral("UPDATE TabEventos SET EvtOrder = ? WHERE ID = ?"), {stored.at(i), ids.at(i)});
+    }
+    f.Form->LoadEventList(); // the file as it stands now
+    f.Form->LVEventsDeleteItem(deleted);
+    ids.removeAt(deleted);
+    QList<int> orders;
+    for (int id : std::as_const(ids))
+        orders << f.Column(id, ZColumns::EvtOrder).toInt();
+    QCOMPARE(orders, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(f.Orders(), (QStringList{"1", "2", "3", "4"}));
 }
 
 void TstLabPages::addSelectEditAndRenumber()
@@ -865,8 +912,9 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
 }
 
 // The work folder stops taking writes while the window is open: the disk is
-// full, or the folder became read-only. Adding a file or an event says so
-// and loses nothing; once the folder takes writes again, editing goes on.
+// full (adding an event says so and loses nothing), or the folder became
+// read-only (the database's write-ahead log, open already, takes the event).
+// Once the folder takes writes again, editing goes on.
 namespace {
 
 // Read-only folder: the data folder and the database lose their write
@@ -921,28 +969,30 @@ void TstLabPages::unwritableWorkFolderGivesMessageAndLosesNothing()
     const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(1500); });
     QVERIFY(first > 0);
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
-    {
-        std::unique_ptr<TDiskFull> full;
-        std::unique_ptr<TReadOnlyFolder> readOnly;
-        if (diskFull)
-            full = std::make_unique<TDiskFull>(); // not a byte more
-        else
-            readOnly = std::make_unique<TReadOnlyFolder>(f.Dir.filePath(QStringLiteral("Data")));
+    if (diskFull) {
+        TDiskFull full; // not a byte more
         f.Form->BtEvtAddClick();
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
         QCOMPARE(f.Form->LVEvents->Count(), 1);
+        const QString text = messages.constFirst().at(0).toString();
+        QVERIFY2(text.contains("full", Qt::CaseInsensitive) || text.contains("I/O error", Qt::CaseInsensitive),
+                 qPrintable(text));
+        f.Form->MessageAccepted();
+    } else {
+        // The folder turns read-only while the database is open: its
+        // write-ahead log is open already and takes the event.
+        TReadOnlyFolder readOnly(f.Dir.filePath(QStringLiteral("Data")));
+        f.Form->BtEvtAddClick();
+        QCOMPARE(f.Form->LVEvents->Count(), 2);
+        QCOMPARE(messages.count(), 0);
     }
-    const QString text = messages.constFirst().at(0).toString();
-    const QStringList causes = diskFull ? QStringList{"full", "I/O error"} : QStringList{"readonly"};
-    QVERIFY2(std::any_of(causes.begin(), causes.end(),
-                         [&](const QString &c) { return text.contains(c, Qt::CaseInsensitive); }),
-             qPrintable(text));
-    f.Form->MessageAccepted();
+    if (!diskFull)
+        QCOMPARE(f.Column(f.Form->LVEvents->Item(1).tag, ZColumns::LedTime).toInt(), 1500);
 
     // What was stored is still there, the file is sound, and editing goes on.
     QCOMPARE(f.Column(first, ZColumns::LedTime).toInt(), 1500);
     f.AddEvent();
-    QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
+    QCOMPARE(f.Orders(), (diskFull ? QStringList{"1", "2"} : QStringList{"1", "2", "3"}));
 }
 
 // The kit's address cannot be used (a port the system refuses): a clear

@@ -122,12 +122,17 @@ QByteArray ReadFile(const QString &path)
 }
 
 // Every file below folder, as paths relative to it.
+// Every file below folder, but the write-ahead log and its index that
+// SQLite keeps beside the open database.
 QStringList FilesBelow(const QString &folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString file = QDir(folder).relativeFilePath(it.next());
+        if (!file.endsWith(QLatin1String(".s3db-wal")) && !file.endsWith(QLatin1String(".s3db-shm")))
+            files << file;
+    }
     files.sort();
     return files;
 }

@@ -33,6 +33,7 @@ private slots:
     void actionIsOneTransaction();
     void lockedActionsAreKeptAndLandInOrder();
     void keptActionThatFailsLaterIsReported();
+    void readsGoOnWhileAnotherProgramWrites();
     void lockedReadAsksForRelease();
     void processKilledBetweenStatementsLeavesNoneOrAll();
 
@@ -117,8 +118,45 @@ void TestDBActions::keptActionThatFailsLaterIsReported()
     QCOMPARE(Names(), (QVariantList{u"antes"_s, u"depois"_s}));
 }
 
+// With the write-ahead log another program's write no longer stops a read
+// (nor a read a write): the window reads on while the lock only keeps the
+// writes for later.
+void TestDBActions::readsGoOnWhileAnotherProgramWrites()
+{
+    QVERIFY(FDb->WriteAheadLog());
+    QVERIFY(FCheck->Exec(u"BEGIN IMMEDIATE"_s));
+    QVERIFY(FCheck->Exec(u"INSERT INTO TabLabFiles (Tipo, Nome) VALUES (6, 'ainda não')"_s));
+    FQry->Open(u"SELECT * FROM TabLabFiles"_s);
+    QCOMPARE(FQry->RecordCount(), 0); // the other program's write is not committed yet
+    FQry->Close();
+    QCOMPARE(FDb->Actions()->Run(u"o arquivo"_s, AddFile(u"1"_s)), TDBActionQueue::Deferred);
+    QVERIFY(FCheck->Exec(u"COMMIT"_s));
+
+    // And a reader in the middle of a read no longer keeps a write waiting.
+    QVERIFY(FCheck->Exec(u"BEGIN"_s));
+    QCOMPARE(FCheck->Rows(u"SELECT * FROM TabLabFiles"_s).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(FDb->Actions()->Pending(), 0, 5000);
+    QCOMPARE(FDb->Actions()->Run(u"o arquivo"_s, AddFile(u"2"_s)), TDBActionQueue::Done);
+    QVERIFY(FCheck->Exec(u"COMMIT"_s));
+    QCOMPARE(Names(), (QVariantList{u"ainda não"_s, u"1"_s, u"2"_s}));
+}
+
+// A read still meets a lock where the rollback journal is kept: here the
+// log could not be set up because another program was reading at the start.
 void TestDBActions::lockedReadAsksForRelease()
 {
+    const QString dir = FDir->path();
+    FQry.reset();
+    FDb.reset();
+    QVERIFY(FCheck->Exec(u"BEGIN"_s));
+    QCOMPARE(FCheck->Rows(u"SELECT * FROM TabApp"_s).size(), 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"write-ahead log not used"_s));
+    FDb = std::make_unique<TDMdatabase>(dir);
+    QVERIFY(FDb->IsOpen());
+    QVERIFY(!FDb->WriteAheadLog());
+    QVERIFY(FCheck->Exec(u"COMMIT"_s));
+    FQry = FDb->getFDQuery();
+
     TDBActionQueue *queue = FDb->Actions();
     QSignalSpy lockMet(queue, &TDBActionQueue::lockMet);
     QSignalSpy released(queue, &TDBActionQueue::released);

@@ -14,6 +14,11 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 // The database module against real folders and SQLite files in a temporary
@@ -30,6 +35,10 @@ private slots:
     void databaseFilesNeverCostTheUsersFiles_data();
     void databaseFilesNeverCostTheUsersFiles();
     void newerDatabaseIsNeverWritten();
+    void writesSurviveCloseAndCrash_data();
+    void writesSurviveCloseAndCrash();
+    void readOnlyFolderKeepsRollbackJournal();
+    void logCopiedIntoTheFileWhileOpen();
     void resetMovesTheDatabaseAside();
     void lockAtStartIsWaitedOutWithoutBlocking();
     void indexOnEventsFileMadeOnOpen();
@@ -354,12 +363,196 @@ void TestFormDatabase::newerDatabaseIsNeverWritten()
     QCOMPARE(FileBytes(file), before);
 }
 
+namespace {
+
+// The file format's journal byte (header offsets 18 and 19): 1 rollback
+// journal, 2 write-ahead log.
+int JournalFormat(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(18))
+        return -1;
+    const QByteArray bytes = f.read(2);
+    return bytes.size() == 2 && bytes[0] == bytes[1] ? int(bytes[0]) : -1;
+}
+
+QStringList LabFileNames(const TVerifyDb &check)
+{
+    QStringList names;
+    for (const QVariant &name : check.Column(u"SELECT Nome FROM TabLabFiles ORDER BY ID"_s))
+        names << name.toString();
+    return names;
+}
+
+} // namespace
+
+void TestFormDatabase::writesSurviveCloseAndCrash_data()
+{
+    QTest::addColumn<bool>("crash");
+    QTest::newRow("closed") << false;
+    QTest::newRow("killed after the commit") << true;
+}
+
+// A database from an earlier run (closed, so a rollback-journal file) is
+// opened with the write-ahead log; what is written is seen at once by a
+// fresh connection (from the log), and after the program ends, closed or
+// killed, by the next run; a closed database is a rollback-journal file
+// again with its log folded in.
+void TestFormDatabase::writesSurviveCloseAndCrash()
+{
+    QFETCH(bool, crash);
+    QTemporaryDir dir;
+    PrepareEarlierRun(dir.path());
+    const QString file = dir.filePath(u"Data/ZentrikData.s3db"_s);
+    QCOMPARE(JournalFormat(file), 1);
+    QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
+
+    const auto addFiles = [](TDMdatabase &db) {
+        for (const QString &name : {u"Pisca"_s, u"Buzina"_s}) {
+            const auto outcome = db.Actions()->Run(u"o arquivo"_s, [name](TFDQuery &q) {
+                InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, 6}, {ZColumns::Nome, name}});
+            });
+            if (outcome != TDBActionQueue::Done)
+                return false;
+        }
+        return true;
+    };
+    const QStringList expected{u"Semáforo"_s, u"Pisca"_s, u"Buzina"_s};
+
+    if (crash) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            TDMdatabase db(dir.path());
+            if (!db.WriteAheadLog() || !addFiles(db))
+                ::_exit(2);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child did not write and die");
+        QCOMPARE(JournalFormat(file), 2); // left as it was in use
+        QVERIFY(QFileInfo(file + u"-wal"_s).size() > 0);
+    } else {
+        TDMdatabase db(dir.path());
+        QVERIFY(db.WriteAheadLog());
+        QVERIFY(addFiles(db));
+        TVerifyDb fresh(file);
+        QCOMPARE(LabFileNames(fresh), expected);
+        QCOMPARE(fresh.Scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+    }
+    if (!crash) {
+        QCOMPARE(JournalFormat(file), 1);
+        QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
+    }
+
+    {
+        TVerifyDb fresh(file);
+        QCOMPARE(LabFileNames(fresh), expected);
+    }
+    {
+        TDMdatabase again(dir.path());
+        QVERIFY(again.IsOpen());
+        auto q = again.getFDQuery();
+        q->Open(u"SELECT Nome FROM TabLabFiles ORDER BY ID"_s);
+        QStringList names;
+        for (; !q->Eof(); q->Next())
+            names << q->AsString(ZColumns::Nome);
+        QCOMPARE(names, expected);
+    }
+    QCOMPARE(JournalFormat(file), 1);
+    QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
+    TVerifyDb fresh(file);
+    QCOMPARE(LabFileNames(fresh), expected);
+}
+
+// A work folder the user cannot write to (a read-only share, say): the log
+// cannot be made beside the file, so the module keeps the rollback journal,
+// says so in the log, and the lab files still open; a write is refused with
+// SQLite's reason. Run as another user when the tests run as root.
+void TestFormDatabase::readOnlyFolderKeepsRollbackJournal()
+{
+    QTemporaryDir dir;
+    PrepareEarlierRun(dir.path());
+    const QString data = dir.filePath(u"Data"_s);
+    const QString file = data + u"/ZentrikData.s3db"_s;
+    const QByteArray before = FileBytes(file);
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0); // reachable by the other user
+    QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+    const auto restore = qScopeGuard([&] {
+        ::chmod(QFile::encodeName(data).constData(), 0755);
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+    });
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        int code = 0;
+        try {
+            TDMdatabase db(dir.path());
+            if (!db.IsOpen())
+                code = 11;
+            else if (db.WriteAheadLog())
+                code = 12;
+            else {
+                auto q = db.getFDQuery();
+                q->Open(u"SELECT Nome FROM TabLabFiles"_s);
+                if (q->RecordCount() != 1 || q->AsString(ZColumns::Nome) != u"Semáforo"_s)
+                    code = 13;
+                q->Close();
+                QString message;
+                const auto outcome = db.Actions()->Run(
+                    u"o arquivo"_s,
+                    [](TFDQuery &w) { InsertRecord(w, ZTables::TabLabFiles, {{ZColumns::Tipo, 6}}); }, &message);
+                if (!code && (outcome != TDBActionQueue::Failed || !message.contains(u"readonly"_s)))
+                    code = 14;
+            }
+        } catch (const EDatabaseError &e) {
+            qWarning("%s", qPrintable(e.Message())); // the parent's output shows it
+            code = 15;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(FileBytes(file), before);
+    QVERIFY(!QFileInfo::exists(file + u"-wal"_s));
+}
+
+// The window's commits only append to the log; the checkpointer copies
+// them into the database file itself while the program runs.
+void TestFormDatabase::logCopiedIntoTheFileWhileOpen()
+{
+    QTemporaryDir dir;
+    TDMdatabase db(dir.path());
+    QVERIFY(db.WriteAheadLog());
+    const QByteArray name = "Semaforo do patio norte";
+    QVERIFY(!FileBytes(db.DMdatabasePath()).contains(name));
+    QCOMPARE(db.Actions()->Run(u"o arquivo"_s,
+                               [&](TFDQuery &q) {
+                                   InsertRecord(q, ZTables::TabLabFiles,
+                                                {{ZColumns::Tipo, 6}, {ZColumns::Nome, QString::fromUtf8(name)}});
+                               }),
+             TDBActionQueue::Done);
+    QVERIFY(FileBytes(db.DMdatabasePath() + u"-wal"_s).contains(name));
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(db.DMdatabasePath()).contains(name), 10000);
+}
+
 void TestFormDatabase::resetMovesTheDatabaseAside()
 {
     QTemporaryDir dir;
     PrepareEarlierRun(dir.path());
     PlaceUserFiles(dir.path());
-    const QByteArray before = FileBytes(dir.filePath(u"Data/ZentrikData.s3db"_s));
+    QList<QVariantList> before;
+    {
+        TVerifyDb earlier(dir.filePath(u"Data/ZentrikData.s3db"_s));
+        before = Snapshot(earlier);
+    }
     TDMdatabase db(dir.path());
     db.init();
     db.reset();
@@ -367,7 +560,13 @@ void TestFormDatabase::resetMovesTheDatabaseAside()
     CheckUserFiles(dir.path());
     const QStringList moved = MovedAside(dir.path());
     QCOMPARE(moved.size(), 1);
-    QCOMPARE(FileBytes(dir.filePath(u"Data/"_s + moved[0])), before);
+    // Set aside whole, as a closed database: every row, no log beside it.
+    const QString aside = dir.filePath(u"Data/"_s + moved[0]);
+    QVERIFY(!QFileInfo::exists(aside + u"-wal"_s));
+    {
+        TVerifyDb old(aside);
+        QCOMPARE(Snapshot(old), before);
+    }
     TVerifyDb check(db.DMdatabasePath());
     QCOMPARE(check.Scalar(u"SELECT COUNT(*) FROM TabLabFiles"_s).toInt(), 0);
     QCOMPARE(check.Scalar(u"SELECT APPVersion FROM TabApp WHERE ID = 1"_s).toString(), GetAppVersion());
