@@ -27,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 class TstVirtualKitApp : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ private slots:
     void kitWindowControls();
     void arenasInTheWindow();
     void startPenAndView();
+    void trailKeepsTheWholeRun();
     void ledFileLightsTheVirtualLed();
     // Last: it runs the application's event loop to its end.
     void closingTheMainWindowEndsTheApplication();
@@ -417,6 +421,36 @@ void TstVirtualKitApp::startPenAndView()
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(window->visibility() != QWindow::FullScreen, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(activity->property("font").value<QFont>().pixelSize(), normalText, 5000);
+}
+
+// Past the kit's bound (2 km of points) its oldest points go, but what the
+// window has painted of them stays: a mark drawn first, then circles beside
+// it until the kit has cut its points.
+void TstVirtualKitApp::trailKeepsTheWholeRun()
+{
+    TVirtualKit &kit = FKit->Kit();
+    auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
+    QVERIFY(trail);
+    const QPointF start(kit.CarX(), kit.CarY());
+    Drive(kit, CAR_DRIVE_FRENTE, 1000);
+    // 25 cm behind the mark's end: the circles after it curve away from
+    // there.
+    const QPointF end(kit.CarX(), kit.CarY());
+    const QPointF mark = end + (start - end) * (25 / std::hypot(start.x() - end.x(), start.y() - end.y()));
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(mark)), 5000);
+    const int repaints = trail->Repaints();
+
+    const qint64 pastTheBound = qint64(1.2 * VKIT_TRAIL_MAX_POINTS * VKIT_TRAIL_SPACING_CM / (0.6 * VKIT_CAR_MAX_SPEED_CMPS) * 1000);
+    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, pastTheBound);
+    QVERIFY(kit.TrailDropped() > 0);
+    QVERIFY(std::none_of(kit.TrailPoints().begin(), kit.TrailPoints().end(), [&](const QPointF &p) {
+        return std::hypot(p.x() - mark.x(), p.y() - mark.y()) < 3;
+    }));
+    // The newest circle is painted, and the mark is still there.
+    const QPointF newest = kit.TrailPoints().at(kit.TrailPoints().size() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(newest)), 10000);
+    QVERIFY(IsTrail(trail->ColorAt(mark)));
+    QCOMPARE(trail->Repaints(), repaints);
 }
 
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()
