@@ -30,6 +30,12 @@ public:
 TVirtualKitTrail::TVirtualKitTrail(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
+    FSettle.setSingleShot(true);
+    FSettle.setInterval(REPAINT_SETTLE_MS);
+    connect(&FSettle, &QTimer::timeout, this, [this] {
+        FRepaint = true;
+        polish();
+    });
 }
 
 void TVirtualKitTrail::SetKit(TVirtualKit *kit)
@@ -96,8 +102,15 @@ void TVirtualKitTrail::itemChange(ItemChange change, const ItemChangeData &value
 
 void TVirtualKitTrail::Repaint()
 {
-    FRepaint = true;
-    polish();
+    // Nothing painted yet: at once; otherwise when the changes settle, the
+    // picture meanwhile stretched to them.
+    if (FTiles.Tiles().empty()) {
+        FRepaint = true;
+        polish();
+    } else {
+        FSettle.start();
+        update();
+    }
 }
 
 double TVirtualKitTrail::PictureScale() const
@@ -111,7 +124,16 @@ QTransform TVirtualKitTrail::CmToPicture() const
 {
     // Floor centimetres (y up) to item pixels (y down), then to the picture's.
     const double s = FScale;
-    return QTransform(FPixelsPerCm * s, 0, 0, -FPixelsPerCm * s, 0, height() * s);
+    return QTransform(FPaintedPixelsPerCm * s, 0, 0, -FPaintedPixelsPerCm * s, 0, FPaintedHeight * s);
+}
+
+QMatrix4x4 TVirtualKitTrail::PaintedToItem() const
+{
+    const double k = FPixelsPerCm / FPaintedPixelsPerCm;
+    QMatrix4x4 m;
+    m.translate(0, float(height() - FPaintedHeight * k));
+    m.scale(float(k), float(k));
+    return m;
 }
 
 void TVirtualKitTrail::updatePolish()
@@ -130,7 +152,10 @@ void TVirtualKitTrail::updatePolish()
     }
     if (FRepaint) {
         FRepaint = false;
+        FSettle.stop();
         FScale = PictureScale();
+        FPaintedPixelsPerCm = FPixelsPerCm;
+        FPaintedHeight = height();
         FTiles.Restart(CmToPicture(), FColor, FLineWidth * FPixelsPerCm * FScale);
         FPainted = 0;
         ++FRepaints;
@@ -165,7 +190,9 @@ QSGNode *TVirtualKitTrail::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     // A transform node (identity), not a plain one: the software renderer
     // places a node added later by its parent's recorded state, which it
     // keeps for transform nodes only.
-    QSGNode *root = old ? old : new QSGTransformNode;
+    auto *root = old ? static_cast<QSGTransformNode *>(old) : new QSGTransformNode;
+    if (root->matrix() != PaintedToItem())
+        root->setMatrix(PaintedToItem());
     if (!old) {
         // A scene graph made anew (the first frame, or the window's graph
         // lost): every tile goes to it.

@@ -6,7 +6,10 @@
 // scene graph again; the same on every renderer, the software one too. A
 // new scale (a zoom, a resized window, the projector's view) or style paints
 // the picture anew from the kit's points, at the resolution the floor is
-// shown at, so it stays sharp when zoomed; the kit keeps the points of the
+// shown at, so it stays sharp when zoomed, once the changes have settled
+// for REPAINT_SETTLE_MS (a window resized by dragging is not painted anew at
+// every frame: meanwhile the picture already painted is stretched to the new
+// scale); the kit keeps the points of the
 // whole run up to its bound (2 km), and when the bound cuts the oldest
 // points the picture keeps them painted.
 
@@ -15,6 +18,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 
 class TVirtualKit;
 
@@ -33,6 +37,7 @@ public:
     // The picture's pixels over the whole floor, at most (32 MiB were every
     // tile painted); a larger zoom is shown magnified from this.
     static constexpr double TRAIL_MAX_PIXELS = 8.0 * 1024 * 1024;
+    static constexpr int REPAINT_SETTLE_MS = 150;
 
     explicit TVirtualKitTrail(QQuickItem *parent = nullptr);
 
@@ -70,8 +75,12 @@ protected:
 private:
     // The picture's pixels per item pixel.
     double PictureScale() const;
+    // Floor centimetres to the picture's pixels, as it was painted.
     QTransform CmToPicture() const;
-    void Repaint();   // anew, on the next polish
+    // The picture's place now: its item pixels as painted to the item's
+    // pixels at the present scale (identity once painted anew).
+    QMatrix4x4 PaintedToItem() const;
+    void Repaint();   // anew, once the changes have settled
     void PaintNew();  // the kit's points not painted yet
 
     QPointer<TVirtualKit> FKit;
@@ -83,7 +92,10 @@ private:
 
     TVirtualKitTrailTiles FTiles;
     bool FRepaint = true;
-    double FScale = 1;          // PictureScale() the tiles were painted at
+    QTimer FSettle;
+    double FScale = 1;          // the scale the tiles were painted at:
+    double FPaintedPixelsPerCm = 1; // their picture scale, pixels per cm
+    double FPaintedHeight = 0;      // and the item's height
     int FGeneration = -1;       // the kit's trail painted: its generation,
     qint64 FDropped = 0;        // the points its bound had cut,
     qsizetype FPainted = 0;     // and how many of its points are painted
