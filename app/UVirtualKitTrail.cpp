@@ -3,6 +3,7 @@
 #include "UVirtualKit.h"
 
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QSGSimpleTextureNode>
 #include <QSGTransformNode>
 
@@ -36,6 +37,7 @@ TVirtualKitTrail::TVirtualKitTrail(QQuickItem *parent) : QQuickItem(parent)
         FRepaint = true;
         polish();
     });
+    connect(&FWorker, &QFutureWatcher<TVirtualKitTrailTiles>::finished, this, &TVirtualKitTrail::RepaintDone);
 }
 
 void TVirtualKitTrail::SetKit(TVirtualKit *kit)
@@ -153,14 +155,57 @@ void TVirtualKitTrail::updatePolish()
     if (FRepaint) {
         FRepaint = false;
         FSettle.stop();
-        FScale = PictureScale();
-        FPaintedPixelsPerCm = FPixelsPerCm;
-        FPaintedHeight = height();
-        FTiles.Restart(CmToPicture(), FColor, FLineWidth * FPixelsPerCm * FScale);
-        FPainted = 0;
-        ++FRepaints;
+        ++FSerial; // whatever a worker is painting is stale now
+        const qsizetype points = FKit ? FKit->TrailPoints().size() : 0;
+        if (points > REPAINT_ON_WORKER_POINTS && !FTiles.Tiles().empty()) {
+            StartRepaint();
+        } else {
+            FScale = PictureScale();
+            FPaintedPixelsPerCm = FPixelsPerCm;
+            FPaintedHeight = height();
+            FTiles.Restart(CmToPicture(), FColor, FLineWidth * FPixelsPerCm * FScale);
+            FPainted = 0;
+            ++FRepaints;
+        }
     }
     PaintNew();
+}
+
+void TVirtualKitTrail::StartRepaint()
+{
+    FJob = {FSerial, PictureScale(), FPixelsPerCm, height(), FKit->TrailGeneration(), FKit->TrailDropped(),
+            FKit->TrailPoints().size()};
+    const double s = FJob.Scale;
+    const QTransform toPixels(FJob.PixelsPerCm * s, 0, 0, -FJob.PixelsPerCm * s, 0, FJob.Height * s);
+    const double width = FLineWidth * FJob.PixelsPerCm * s;
+    // The worker gets its own copies (the points are shared until the kit
+    // appends, then copied on the kit's side).
+    FWorker.setFuture(QtConcurrent::run([points = FKit->TrailPoints(), toPixels, color = FColor, width] {
+        TVirtualKitTrailTiles tiles;
+        tiles.Restart(toPixels, color, width);
+        tiles.Paint(points, 1, points.size() - 1);
+        return tiles;
+    }));
+}
+
+void TVirtualKitTrail::RepaintDone()
+{
+    if (FWorker.future().resultCount() == 0)
+        return;
+    if (FJob.Serial != FSerial || !FKit || FKit->TrailGeneration() != FJob.Generation) {
+        // Asked again meanwhile, or the trail was cleared or cut: painted
+        // anew from what the kit holds now (a pending request does it).
+        if (FJob.Serial == FSerial)
+            Repaint();
+        return;
+    }
+    FTiles = FWorker.result();
+    FScale = FJob.Scale;
+    FPaintedPixelsPerCm = FJob.PixelsPerCm;
+    FPaintedHeight = FJob.Height;
+    FPainted = FJob.Count;
+    ++FRepaints;
+    PaintNew(); // what the car drew meanwhile
 }
 
 void TVirtualKitTrail::PaintNew()

@@ -6,16 +6,18 @@
 // scene graph again; the same on every renderer, the software one too. A
 // new scale (a zoom, a resized window, the projector's view) or style paints
 // the picture anew from the kit's points, at the resolution the floor is
-// shown at, so it stays sharp when zoomed, once the changes have settled
-// for REPAINT_SETTLE_MS (a window resized by dragging is not painted anew at
-// every frame: meanwhile the picture already painted is stretched to the new
-// scale); the kit keeps the points of the
-// whole run up to its bound (2 km), and when the bound cuts the oldest
-// points the picture keeps them painted.
+// shown at, so it stays sharp when zoomed: once the changes have settled for
+// REPAINT_SETTLE_MS (a window resized by dragging is not painted anew at
+// every frame), and for a long trail on a worker thread; meanwhile the
+// picture already painted is stretched to the new scale and the car goes on
+// drawing into it. The kit keeps the points of the whole run up to its bound
+// (2 km); when the bound cuts the oldest points the picture keeps them
+// painted (a later repaint has only the kept points).
 
 #include "UVirtualKitTrailTiles.h"
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
@@ -38,6 +40,10 @@ public:
     // tile painted); a larger zoom is shown magnified from this.
     static constexpr double TRAIL_MAX_PIXELS = 8.0 * 1024 * 1024;
     static constexpr int REPAINT_SETTLE_MS = 150;
+    // A trail longer than this is painted anew on a worker thread (the
+    // window goes on with the picture it has meanwhile): a few tenths of a
+    // second for the bound of 2 km.
+    static constexpr qsizetype REPAINT_ON_WORKER_POINTS = 4000;
 
     explicit TVirtualKitTrail(QQuickItem *parent = nullptr);
 
@@ -58,6 +64,7 @@ public:
     QColor ColorAt(QPointF cm) const;
     int TileCount() const { return int(FTiles.Tiles().size()); }
     int Repaints() const { return FRepaints; }
+    bool RepaintRunning() const { return FWorker.isRunning(); }
 
 signals:
     void kitChanged();
@@ -82,6 +89,8 @@ private:
     QMatrix4x4 PaintedToItem() const;
     void Repaint();   // anew, once the changes have settled
     void PaintNew();  // the kit's points not painted yet
+    void StartRepaint();
+    void RepaintDone();
 
     QPointer<TVirtualKit> FKit;
     QMetaObject::Connection FTrailConnection;
@@ -100,6 +109,18 @@ private:
     qint64 FDropped = 0;        // the points its bound had cut,
     qsizetype FPainted = 0;     // and how many of its points are painted
     int FRepaints = 0;
+    // The repaint on the worker: what it paints, and which request it was
+    // (a later one, or a cleared trail, makes its picture stale).
+    struct TRepaintJob {
+        int Serial = 0;
+        double Scale = 1, PixelsPerCm = 1, Height = 0;
+        int Generation = -1;
+        qint64 Dropped = 0;
+        qsizetype Count = 0;
+    };
+    TRepaintJob FJob;
+    int FSerial = 0;
+    QFutureWatcher<TVirtualKitTrailTiles> FWorker;
     // For the scene graph: every node dropped, and the tiles to hand over.
     bool FDropNodes = true;
     QSet<TVirtualKitTrailTiles::TTileKey> FToSync;

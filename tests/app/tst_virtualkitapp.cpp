@@ -451,6 +451,21 @@ void TstVirtualKitApp::trailKeepsTheWholeRun()
     QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(newest)), 10000);
     QVERIFY(IsTrail(trail->ColorAt(mark)));
     QCOMPARE(trail->Repaints(), repaints);
+
+    // Zoomed, so long a trail is painted anew on a worker; then the picture
+    // at the new scale takes the old one's place.
+    trail->SetZoom(2);
+    QTRY_VERIFY_WITH_TIMEOUT(trail->Repaints() > repaints, 20000);
+    QVERIFY(IsTrail(trail->ColorAt(newest)));
+    // Cleared while the worker paints: what it brings back is dropped.
+    const int before = trail->Repaints();
+    trail->SetZoom(3);
+    QTRY_VERIFY_WITH_TIMEOUT(trail->RepaintRunning() || trail->Repaints() > before, 5000);
+    kit.ClearTrail();
+    QTRY_VERIFY_WITH_TIMEOUT(!trail->RepaintRunning(), 20000);
+    QCoreApplication::processEvents(); // the worker's end, told by a posted event
+    QCOMPARE(trail->TileCount(), 0);
+    QCOMPARE(trail->ColorAt(newest).alpha(), 0);
 }
 
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()
