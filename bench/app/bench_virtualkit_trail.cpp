@@ -1,14 +1,16 @@
 // The virtual kit's trail picture (TVirtualKitTrailTiles) on its own: what a
 // zoom, a resized window or the projector's view costs, when the whole trail
-// is painted anew from the kit's points, and what the picture holds.
+// is painted anew from the kit's points (on a worker thread for a long
+// trail: the time until the picture is sharp at the new scale, the window
+// going on meanwhile), and what the picture holds.
 //
 // The trail: the kit's bound of points (2 km of driving, a point every 2 cm)
 // circling over a 4 x 3 m floor shown 800 x 600 pixels, painted at zoom 1
 // and at zoom 4 (the picture then at its pixel bound). Also the cost of one
 // new segment, as the car draws it.
 //
-// Target: a repaint of the whole bound under 500 ms (one zoom step), a new
-// segment under 50 us.
+// Target: a repaint of the whole bound under 1 s, a new segment (painted on
+// the window's thread as the car draws it) under 50 us.
 
 #include "../BenchResult.h"
 #include "UVirtualKit.h"
@@ -26,7 +28,7 @@ namespace {
 
 constexpr double FLOOR_WIDTH_CM = 400, FLOOR_DEPTH_CM = 300;
 constexpr double VIEW_WIDTH_PX = 800;
-constexpr double REPAINT_TARGET_MS = 500;
+constexpr double REPAINT_TARGET_MS = 1000;
 constexpr double SEGMENT_TARGET_US = 50;
 
 // Circles of a few sizes wandering over the floor, a point every 2 cm.
@@ -79,7 +81,7 @@ int main(int argc, char *argv[])
         const TRepaint repaint = Repaint(points, zoom);
         std::printf("zoom %.0f: repaint %.1f ms, %d tiles (%d KiB)\n", zoom, repaint.Ms, repaint.Tiles,
                     repaint.Tiles * tileKiB);
-        bench::Result(bench::Format("trail repainted whole, 2 km, zoom %.0f", zoom), "< 500 ms",
+        bench::Result(bench::Format("trail repainted whole (worker), 2 km, zoom %.0f", zoom), "< 1 s",
                       bench::Format("%.1f ms", repaint.Ms), bench::Verdict(repaint.Ms < REPAINT_TARGET_MS));
         bench::Result(bench::Format("trail picture, 2 km, zoom %.0f", zoom),
                       bench::Format("%d tiles, %d KiB", repaint.Tiles, repaint.Tiles * tileKiB));
