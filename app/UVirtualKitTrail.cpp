@@ -106,7 +106,7 @@ void TVirtualKitTrail::Repaint()
 {
     // Nothing painted yet: at once; otherwise when the changes settle, the
     // picture meanwhile stretched to them.
-    if (FTiles.Tiles().empty()) {
+    if (FTiles.Tiles().empty() || FPaintedPixelsPerCm <= 0) {
         FRepaint = true;
         polish();
     } else {
@@ -131,6 +131,8 @@ QTransform TVirtualKitTrail::CmToPicture() const
 
 QMatrix4x4 TVirtualKitTrail::PaintedToItem() const
 {
+    if (FPaintedPixelsPerCm <= 0)
+        return {}; // painted before the floor had a size: nothing to place
     const double k = FPixelsPerCm / FPaintedPixelsPerCm;
     QMatrix4x4 m;
     m.translate(0, float(height() - FPaintedHeight * k));
