@@ -1,12 +1,10 @@
 #include "KitMonitor.h"
 
-#include <QEventLoop>
-#include <QNetworkDatagram>
-#include <QNetworkProxy>
-#include <QTimer>
-#include <QUdpSocket>
+#include "UKitReceiveSocket.h"
 
-#include <chrono>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <utility>
 
 TKitMonitor::TKitMonitor(QObject *parent) : QObject(parent)
@@ -19,35 +17,36 @@ TKitMonitor::~TKitMonitor() = default;
 bool TKitMonitor::listen(const QHostAddress &address, quint16 port, QString *error)
 {
     close();
-    FSocket = BindKitSocket(this, address, port, error);
+    FSocket = TKitReceiveSocket::Bind(address, port, error);
     if (!FSocket)
         return false;
-    connect(FSocket, &QUdpSocket::readyRead, this, &TKitMonitor::readPending);
+    connect(FSocket.get(), &TKitReceiveSocket::received, this, &TKitMonitor::arrived);
     return true;
 }
 
 void TKitMonitor::close()
 {
     if (FSocket) {
-        FSocket->close();
-        FSocket->deleteLater();
-        FSocket = nullptr;
+        // Freed once back in the event loop: close() may come from a
+        // handler of the socket's own datagram.
+        FSocket->Close();
+        FSocket.release()->deleteLater();
     }
 }
 
 bool TKitMonitor::isListening() const
 {
-    return FSocket && FSocket->state() == QAbstractSocket::BoundState;
+    return FSocket && FSocket->IsBound();
 }
 
 QHostAddress TKitMonitor::address() const
 {
-    return FSocket ? FSocket->localAddress() : QHostAddress();
+    return FSocket ? FSocket->Address() : QHostAddress();
 }
 
 quint16 TKitMonitor::port() const
 {
-    return FSocket ? FSocket->localPort() : 0;
+    return FSocket ? FSocket->Port() : 0;
 }
 
 TKitSettings TKitMonitor::endpointSettings() const
@@ -86,13 +85,10 @@ bool TKitMonitor::waitForCount(int n, int timeoutMs)
     return count() >= n;
 }
 
-void TKitMonitor::readPending()
+void TKitMonitor::arrived(const TKitDatagram &datagram)
 {
-    while (FSocket && FSocket->hasPendingDatagrams()) {
-        const TKitDatagram decoded = DecodeArrived(FSocket->receiveDatagram());
-        FReceived.append(decoded);
-        emit datagramReceived(decoded);
-    }
+    FReceived.append(datagram);
+    emit datagramReceived(datagram);
 }
 
 bool ParseListenAddress(const QString &text, QHostAddress *address, quint16 *port, QString *error)
@@ -118,30 +114,4 @@ bool ParseListenAddress(const QString &text, QHostAddress *address, quint16 *por
     }
     *port = static_cast<quint16>(value);
     return true;
-}
-
-QUdpSocket *BindKitSocket(QObject *owner, const QHostAddress &address, quint16 port, QString *error)
-{
-    auto *socket = new QUdpSocket(owner);
-    // A stand-in for a device on the local network: never through a proxy
-    // (and no system proxy look-up at bind).
-    socket->setProxy(QNetworkProxy::NoProxy);
-    if (!socket->bind(address, port)) {
-        if (error)
-            *error = socket->errorString();
-        delete socket;
-        return nullptr;
-    }
-    return socket;
-}
-
-TKitDatagram DecodeArrived(const QNetworkDatagram &datagram)
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    TKitDatagram decoded = TKitDatagram::decode(datagram.data());
-    decoded.arrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    decoded.arrivalTime = QDateTime::currentDateTime();
-    decoded.sender = datagram.senderAddress();
-    decoded.senderPort = static_cast<quint16>(datagram.senderPort());
-    return decoded;
 }

@@ -23,8 +23,9 @@
 #include <QList>
 #include <QObject>
 
-class QNetworkDatagram;
-class QUdpSocket;
+#include <memory>
+
+class TKitReceiveSocket;
 
 class TKitMonitor : public QObject {
     Q_OBJECT
@@ -60,19 +61,11 @@ signals:
     void datagramReceived(const TKitDatagram &datagram);
 
 private:
-    void readPending();
+    void arrived(const TKitDatagram &datagram);
 
-    QUdpSocket *FSocket = nullptr;
+    std::unique_ptr<TKitReceiveSocket> FSocket;
     QList<TKitDatagram> FReceived;
 };
-
-// A UDP socket bound where a kit would listen (never through a proxy), owned
-// by owner; null with *error when the address cannot be bound.
-QUdpSocket *BindKitSocket(QObject *owner, const QHostAddress &address, quint16 port, QString *error);
-
-// A datagram as it was taken off the socket: decoded, stamped with its
-// arrival (steady and wall clock) and its sender.
-TKitDatagram DecodeArrived(const QNetworkDatagram &datagram);
 
 // Parses the --listen text of the kit tools: "ADDR:PORT", "[IPv6]:PORT" or a
 // bare port (every IPv4 address). False with *error for a malformed text.

@@ -349,8 +349,6 @@ void TVirtualKit::FlushPending()
     const int pending = std::exchange(FPending, 0);
     if (pending & PENDING_POSE)
         emit poseChanged();
-    if (pending & PENDING_TRAIL_HEAD)
-        emit trailHeadChanged();
     if (pending & PENDING_TRAIL)
         emit trailChanged();
     if (pending & PENDING_WHEEL)
@@ -409,9 +407,8 @@ void TVirtualKit::RestartTrail()
     if (!FPenDown)
         FTrail.append(TrailGap());
     ++FTrailGeneration;
-    FTrailHeadEnd = 0;
-    FPending &= ~(PENDING_TRAIL | PENDING_TRAIL_HEAD);
-    emit trailHeadChanged();
+    FTrailDropped = 0;
+    FPending &= ~PENDING_TRAIL;
     emit trailChanged();
 }
 
@@ -651,16 +648,12 @@ void TVirtualKit::AddTrailPoint()
 void TVirtualKit::AppendTrailPoint(const QPointF &point)
 {
     if (FTrail.size() >= VKIT_TRAIL_MAX_POINTS) {
-        FTrail.remove(0, FTrail.size() / 2);
+        const qsizetype cut = FTrail.size() / 2;
+        FTrail.remove(0, cut);
+        FTrailDropped += cut;
         ++FTrailGeneration;
-        FTrailHeadEnd = 0;
-        FPending |= PENDING_TRAIL_HEAD;
     }
     FTrail.append(point);
-    while (FTrail.size() - 1 - FTrailHeadEnd >= VKIT_TRAIL_STRIP_POINTS) {
-        FTrailHeadEnd += VKIT_TRAIL_STRIP_POINTS;
-        FPending |= PENDING_TRAIL_HEAD;
-    }
 }
 
 bool TVirtualKit::MotorRunning() const
@@ -805,36 +798,6 @@ QVariantList TVirtualKit::Trail() const
     for (const QPointF &p : FTrail)
         points.append(p);
     return points;
-}
-
-QVariantList TVirtualKit::TrailPieces(qsizetype first, qsizetype last) const
-{
-    QVariantList pieces;
-    QVariantList piece;
-    for (qsizetype i = first; i <= last && i < FTrail.size(); ++i) {
-        if (IsTrailGap(FTrail[i])) {
-            if (piece.size() > 1)
-                pieces.append(QVariant(piece));
-            piece.clear();
-        } else {
-            piece.append(FTrail[i]);
-        }
-    }
-    if (piece.size() > 1)
-        pieces.append(QVariant(piece));
-    return pieces;
-}
-
-QVariantList TVirtualKit::TrailStrip(int index) const
-{
-    if (index < 0 || index >= TrailStripCount())
-        return {};
-    return TrailPieces(qsizetype(index) * VKIT_TRAIL_STRIP_POINTS, qsizetype(index + 1) * VKIT_TRAIL_STRIP_POINTS);
-}
-
-QVariantList TVirtualKit::TrailTail() const
-{
-    return TrailPieces(FTrailHeadEnd, FTrail.size() - 1);
 }
 
 QString TVirtualKit::LabModeName() const

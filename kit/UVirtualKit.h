@@ -89,7 +89,6 @@ inline constexpr double VKIT_WHEEL_MAX_DEG_PER_S = 720.0;
 // bound (2 km of driving); past it the older half goes.
 inline constexpr double VKIT_TRAIL_SPACING_CM = 2;
 inline constexpr int VKIT_TRAIL_MAX_POINTS = 100000;
-inline constexpr int VKIT_TRAIL_STRIP_POINTS = 32;
 // How many received datagrams recentDatagrams shows, and how many of the
 // newest of them recentDatagramsText (the window's log) holds.
 inline constexpr int VKIT_RECENT_DATAGRAMS = 20;
@@ -138,13 +137,6 @@ class TVirtualKit : public QObject {
     Q_PROPERTY(double carY READ CarY NOTIFY poseChanged)
     Q_PROPERTY(double heading READ Heading NOTIFY poseChanged)
     Q_PROPERTY(QVariantList trail READ Trail NOTIFY trailChanged) // QPointF points, oldest first
-    // The same in strips of VKIT_TRAIL_STRIP_POINTS points that do not
-    // change once full (TrailStrip(i), i < trailStripCount; each strip's
-    // last point is the next one's first) and the newest points after them
-    // (trailTail): a window redraws only what is new. Each as a list of
-    // pieces (lists of points) split where the pen was lifted.
-    Q_PROPERTY(int trailStripCount READ TrailStripCount NOTIFY trailHeadChanged)
-    Q_PROPERTY(QVariantList trailTail READ TrailTail NOTIFY trailChanged)
     Q_PROPERTY(double startX READ StartX NOTIFY startChanged)
     Q_PROPERTY(double startY READ StartY NOTIFY startChanged)
     Q_PROPERTY(double startHeading READ StartHeading NOTIFY startChanged)
@@ -308,12 +300,12 @@ public:
     // coordinates (IsTrailGap).
     QVariantList Trail() const;
     static bool IsTrailGap(const QPointF &p) { return std::isnan(p.x()); }
-    int TrailStripCount() const { return int(FTrailHeadEnd / VKIT_TRAIL_STRIP_POINTS); }
-    Q_INVOKABLE QVariantList TrailStrip(int index) const;
-    QVariantList TrailTail() const;
     const QList<QPointF> &TrailPoints() const { return FTrail; }
     // One higher each time the trail is cleared or cut.
     int TrailGeneration() const { return FTrailGeneration; }
+    // The oldest points the bound has cut since the trail was last cleared
+    // (a window that painted them can keep them).
+    qint64 TrailDropped() const { return FTrailDropped; }
     double StartX() const { return FStart.x; }
     double StartY() const { return FStart.y; }
     double StartHeading() const { return FStart.heading; }
@@ -411,7 +403,6 @@ signals:
     void carMovingChanged();
     void poseChanged();
     void trailChanged();
-    void trailHeadChanged();
     void servoChanged();
     void motorChanged();
     void wheelAngleChanged();
@@ -468,8 +459,6 @@ private:
     // The trail anew from the car's place (a gap after it with the pen up).
     void RestartTrail();
     static QPointF TrailGap();
-    // The trail's points first..last as lists of points, split at the gaps.
-    QVariantList TrailPieces(qsizetype first, qsizetype last) const;
     // Emits the change signals held back while something moves.
     void FlushPending();
     void AdvanceWheel(qint64 elapsedMs);
@@ -495,7 +484,7 @@ private:
     qint64 FRunMs = 0;
     QList<QPointF> FTrail;
     int FTrailGeneration = 0;
-    qsizetype FTrailHeadEnd = 0; // the last point of the full strips, the first of the tail
+    qint64 FTrailDropped = 0;
     TVirtualKitPilot FPilot;
     TKitSensorReadings FReadings;
     int FCollision = 0;
@@ -507,8 +496,7 @@ private:
         PENDING_WHEEL = 4,
         PENDING_DATAGRAMS = 8,
         PENDING_SENSORS = 16,
-        PENDING_COLLISION = 32,
-        PENDING_TRAIL_HEAD = 64
+        PENDING_COLLISION = 32
     };
     int FPending = 0;
     // The readouts: renewed when stale and old enough, or the car stopped.

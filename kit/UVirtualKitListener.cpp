@@ -1,10 +1,6 @@
 #include "UVirtualKitListener.h"
 
-#include "KitMonitor.h"
-
-#include <QNetworkDatagram>
-#include <QUdpSocket>
-
+#include "UKitReceiveSocket.h"
 
 TVirtualKitListener::TVirtualKitListener(TVirtualKit &kit, QObject *parent)
     : QObject(parent), FKit(kit)
@@ -27,26 +23,18 @@ bool TVirtualKitListener::listen(const QHostAddress &address, quint16 port, QStr
     close();
     // Bound here (so the port is known at once), then handed to the
     // receiving thread, which reads it from then on.
-    QUdpSocket *socket = BindKitSocket(nullptr, address, port, error);
+    TKitReceiveSocket *socket = TKitReceiveSocket::Bind(address, port, error, FArrivalClock).release();
     if (!socket)
         return false;
-    FAddress = socket->localAddress();
-    FPort = socket->localPort();
+    FAddress = socket->Address();
+    FPort = socket->Port();
     if (!FReceiving.isRunning())
         FReceiving.start();
-    const TClock clock = FArrivalClock;
-    connect(socket, &QUdpSocket::readyRead, socket, [socket, clock, this] {
-        while (socket->hasPendingDatagrams()) {
-            TKitDatagram decoded = DecodeArrived(socket->receiveDatagram());
-            if (clock)
-                decoded.arrivalTime = clock();
-            QMetaObject::invokeMethod(this, [this, decoded] { arrived(decoded); }, Qt::QueuedConnection);
-        }
-    });
+    connect(socket, &TKitReceiveSocket::received, this, &TVirtualKitListener::arrived, Qt::QueuedConnection);
     socket->moveToThread(&FReceiving);
     FSocket = socket;
     // A datagram that came before the socket moved is read there.
-    QMetaObject::invokeMethod(socket, &QUdpSocket::readyRead, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(socket, &TKitReceiveSocket::ReadPending, Qt::QueuedConnection);
     updateClock();
     return true;
 }
@@ -57,7 +45,7 @@ void TVirtualKitListener::close()
     if (FSocket) {
         // Closed and freed on its own thread; datagrams it has already
         // handed over may still arrive here and are applied.
-        QMetaObject::invokeMethod(FSocket, &QUdpSocket::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(FSocket, &TKitReceiveSocket::Close, Qt::QueuedConnection);
         FSocket->deleteLater();
         FSocket = nullptr;
     }

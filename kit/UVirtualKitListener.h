@@ -26,7 +26,7 @@
 
 #include <functional>
 
-class QUdpSocket;
+class TKitReceiveSocket;
 
 class TVirtualKitListener : public QObject {
     Q_OBJECT
@@ -67,7 +67,7 @@ private:
     TVirtualKit &FKit;
     TClock FArrivalClock;
     QThread FReceiving;
-    QUdpSocket *FSocket = nullptr; // lives on FReceiving
+    TKitReceiveSocket *FSocket = nullptr; // lives on FReceiving
     QHostAddress FAddress;
     quint16 FPort = 0;
     QTimer FTimer;

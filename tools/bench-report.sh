@@ -7,7 +7,14 @@
 #   RESULT<TAB>figure<TAB>target<TAB>measured<TAB>verdict
 #
 # With --write FILE the table goes into FILE (Markdown) with the date, the
-# machine and how to run it again.
+# machine and how to run it again; sections of FILE after those (notes of
+# their own, "## ..." headings) are kept.
+#
+# --only REGEX runs only the benches whose name matches (an extended regular
+# expression, e.g. 'virtualkit'). With --write and an existing FILE, only
+# their rows are replaced (in place; a new figure goes after its bench's
+# other rows), the rest of the table stays, and the "## Run" section gets a
+# line saying when these were run.
 #
 # Exit status: 0 when every bench ran, 1 when one did not (it crashed, timed
 # out, or failed without a figure over its target), 2 on a usage error. A
@@ -19,14 +26,24 @@
 set -u
 
 usage() {
-    echo "usage: $0 [BUILD_DIR] [--write FILE]" >&2
+    echo "usage: $0 [BUILD_DIR] [--only REGEX] [--write FILE]" >&2
     exit 2
 }
 
 build_dir=""
 write_to=""
+only=""
 while [ $# -gt 0 ]; do
     case "$1" in
+        --only)
+            [ $# -ge 2 ] || usage
+            only="$2"
+            shift 2
+            ;;
+        --only=*)
+            only="${1#--only=}"
+            shift
+            ;;
         --write)
             [ $# -ge 2 ] || usage
             write_to="$2"
@@ -53,9 +70,10 @@ if [ ! -d "$build_dir/bench" ]; then
     echo "$0: no benchmarks in $build_dir/bench (build first)" >&2
     exit 2
 fi
-mapfile -t benches < <(find "$build_dir/bench" -type f -name 'bench_*' -perm -u+x | sort)
+mapfile -t benches < <(find "$build_dir/bench" -type f -name 'bench_*' -perm -u+x | sort |
+    { if [ -n "$only" ]; then awk -v re="$only" '{ n = $0; sub(/.*\//, "", n) } n ~ re'; else cat; fi; })
 if [ ${#benches[@]} -eq 0 ]; then
-    echo "$0: no bench_* programs under $build_dir/bench" >&2
+    echo "$0: no bench_* programs under $build_dir/bench${only:+ matching '$only'}" >&2
     exit 2
 fi
 
@@ -124,8 +142,45 @@ echo
 echo "Benchmarks of $build_dir, $started; $cores cores ($cpu_model), load average at start $load_at_start"
 print_table
 
-if [ -n "$write_to" ]; then
+# The old file's own sections after the generated ones (not "Run" or
+# "Reproduce"), kept as they are.
+kept_sections() {
+    [ -f "$1" ] || return 0
+    awk '/^## / { keep = ($0 != "## Run" && $0 != "## Reproduce") } keep' "$1"
+}
+
+# Only the benches that ran: their rows replaced in the old table, in place.
+update_rows() {
+    local file="$1" ran
+    ran="$(cut -f 1 "$rows" | sort -u | tr '\n' ' ')"
+    markdown_table | tail -n +3 > "$work/new-rows.md"
+    awk -v ran="$ran" -v newrows="$work/new-rows.md" -v when="$started" -v load="$load_at_start" '
+        function bench(line,   f) { split(line, f, " [|] "); return substr(f[1], 3) }
+        function flush(b) { if (b in pending) { printf "%s", pending[b]; delete pending[b] } }
+        BEGIN {
+            n = split(ran, list, " ")
+            for (i = 1; i <= n; i++) if (list[i] != "") { ranset[list[i]] = 1; names = names (names ? ", " : "") "`" list[i] "`" }
+            while ((getline line < newrows) > 0) pending[bench(line)] = pending[bench(line)] line "\n"
+        }
+        /^\| bench_/ {
+            b = bench($0)
+            if (b in ranset) { flush(b); intable = 1; next }
+            intable = 1; print; next
+        }
+        intable && !/^\|/ { for (b in pending) flush(b); intable = 0 }
+        /^- Refreshed alone: / && index($0, names ":") { next }
+        { print }
+        /^- Build: / { printf "- Refreshed alone: %s: %s, load average at start %s\n", names, when, load }
+    ' "$file" > "$work/updated.md"
+    cp "$work/updated.md" "$file"
+}
+
+if [ -n "$write_to" ] && [ -n "$only" ] && [ -f "$write_to" ]; then
+    update_rows "$write_to"
+    echo "rows updated in $write_to"
+elif [ -n "$write_to" ]; then
     mkdir -p "$(dirname "$write_to")"
+    kept_sections "$write_to" > "$work/kept.md"
     {
         echo "# Performance"
         echo
@@ -156,7 +211,16 @@ if [ -n "$write_to" ]; then
         echo '```'
         echo
         echo "Each bench is a plain program (\`BUILD_DIR/bench/<area>/bench_*\`) and can be run"
-        echo "alone; its own output explains how it measures."
+        echo "alone; its own output explains how it measures. One group alone, its rows"
+        echo "replaced in this file:"
+        echo
+        echo '```'
+        echo "tools/bench-report.sh BUILD_DIR --only virtualkit --write docs/PERFORMANCE.md"
+        echo '```'
+        if [ -s "$work/kept.md" ]; then
+            echo
+            cat "$work/kept.md"
+        fi
     } > "$write_to"
     echo "written to $write_to"
 fi

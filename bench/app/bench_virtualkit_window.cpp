@@ -7,9 +7,11 @@
 //
 // Target: under 5 % of one core.
 //
-// "--minutes N": a long drive instead of 30 s, for the memory: the resident
-// size each minute and its growth after the first minute (target: flat,
-// under 2 MiB over 10 minutes).
+// "--minutes N": a long drive instead of 30 s, lap after lap: the resident
+// size and the CPU of each minute, the growth of the resident size after the
+// first minute (target: flat, under 2 MiB over 10 minutes) and the CPU of the
+// last minute against the first (target: flat, at most 1 point of a core
+// more; a trail that costs more each lap shows here).
 
 #include "../BenchResult.h"
 #include "UCar.h"
@@ -34,6 +36,7 @@ constexpr int RUN_MS = 30000;
 constexpr double MEMORY_TARGET_MIB = 2.0;
 constexpr int DATAGRAM_PERIOD_MS = 100;
 constexpr double TARGET_PERCENT = 5.0;
+constexpr double CPU_GROWTH_TARGET_POINTS = 1.0;
 
 double CpuSeconds()
 {
@@ -113,13 +116,22 @@ int main(int argc, char *argv[])
     double cpuStart = 0;
     int framesStart = 0;
     QList<double> resident; // each minute of a long drive
+    QList<double> minuteCpu; // % of a core, each minute of a long drive
+    double cpuMinuteStart = 0;
+    QElapsedTimer minuteWall;
     QTimer minute;
     minute.setInterval(60000);
     QObject::connect(&minute, &QTimer::timeout, [&] {
         resident.append(ResidentMiB());
-        std::printf("minute %lld: resident %.1f MiB, trail %lld points, %.1f m driven\n", qlonglong(resident.size() - 1),
-                    resident.last(), qlonglong(host.Kit().TrailPoints().size()), host.Kit().Odometer() / 100);
+        const double cpuNow = CpuSeconds();
+        minuteCpu.append(100.0 * (cpuNow - cpuMinuteStart) / (minuteWall.restart() / 1000.0));
+        cpuMinuteStart = cpuNow;
+        std::printf("minute %lld: resident %.1f MiB, CPU %.2f %%, trail %lld points, %.1f m driven\n",
+                    qlonglong(resident.size() - 1), resident.last(), minuteCpu.last(),
+                    qlonglong(host.Kit().TrailPoints().size()), host.Kit().Odometer() / 100);
         std::fflush(stdout);
+        if (minuteCpu.size() == minutes)
+            app.quit();
     });
     QTimer::singleShot(1000, [&] {
         wall.start();
@@ -128,9 +140,12 @@ int main(int argc, char *argv[])
         drive.start();
         if (minutes > 0) {
             resident.append(ResidentMiB());
+            cpuMinuteStart = cpuStart;
+            minuteWall.start();
             minute.start();
+        } else {
+            QTimer::singleShot(runMs, [&] { app.quit(); });
         }
-        QTimer::singleShot(runMs, [&] { app.quit(); });
     });
     app.exec();
     const double cpu = CpuSeconds() - cpuStart;
@@ -161,14 +176,23 @@ int main(int argc, char *argv[])
                                .arg(kit.Collision() == VKIT_COLLISION_NONE ? QStringLiteral("no collision") : QStringLiteral("COLLISION"))),
                 "-");
     if (minutes > 0 && resident.size() > 1) {
-        resident.append(ResidentMiB());
         const double growth = resident.last() - resident.value(1);
         std::printf("%-46s %-10s %-36s %s\n", "resident size growth after the first minute", "< 2 MiB",
                     qPrintable(QStringLiteral("%1 MiB (%2 -> %3 MiB)").arg(growth, 0, 'f', 1).arg(resident.value(1), 0, 'f', 1)
                                    .arg(resident.last(), 0, 'f', 1)),
                     growth < MEMORY_TARGET_MIB ? "ok" : "OVER");
         bench::Result(qPrintable(QStringLiteral("resident size growth, minute 1 to %1").arg(minutes)), "< 2 MiB",
-                      bench::Format("%.1f MiB", growth), bench::Verdict(growth < MEMORY_TARGET_MIB));
+                      bench::Format("%.1f MiB (%.1f -> %.1f MiB)", growth, resident.value(1), resident.last()),
+                      bench::Verdict(growth < MEMORY_TARGET_MIB));
+    }
+    if (minutes > 1 && minuteCpu.size() >= 2) {
+        const double growth = minuteCpu.last() - minuteCpu.first();
+        std::printf("%-46s %-10s %-36s %s\n", "CPU, last minute against the first", "< +1 pt",
+                    qPrintable(QStringLiteral("%1 -> %2 %").arg(minuteCpu.first(), 0, 'f', 2).arg(minuteCpu.last(), 0, 'f', 2)),
+                    growth < CPU_GROWTH_TARGET_POINTS ? "ok" : "OVER");
+        bench::Result(qPrintable(QStringLiteral("CPU, minute 1 against minute %1").arg(minuteCpu.size())), "< +1 point",
+                      bench::Format("%.2f -> %.2f %%", minuteCpu.first(), minuteCpu.last()),
+                      bench::Verdict(growth < CPU_GROWTH_TARGET_POINTS));
     }
     return kit.DatagramCount() > 0 && kit.Odometer() > 0 ? 0 : 1;
 }

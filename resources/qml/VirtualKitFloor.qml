@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Zentrik
 
 // The virtual kit's car in its arena, seen from above (a part of
@@ -272,115 +271,16 @@ ColumnLayout {
                 pixelsPerCm: floor.cm
             }
 
-            // The trail, in floor centimetres (the whole run), handed to the
-            // scene graph piece by piece; the software renderer, which draws
-            // no custom geometry, gets it as a shape too.
+            // The trail (the whole run), painted once into a picture as the
+            // car draws it, at the resolution the floor is shown at.
             VirtualKitTrail {
                 objectName: "KitTrail"
-                // (its geometry is for the hardware renderers only)
-                visible: GraphicsInfo.api !== GraphicsInfo.Software
                 anchors.fill: parent
                 kit: floorView.kit
                 pixelsPerCm: floor.cm
+                zoom: floorView.zoom
                 color: "#8fc3f5"
                 lineWidth: 2 / floor.cm + 0.8
-            }
-            // (for the software renderer: each full strip of the trail a
-            // shape of its own, drawn once, so a frame strokes only the
-            // strips under what changed; the newest points in one more).
-            component TrailShape: Shape {
-                id: trailPart
-                required property real cm
-                required property var pieces
-                width: 1
-                height: 1
-                transform: Scale { xScale: trailPart.cm; yScale: -trailPart.cm }
-                ShapePath {
-                    strokeColor: "#8fc3f5"
-                    strokeWidth: 3 / trailPart.cm
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    PathMultiline { paths: trailPart.pieces }
-                }
-            }
-            Item {
-                id: trailShapes
-                objectName: "KitTrailShape"
-                visible: GraphicsInfo.api === GraphicsInfo.Software
-                y: floor.height
-                // Shapes of stripsAShape full strips each, and the strips of
-                // the group being filled one shape each. One strip a shape:
-                // a frame strokes every shape under what changed, whole, and
-                // on a track driven lap after lap larger shapes cost more
-                // each lap (eight a shape: 8.7 % of a core over three
-                // minutes of the line follower, against 4.9 %, for half the
-                // memory).
-                readonly property int stripsAShape: 1
-                property var groups: []
-                property var singles: []
-                Component {
-                    id: stripShape
-                    TrailShape { cm: 1 }
-                }
-                function shapeOf(first: int, count: int): QtObject {
-                    let pieces = []
-                    for (let i = first; i < first + count; ++i)
-                        pieces = pieces.concat(floorView.kit.TrailStrip(i))
-                    return stripShape.createObject(trailShapes, { cm: Qt.binding(() => floor.cm), pieces: pieces })
-                }
-                function syncStrips() {
-                    const count = trailShapes.visible ? floorView.kit.trailStripCount : 0
-                    const size = trailShapes.stripsAShape
-                    const drawn = trailShapes.groups.length * size + trailShapes.singles.length
-                    if (count < drawn) {
-                        for (const shape of trailShapes.groups.concat(trailShapes.singles))
-                            shape.destroy()
-                        trailShapes.groups = []
-                        trailShapes.singles = []
-                    }
-                    while (trailShapes.groups.length < Math.floor(count / size)) {
-                        for (const shape of trailShapes.singles)
-                            shape.destroy()
-                        trailShapes.singles = []
-                        trailShapes.groups.push(trailShapes.shapeOf(trailShapes.groups.length * size, size))
-                    }
-                    const first = trailShapes.groups.length * size
-                    while (first + trailShapes.singles.length < count)
-                        trailShapes.singles.push(trailShapes.shapeOf(first + trailShapes.singles.length, 1))
-                }
-                // The newest points: a shape redrawn (and a frame drawn of
-                // its own) each time it changes, so while the car drives it
-                // follows a few times a second, the car's body hiding the
-                // rest; at once when it stands.
-                function syncTail() {
-                    newest.pieces = trailShapes.visible ? floorView.kit.trailTail : []
-                }
-                Connections {
-                    target: floorView.kit
-                    function onTrailHeadChanged() {
-                        trailShapes.syncStrips()
-                        trailShapes.syncTail()
-                    }
-                    function onReadoutsChanged() { trailShapes.syncTail() }
-                    function onTrailChanged() {
-                        if (!floorView.kit.carMoving)
-                            trailShapes.syncTail()
-                    }
-                }
-                onVisibleChanged: {
-                    syncStrips()
-                    syncTail()
-                }
-                Component.onCompleted: {
-                    syncStrips()
-                    syncTail()
-                }
-                TrailShape {
-                    id: newest
-                    cm: floor.cm
-                    pieces: []
-                }
             }
 
             // The light: a lamp on the floor, dragged with the mouse or moved

@@ -27,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 class TstVirtualKitApp : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ private slots:
     void kitWindowControls();
     void arenasInTheWindow();
     void startPenAndView();
+    void trailKeepsTheWholeRun();
     void ledFileLightsTheVirtualLed();
     // Last: it runs the application's event loop to its end.
     void closingTheMainWindowEndsTheApplication();
@@ -69,6 +73,12 @@ private:
         QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(command, 60, 100).ToBytes())));
         kit.Advance(ms);
         QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 60, 100).ToBytes())));
+    }
+    // The trail's colour (#8fc3f5), or nearly (the band's smoothed edge).
+    static bool IsTrail(const QColor &c)
+    {
+        return c.alpha() > 200 && std::abs(c.red() - 0x8f) < 16 && std::abs(c.green() - 0xc3) < 16
+            && std::abs(c.blue() - 0xf5) < 16;
     }
     QQuickItem *KitItem(const char *name) const
     {
@@ -237,23 +247,19 @@ void TstVirtualKitApp::kitWindowControls()
     kit.Advance(1500);
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_CAR, KIT_CMD_CAR_DRIVE, TPackCar(CAR_DRIVE_PARADO, 100, 100).ToBytes())));
     QVERIFY(kit.CarX() > kit.StartX() + 60);
-    // The trail is drawn by the renderer in use: strips of the scene graph,
-    // or on the software renderer a shape for each full strip of the kit's
-    // trail and one for its newest points.
+    // The trail is painted where the car went (half way along its drive,
+    // not under the car), and is gone after the reset.
     auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
-    QQuickItem *trailShapes = KitItem("KitTrailShape");
-    QVERIFY(trail && trailShapes);
-    const bool software = trailShapes->isVisible();
-    QCOMPARE(trail->isVisible(), !software);
-    const auto strips = [&] { return software ? int(trailShapes->childItems().size()) - 1 : trail->StripCount(); };
-    QCOMPARE(kit.TrailStripCount(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(strips(), 1, 5000);
+    QVERIFY(trail);
+    const QPointF halfWay((kit.StartX() + kit.CarX()) / 2, (kit.StartY() + kit.CarY()) / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(halfWay)), 5000);
     QQuickItem *reset = KitItem("KitReset");
     QVERIFY(reset);
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(reset));
     QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), kit.Arena().Start(), 5000);
     QCOMPARE(kit.TrailPoints().size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(strips(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(trail->TileCount(), 0, 5000);
+    QCOMPARE(trail->ColorAt(halfWay).alpha(), 0);
 
     // The arm at its servo's angle, not half of it.
     QVERIFY(kit.ApplyBytes(packet(KIT_CH_MODULE, KIT_CMD_MODULE_SELECT, QByteArray(1, char(ZTRIK_EXPLORADOR)))));
@@ -332,14 +338,20 @@ void TstVirtualKitApp::startPenAndView()
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitReset")));
     QTRY_COMPARE_WITH_TIMEOUT(kit.Pose(), here, 5000);
 
-    // The pen: lifted by a click, put down with the keys.
-    Drive(kit, CAR_DRIVE_FRENTE, 1500);
+    // The pen: lifted by a click, put down with the keys. Where it was down
+    // the trail is painted, on screen too; where it was up there is no mark.
+    const auto carAt = [&] { return QPointF(kit.CarX(), kit.CarY()); };
+    Drive(kit, CAR_DRIVE_FRENTE, 750);
+    const QPointF drawn = carAt();
+    Drive(kit, CAR_DRIVE_FRENTE, 750);
     QQuickItem *pen = KitItem("KitPen");
     QVERIFY(pen);
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(pen));
     QTRY_VERIFY_WITH_TIMEOUT(!kit.PenDown(), 5000);
     QVERIFY(!pen->property("checked").toBool());
-    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, 1500);
+    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, 750);
+    const QPointF undrawn = carAt();
+    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, 750);
     QVERIFY(TVirtualKit::IsTrailGap(kit.TrailPoints().last()));
     QTRY_VERIFY_WITH_TIMEOUT(pen->hasActiveFocus(), 5000);
     QTest::keyClick(window, Qt::Key_Space);
@@ -347,10 +359,36 @@ void TstVirtualKitApp::startPenAndView()
     QVERIFY(pen->property("checked").toBool());
     Drive(kit, CAR_DRIVE_FRENTE, 1500);
     ShootKit("virtual-kit-pen.png");
+    auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
+    QVERIFY(trail);
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(drawn)), 5000);
+    QCOMPARE(trail->ColorAt(undrawn).alpha(), 0);
+    const auto onScreen = [&](QPointF cm) {
+        const double pxPerCm = floor->property("cm").toDouble();
+        const QPoint at = floor->mapToScene(QPointF(cm.x() * pxPerCm, floor->height() - cm.y() * pxPerCm)).toPoint();
+        return window->grabWindow().pixelColor(at);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(onScreen(drawn)), 5000);
+    QVERIFY(!IsTrail(onScreen(undrawn)));
 
-    // Cleared: the trail is the car's place alone.
+    // Zoomed, the picture is painted anew at the new scale from the kit's
+    // points: the whole run is still there, the gap too.
+    const int repaints = trail->Repaints();
+    QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.25, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(trail->Repaints() > repaints, 5000);
+    QVERIFY(IsTrail(trail->ColorAt(drawn)));
+    QCOMPARE(trail->ColorAt(undrawn).alpha(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(onScreen(drawn)), 5000);
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(floor->scale(), 1.0, 5000);
+
+    // Cleared: the trail is the car's place alone, and nothing is painted.
     QTest::mouseClick(window, Qt::LeftButton, {}, Centre(KitItem("KitClearTrail")));
     QTRY_COMPARE_WITH_TIMEOUT(kit.TrailPoints().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(trail->TileCount(), 0, 5000);
+    QCOMPARE(trail->ColorAt(drawn).alpha(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!IsTrail(onScreen(drawn)), 5000);
 
     // Zoom with the keys and the buttons; back to the whole arena.
     QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
@@ -383,6 +421,51 @@ void TstVirtualKitApp::startPenAndView()
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(window->visibility() != QWindow::FullScreen, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(activity->property("font").value<QFont>().pixelSize(), normalText, 5000);
+}
+
+// Past the kit's bound (2 km of points) its oldest points go, but what the
+// window has painted of them stays: a mark drawn first, then circles beside
+// it until the kit has cut its points.
+void TstVirtualKitApp::trailKeepsTheWholeRun()
+{
+    TVirtualKit &kit = FKit->Kit();
+    auto *trail = qobject_cast<TVirtualKitTrail *>(KitItem("KitTrail"));
+    QVERIFY(trail);
+    const QPointF start(kit.CarX(), kit.CarY());
+    Drive(kit, CAR_DRIVE_FRENTE, 1000);
+    // 25 cm behind the mark's end: the circles after it curve away from
+    // there.
+    const QPointF end(kit.CarX(), kit.CarY());
+    const QPointF mark = end + (start - end) * (25 / std::hypot(start.x() - end.x(), start.y() - end.y()));
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(mark)), 5000);
+    const int repaints = trail->Repaints();
+
+    const qint64 pastTheBound = qint64(1.2 * VKIT_TRAIL_MAX_POINTS * VKIT_TRAIL_SPACING_CM / (0.6 * VKIT_CAR_MAX_SPEED_CMPS) * 1000);
+    Drive(kit, CAR_DRIVE_FRENTE_ESQUERDA, pastTheBound);
+    QVERIFY(kit.TrailDropped() > 0);
+    QVERIFY(std::none_of(kit.TrailPoints().begin(), kit.TrailPoints().end(), [&](const QPointF &p) {
+        return std::hypot(p.x() - mark.x(), p.y() - mark.y()) < 3;
+    }));
+    // The newest circle is painted, and the mark is still there.
+    const QPointF newest = kit.TrailPoints().at(kit.TrailPoints().size() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(IsTrail(trail->ColorAt(newest)), 10000);
+    QVERIFY(IsTrail(trail->ColorAt(mark)));
+    QCOMPARE(trail->Repaints(), repaints);
+
+    // Zoomed, so long a trail is painted anew on a worker; then the picture
+    // at the new scale takes the old one's place.
+    trail->SetZoom(2);
+    QTRY_VERIFY_WITH_TIMEOUT(trail->Repaints() > repaints, 20000);
+    QVERIFY(IsTrail(trail->ColorAt(newest)));
+    // Cleared while the worker paints: what it brings back is dropped.
+    const int before = trail->Repaints();
+    trail->SetZoom(3);
+    QTRY_VERIFY_WITH_TIMEOUT(trail->RepaintRunning() || trail->Repaints() > before, 5000);
+    kit.ClearTrail();
+    QTRY_VERIFY_WITH_TIMEOUT(!trail->RepaintRunning(), 20000);
+    QCoreApplication::processEvents(); // the worker's end, told by a posted event
+    QCOMPARE(trail->TileCount(), 0);
+    QCOMPARE(trail->ColorAt(newest).alpha(), 0);
 }
 
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <atomic>
@@ -549,6 +550,7 @@ void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
     const QList<QPointF> &points = kit.TrailPoints();
     QVERIFY(points.size() <= VKIT_TRAIL_MAX_POINTS && points.size() > VKIT_TRAIL_MAX_POINTS / 2);
     QCOMPARE(kit.TrailGeneration(), 2);
+    QCOMPARE(kit.TrailDropped(), qint64(VKIT_TRAIL_MAX_POINTS / 2)); // for a window that keeps them painted
     QVERIFY(std::hypot(points.last().x() - kit.CarX(), points.last().y() - kit.CarY()) < VKIT_TRAIL_SPACING_CM);
     for (qsizetype i = 1; i < points.size(); ++i) {
         const double gap = std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
@@ -557,6 +559,7 @@ void TestVirtualKit::trailIsBoundedAndFollowsTheCar()
 
     kit.ResetPose();
     QCOMPARE(kit.TrailPoints().size(), 1);
+    QCOMPARE(kit.TrailDropped(), 0);
     QCOMPARE(kit.CarX(), kit.StartX());
 }
 
@@ -663,18 +666,8 @@ void TestVirtualKit::penAndClearTrail()
     Run(kit, 1000);
     QCOMPARE(kit.TrailPoints()[drawn + 2], down);
     QVERIFY(!TVirtualKit::IsTrailGap(kit.TrailPoints().last()));
-    // The window's view of it: two pieces, split at the gap.
-    const QVariantList tail = kit.TrailTail();
-    QVariantList pieces;
-    for (int i = 0; i < kit.TrailStripCount(); ++i)
-        pieces += kit.TrailStrip(i);
-    pieces += tail;
-    int gaps = 0;
-    for (const QVariant &piece : pieces) {
-        for (const QVariant &p : piece.toList())
-            gaps += TVirtualKit::IsTrailGap(p.toPointF());
-    }
-    QCOMPARE(gaps, 0);
+    // Two pieces, split by the one gap.
+    QCOMPARE(std::count_if(kit.TrailPoints().begin(), kit.TrailPoints().end(), TVirtualKit::IsTrailGap), 1);
 
     // Cleared: only the car's place is left; it drives on from there.
     const double odometer = kit.Odometer();
