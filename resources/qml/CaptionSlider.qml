@@ -74,6 +74,7 @@ ColumnLayout {
         }
         onPressedChanged: captionSlider.model.pressed = pressed
         Accessible.name: captionSlider.caption
+        Accessible.description: Theme.describe(enabled, "")
 
         Rectangle {
             // The mark: a tick across the track, centred where the handle's

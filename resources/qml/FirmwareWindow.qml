@@ -96,7 +96,7 @@ Window {
                 text: frmFirmware.form.btCheckUpdate.text
                 enabled: gplButtons.usable && frmFirmware.form.btCheckUpdate.enabled
                 // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
-                Accessible.description: enabled ? "" : "Indisponível"
+                Accessible.description: Theme.describe(enabled, "")
                 onClicked: frmFirmware.form.btCheckUpdate.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btCheckUpdate.click()
@@ -112,7 +112,7 @@ Window {
                 currentIndex: frmFirmware.form.cbUART.index
                 enabled: gplButtons.usable && frmFirmware.form.cbUART.enabled
                 // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
-                Accessible.description: enabled ? "" : "Indisponível"
+                Accessible.description: Theme.describe(enabled, "")
                 onActivated: (index) => frmFirmware.form.cbUART.userSelect(index)
                 // A change through the accessibility interface, once a
                 // choice made at the same time has gone through.
@@ -134,7 +134,7 @@ Window {
                 text: frmFirmware.form.btRecord.text
                 enabled: gplButtons.usable && frmFirmware.form.btRecord.enabled
                 // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
-                Accessible.description: enabled ? "" : "Indisponível"
+                Accessible.description: Theme.describe(enabled, "")
                 onClicked: frmFirmware.form.btRecord.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btRecord.click()
@@ -157,7 +157,7 @@ Window {
                     width: 60
                     enabled: gplButtons.usable && frmFirmware.form.btUART.enabled
                     // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
-                    Accessible.description: enabled ? "" : "Indisponível"
+                    Accessible.description: Theme.describe(enabled, "")
                     onClicked: frmFirmware.form.btUART.click()
                     Accessible.name: open ? "Fechar a porta serial" : "Abrir a porta serial"
                     Accessible.onPressAction: if (enabled) frmFirmware.form.btUART.click()
@@ -198,7 +198,7 @@ Window {
                 text: frmFirmware.form.btFlashErase.text
                 enabled: gplButtons.usable && frmFirmware.form.btFlashErase.enabled
                 // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
-                Accessible.description: enabled ? "" : "Indisponível"
+                Accessible.description: Theme.describe(enabled, "")
                 onClicked: frmFirmware.form.btFlashErase.click()
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) frmFirmware.form.btFlashErase.click()

@@ -17,6 +17,7 @@ Button {
     implicitHeight: 46
     onClicked: model.click()
     Accessible.name: purpose
+    Accessible.description: Theme.describe(enabled, "")
     // As a click: nothing while disabled.
     Accessible.onPressAction: if (addButton.enabled) addButton.model.click()
 

@@ -31,6 +31,7 @@ Rectangle {
     }
     Accessible.role: Accessible.Button
     Accessible.name: model.text
+    Accessible.description: Theme.describe(enabled, "")
     // As a click: nothing while disabled.
     Accessible.onPressAction: if (labButton.enabled) labButton.model.click()
 }

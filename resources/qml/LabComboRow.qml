@@ -63,7 +63,7 @@ RowLayout {
             Accessible.onPressAction: if (choice.enabled) choice.clicked()
         }
         Accessible.name: comboRow.purpose
-        Accessible.description: box.currentIndex >= 0 ? comboRow.combo.items[box.currentIndex] : ""
+        Accessible.description: Theme.describe(box.enabled, box.currentIndex >= 0 ? comboRow.combo.items[box.currentIndex] : "")
         Accessible.onPressAction: if (box.enabled) box.popup.visible ? box.popup.close() : box.popup.open()
         Connections {
             target: box.popup

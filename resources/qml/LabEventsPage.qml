@@ -180,12 +180,12 @@ Item {
                     LabPlayButton {
                         objectName: "LVEventsPlay" + eventItem.index
                         onClicked: eventItem.list.itemButton(eventItem.index)
-                        Accessible.description: eventItem.model.detail
+                        Accessible.description: Theme.describe(enabled, eventItem.model.detail)
                         Accessible.onPressAction: if (enabled) eventItem.list.itemButton(eventItem.index)
                     }
                     LabDeleteButton {
                         objectName: "LVEventsDelete" + eventItem.index
-                        Accessible.description: eventItem.model.text + " " + eventItem.model.detail
+                        Accessible.description: Theme.describe(enabled, eventItem.model.text + " " + eventItem.model.detail)
                         onTriggered: eventItem.list.itemDelete(eventItem.index)
                     }
                 }

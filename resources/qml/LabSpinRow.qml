@@ -65,8 +65,8 @@ RowLayout {
         }
         onActiveFocusChanged: if (!activeFocus) spinRow.spin.exit()
         Accessible.name: spinRow.purpose
-        Accessible.description: spinRow.hint === "" ? spinRow.valueLabel.text
-                                                    : spinRow.valueLabel.text + ". " + spinRow.hint
+        Accessible.description: Theme.describe(enabled, spinRow.hint === "" ? spinRow.valueLabel.text
+                                                                   : spinRow.valueLabel.text + ". " + spinRow.hint)
     }
     Label {
         objectName: spinRow.valueLabel.name

@@ -1,10 +1,20 @@
 pragma Singleton
 import QtQuick
 
-// The colours the windows share, named once. A singleton, so list rows
+// The colours the windows share, named once, and what a screen reader hears
+// of a control that cannot be used now (Qt Quick does not pass an item's
+// disabled state to the accessibility interface). A singleton, so list rows
 // (delegates, which see nothing of the page around them) use them too.
 QtObject {
     readonly property color inkColor: "#1e2a38"    // header strips, titles, text
     readonly property color accentColor: "#1e90ff" // the kit's blue
     readonly property color lineColor: "#dde3ea"   // row separators, card borders
+    readonly property string unavailableText: "Indisponível"
+    // A control's description as read out: "Indisponível. " before it while
+    // the control cannot be used.
+    function describe(enabled: bool, description: string): string {
+        if (enabled)
+            return description
+        return description === "" ? unavailableText : unavailableText + ". " + description
+    }
 }

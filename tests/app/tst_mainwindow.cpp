@@ -111,6 +111,11 @@ private:
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
         return iface ? iface->text(QAccessible::Name) : QString();
     }
+    QString AccessibleDescription(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        return iface ? iface->text(QAccessible::Description) : QString();
+    }
     // A QML object that is not an item (a dialog), by its name, wherever
     // the page that holds it was made.
     QObject *FindObject(const QString &name, QQuickItem *under = nullptr)
@@ -929,10 +934,16 @@ void TstMainWindow::programmedCarRunLocksThePage()
         QTRY_VERIFY2_WITH_TIMEOUT(!Item(name)->isEnabled(), name, 5000);
     Shoot("lab-progcar-run.png");
     // Every control that could change the file is disabled itself (Qt 6.4
-    // does not yet carry that into an item's accessible state), and refuses
-    // the accessibility interface's actions and values.
-    for (const char *name : {"SpinBoxPgCarTempo", "TrackBarLabProgCarCurve", "LVEventsPlay0", "LVEventsDelete0"})
+    // does not yet carry that into an item's accessible state, so a screen
+    // reader hears it in the description), and refuses the accessibility
+    // interface's actions and values.
+    const char *const locked[] = {"SpinBoxPgCarTempo", "TrackBarLabProgCarCurve", "LVEventsPlay0",
+                                  "LVEventsDelete0",   "BtEvtAdd",                "RctLabPlayOnce",
+                                  "ComboBoxPgCarMovimento"};
+    for (const char *name : locked) {
         QVERIFY2(!Item(name)->isEnabled(), name);
+        QVERIFY2(AccessibleDescription(Item(name)).startsWith(QStringLiteral("Indisponível")), name);
+    }
     QVERIFY(SetAccessibleValue("SpinBoxPgCarTempo", 9));
     QVERIFY(DoAction("ComboBoxPgCarMovimento", QAccessibleActionInterface::pressAction()));
     QVERIFY(!F->Form->ComboBoxPgCarMovimento->ListOpen());
@@ -947,6 +958,8 @@ void TstMainWindow::programmedCarRunLocksThePage()
     QCOMPARE(drives.size(), 4); // forward, stop, backwards, stop
     QVERIFY(Item("BtEvtAdd")->isEnabled());
     QVERIFY(Item("LVEvents")->isEnabled());
+    for (const char *name : locked)
+        QVERIFY2(!AccessibleDescription(Item(name)).startsWith(QStringLiteral("Indisponível")), name);
 }
 
 // "Gravar" by the accessible Press, a drive by the arrow keys and the pad's
