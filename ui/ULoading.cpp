@@ -8,7 +8,8 @@ namespace {
 // The overlay shown now; touched on the UI thread only.
 QPointer<TLoadingOverlay> Current;
 
-// Runs fn on the UI thread and waits for it (directly when already there).
+// Runs fn on the UI thread: at once when already there, otherwise posted
+// (calls from one thread land in the order they were made).
 template <typename Fn>
 void OnUiThread(Fn fn)
 {
@@ -16,7 +17,7 @@ void OnUiThread(Fn fn)
     if (!app || QThread::currentThread() == app->thread())
         fn();
     else
-        QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(app, fn, Qt::QueuedConnection);
 }
 
 } // namespace

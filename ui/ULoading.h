@@ -3,7 +3,8 @@
 // TLoading: a dimming veil with a spinning indicator and a message over a
 // whole window while a long operation runs in the background. No instances:
 // Show and Hide may be called from any thread; the work is done on the UI
-// thread and they return once it is done. One overlay at most is shown.
+// thread (at once when called there, otherwise posted, in order, and the
+// caller goes on without waiting). One overlay at most is shown.
 //
 // The overlay's state is a TLoadingOverlay model, a child of the covered
 // window's form class; the form description draws it (Loading.qml: the veil

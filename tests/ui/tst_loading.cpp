@@ -1,5 +1,6 @@
-// The loading overlay: shown and hidden from the UI thread and from workers,
-// one at a time, and Hide without Show.
+// The loading overlay: shown and hidden from the UI thread and from workers
+// (posted, in order, the worker not waiting), one at a time, and Hide
+// without Show.
 
 #include "ULoading.h"
 
@@ -7,15 +8,13 @@
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
-
 class TstLoading : public QObject
 {
     Q_OBJECT
 
 private slots:
     void hideWithoutShowDoesNothing();
-    void showFromWorkerIsBuiltBeforeItGoesOn();
+    void workerCallsLandInOrder();
     void oneOverlayAtATime();
 };
 
@@ -29,24 +28,23 @@ void TstLoading::hideWithoutShowDoesNothing()
     QCOMPARE(TLoading::OverlayOf(&form), overlay); // made once
 }
 
-void TstLoading::showFromWorkerIsBuiltBeforeItGoesOn()
+void TstLoading::workerCallsLandInOrder()
 {
     QObject form;
-    std::atomic<bool> shownWhenBack{false};
-    std::atomic<bool> hiddenWhenBack{false};
     TLoadingOverlay *overlay = TLoading::OverlayOf(&form);
+    QSignalSpy shownChanges(overlay, &TLoadingOverlay::shownChanged);
+    // Shown, hidden, shown again with another message: the UI thread sees
+    // the three calls in the order the worker made them.
     QThread *worker = QThread::create([&] {
-        TLoading::Show(&form, QStringLiteral("Verificando atualizações. Aguarde ..."));
-        shownWhenBack = overlay->Shown();
+        TLoading::Show(&form, QStringLiteral("Baixando ..."));
         TLoading::Hide();
-        hiddenWhenBack = !overlay->Shown();
+        TLoading::Show(&form, QStringLiteral("Verificando atualizações. Aguarde ..."));
     });
-    QSignalSpy finished(worker, &QThread::finished);
     worker->start();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(worker->wait(10000)); // the worker never waits for this thread
     delete worker;
-    QVERIFY(shownWhenBack);
-    QVERIFY(hiddenWhenBack);
+    QTRY_COMPARE_WITH_TIMEOUT(shownChanges.count(), 3, 10000);
+    QVERIFY(overlay->Shown());
     QCOMPARE(overlay->Message(), QStringLiteral("Verificando atualizações. Aguarde ..."));
 }
 
