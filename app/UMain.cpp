@@ -120,7 +120,7 @@ bool TFMain::OnUiThread() const
 
 void TFMain::FormCreate()
 {
-    FSession->SetLinkUp(false);
+    SetLinkState(false);
     try {
         OpenKitEndpoint();
         Fevent = TLabEvent();
@@ -324,8 +324,20 @@ void TFMain::IFaceEnable(bool enable)
     // moves kept) and the car is sent a stop while that may still arrive.
     if (!up)
         EndDriveRecording(true);
-    LabelStatus->SetText(up ? ZTexts::Conectado : ZTexts::Desconectado);
+    SetLinkState(up);
+}
+
+void TFMain::SetLinkState(bool up)
+{
+    const bool changed = up != LinkUp();
     FSession->SetLinkUp(up);
+    if (changed)
+        emit linkUpChanged();
+}
+
+bool TFMain::LinkUp() const
+{
+    return FSession && FSession->LinkUp();
 }
 
 void TFMain::ConnectivityChanged(bool AIsConnected)

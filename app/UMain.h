@@ -96,8 +96,6 @@ inline const QStringList MoveNames = [] {
     return names;
 }();
 inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
-inline const QString Conectado = QStringLiteral("Conectado");
-inline const QString Desconectado = QStringLiteral("Desconectado");
 inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
 inline const QString VersaoPrefix = QStringLiteral("Versão: ");
 inline const QString WebAddress = QStringLiteral("www.zentrik.com.br");
@@ -158,7 +156,9 @@ class TFMain : public QObject
     Q_PROPERTY(TButtonCtl *btReload MEMBER BtReload CONSTANT)
     Q_PROPERTY(TLabelCtl *lbVersionInfo MEMBER LbVersionInfo CONSTANT)
     Q_PROPERTY(TControl *toolBarCmd MEMBER ToolBarCmd CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelStatus MEMBER LabelStatus CONSTANT)
+    // The kit link as the window shows it: up only while the PC is on the
+    // kit's network and the kit's address is known.
+    Q_PROPERTY(bool linkUp READ LinkUp NOTIFY linkUpChanged)
     Q_PROPERTY(TTabCtl *tabMain MEMBER TabMain CONSTANT)
     Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
     Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
@@ -298,6 +298,7 @@ public:
 
     // ---- Link state.
     void IFaceEnable(bool enable);
+    bool LinkUp() const;
     // Asks whether the PC is on a kit's network; the answer sets the link.
     void RequestLinkCheck();
     void ConnectivityChanged(bool AIsConnected);
@@ -457,7 +458,6 @@ public:
     TButtonCtl *BtReload;
     TLabelCtl *LbVersionInfo;
     TControl *ToolBarCmd;
-    TLabelCtl *LabelStatus;
     TTabCtl *TabMain;
     TListViewModel *LVMenu;
     TListViewModel *LVLabFiles;
@@ -580,6 +580,7 @@ signals:
     void MessageBox(const QString &text);
     void messageTextChanged();
     void confirmTextChanged();
+    void linkUpChanged();
     // The window is to close (the back action on the menu page).
     void CloseRequested();
     // The firmware button was pressed (the firmware window opens here).
@@ -598,6 +599,8 @@ private:
     // the lookup for a host name, the link held down until then.
     void OpenKitEndpoint();
     bool OpenKitEndpointAt(const QHostAddress &address);
+    // The kit session's link, told to the window on a real change.
+    void SetLinkState(bool up);
     void InitDatabase();
     // Forgets the movement key: its release will not reach this window.
     void ReleaseHeldKey();

@@ -35,7 +35,6 @@ void TFMain::CreateControls()
     BtReload = button(QStringLiteral("BtReload"), QString());
     LbVersionInfo = label(QStringLiteral("LbVersionInfo"), QStringLiteral("VersionInfo"));
     ToolBarCmd = control(QStringLiteral("ToolBarCmd"));
-    LabelStatus = label(QStringLiteral("LabelStatus"), ZTexts::Desconectado);
     TabMain = new TTabCtl(QStringLiteral("TabMain"), this);
     LVMenu = new TListViewModel(QStringLiteral("LVMenu"), this);
     LVLabFiles = new TListViewModel(QStringLiteral("LVLabFiles"), this);

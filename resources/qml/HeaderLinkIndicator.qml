@@ -7,5 +7,5 @@ LinkIndicator {
     objectName: "HeaderLinkIndicator"
     required property TFMain form
 
-    status: headerLinkIndicator.form.labelStatus.text
+    linkUp: headerLinkIndicator.form.linkUp
 }

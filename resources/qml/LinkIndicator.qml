@@ -1,17 +1,18 @@
 import QtQuick
 import QtQuick.Controls
+import Zentrik
 
 // The kit link at a glance: a coloured dot and the status text, for pages
 // that hide the status bar. Stacked (dot above the text) for the narrow
 // side strip, in a row otherwise.
 Item {
     id: linkIndicator
-    property string status          // the status text ("Conectado" when the link is up)
+    property bool linkUp: false
     property bool stacked: false
     property color textColor: "white"
     property int fontSize: 11
 
-    readonly property bool linkUp: status === "Conectado"
+    readonly property string status: Theme.linkText(linkUp)
 
     implicitWidth: stacked ? Math.max(dot.width, statusLabel.implicitWidth) : dot.width + 5 + statusLabel.implicitWidth
     implicitHeight: stacked ? dot.height + 3 + statusLabel.implicitHeight : Math.max(dot.height, statusLabel.implicitHeight)

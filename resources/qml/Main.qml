@@ -133,7 +133,7 @@ ApplicationWindow {
                 anchors.right: parent.right
                 height: visible ? 55 : 0
                 background: Rectangle {
-                    color: fMain.form.labelStatus.text === "Conectado" ? "#e3f5e1" : "#f7e4e4"
+                    color: fMain.form.linkUp ? "#e3f5e1" : "#f7e4e4"
                     Rectangle {
                         anchors.bottom: parent.bottom
                         width: parent.width
@@ -149,12 +149,12 @@ ApplicationWindow {
                         width: 12
                         height: 12
                         radius: 6
-                        color: fMain.form.labelStatus.text === "Conectado" ? "#2e9d3a" : "#d32f2f"
+                        color: fMain.form.linkUp ? "#2e9d3a" : "#d32f2f"
                     }
                     Label {
                         id: labelStatus
                         objectName: "LabelStatus"
-                        text: fMain.form.labelStatus.text
+                        text: Theme.linkText(fMain.form.linkUp)
                         font.pixelSize: 18
                         font.bold: true
                         color: Theme.inkColor

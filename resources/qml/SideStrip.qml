@@ -47,6 +47,6 @@ Rectangle {
         anchors.margins: 4
         anchors.bottomMargin: 12
         stacked: true
-        status: panelVertical.form.labelStatus.text
+        linkUp: panelVertical.form.linkUp
     }
 }

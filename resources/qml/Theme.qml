@@ -1,15 +1,20 @@
 pragma Singleton
 import QtQuick
 
-// The colours the windows share, named once, and what a screen reader hears
-// of a control that cannot be used now (Qt Quick does not pass an item's
-// disabled state to the accessibility interface). A singleton, so list rows
-// (delegates, which see nothing of the page around them) use them too.
+// The colours the windows share, named once, the link's status text, and
+// what a screen reader hears of a control that cannot be used now (Qt Quick
+// does not pass an item's disabled state to the accessibility interface). A
+// singleton, so list rows (delegates, which see nothing of the page around
+// them) use them too.
 QtObject {
     readonly property color inkColor: "#1e2a38"    // header strips, titles, text
     readonly property color accentColor: "#1e90ff" // the kit's blue
     readonly property color lineColor: "#dde3ea"   // row separators, card borders
     readonly property string unavailableText: "Indisponível"
+    // The kit link as the status bar and the link indicators write it.
+    function linkText(linkUp: bool): string {
+        return linkUp ? "Conectado" : "Desconectado"
+    }
     // A control's description as read out: "Indisponível. " before it while
     // the control cannot be used.
     function describe(enabled: bool, description: string): string {

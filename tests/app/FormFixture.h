@@ -115,10 +115,10 @@ public:
         return true;
     }
 
-    // Waits for the link to be up (the status bar reads "Conectado").
+    // Waits for the link to be up.
     bool WaitForLink()
     {
-        return QTest::qWaitFor([this] { return Form->Session().LinkUp() && Form->LabelStatus->Text() == QLatin1String("Conectado"); },
+        return QTest::qWaitFor([this] { return Form->LinkUp(); },
                                5000);
     }
 

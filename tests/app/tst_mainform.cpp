@@ -68,7 +68,20 @@ private slots:
 void TstMainForm::startsOnMenuWithFoldersAndLink()
 {
     TFMain form;
-    QCOMPARE(form.LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QVERIFY(!form.LinkUp());
+    // The window hears of the link only when it changes: an evaluation
+    // that finds it as it was tells nothing.
+    QSignalSpy changes(&form, &TFMain::linkUpChanged);
+    form.IFaceEnable(false);
+    QCOMPARE(changes.count(), 0);
+    form.IFaceEnable(true);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(form.LinkUp());
+    form.IFaceEnable(true);
+    QCOMPARE(changes.count(), 1);
+    form.IFaceEnable(false);
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(!form.LinkUp());
 
     TFormFixture f;
     QVERIFY(f.SetUp(true));
@@ -77,8 +90,7 @@ void TstMainForm::startsOnMenuWithFoldersAndLink()
     QVERIFY(QFileInfo::exists(f.Dir.filePath("Firmwares")));
     QVERIFY(f.Form->Query() && f.Form->QueryAux());
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
-    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"));
-    QVERIFY(f.Form->Session().LinkUp());
+    QVERIFY(f.Form->LinkUp());
     QVERIFY(f.Form->LbVersionInfo->Text().startsWith(QStringLiteral("Versão: ")));
     QCOMPARE(f.Form->LVMenu->Count(), 9);
     const QStringList texts{"EXPLORADOR", "INTELIGENTE", "SUMO", "SEGUIDOR DE LINHA",
@@ -696,7 +708,7 @@ void TstMainForm::startRefusedWithoutLink()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(false));
-    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QVERIFY(!f.Form->LinkUp());
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
 
@@ -719,19 +731,19 @@ void TstMainForm::linkFollowsConnectivity()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     f.SetLink(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LinkUp(), 5000);
     QVERIFY(!f.Form->Session().LinkUp());
     f.SetLink(true);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LinkUp(), 5000);
 
     // A menu click reads the network again, even without a change event.
     f.Wifi->SetSSID(QStringLiteral("ztrik_minusculo"));
     f.Form->LVMenuItemClickEx(LAB_LED);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LinkUp(), 5000);
     // So does the application becoming active.
     f.Wifi->SetSSID(QString::fromLatin1(KIT_SSID));
     f.Form->AppEventHandler(TFMain::aeBecameActive);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LinkUp(), 5000);
 }
 
 void TstMainForm::pendingDriveWaitsForLink()
@@ -772,7 +784,7 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
     QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_LABLED));
     QVERIFY(!f.Form->Session().LinkUp());
-    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QVERIFY(!f.Form->LinkUp());
 
     f.Form->GoBack();
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
@@ -931,9 +943,11 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
     f.Form->FormShow();
 
     // On the kit's network, but the kit's address is not known yet.
+    QSignalSpy linkChanges(f.Form.get(), &TFMain::linkUpChanged);
     QVERIFY(checked.wait(5000));
     QVERIFY(checked.constLast().at(0).toBool());
-    QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+    QVERIFY(!f.Form->LinkUp());
+    QCOMPARE(linkChanges.count(), 0);
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     f.Form->SwCarStart->SetChecked(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZTexts::ConecteSe, 5000);
@@ -955,7 +969,7 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
         QVERIFY(!f.Form->Session().EndpointOpen());
         f.Form->RequestLinkCheck();
         QVERIFY(checked.wait(5000));
-        QCOMPARE(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"));
+        QVERIFY(!f.Form->LinkUp());
         QVERIFY(f.NothingSentSinceClear());
         return;
     }
@@ -1011,7 +1025,7 @@ void TstMainForm::waysOutLeaveTheActivity()
     QWindow window;
     f.Form->AttachWindow(&window);
     window.show(); // FormShow
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LinkUp(), 5000);
     QVERIFY(f.OpenRow(row, page));
     if (carOn) {
         f.Form->SwCarStart->SetChecked(true);
@@ -1099,7 +1113,7 @@ void TstMainForm::startLabelFollowsSwitchAfterLinkLoss()
     QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Ativado"));
 
     f.SetLink(false);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LinkUp(), 5000);
     f.Form->GoBack();
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
     QVERIFY(!f.Form->SwCarStart->IsChecked());
@@ -1237,7 +1251,7 @@ void TstMainForm::slowNetworkServiceNeverHoldsTheWindow()
     QVERIFY(database);
     form.SetDatabase(database.get());
     form.FormShow();
-    QTRY_COMPARE_WITH_TIMEOUT(form.LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.LinkUp(), 5000);
 
     wifi->Armed = true;
     wifi->SetSSID(QStringLiteral("Escola"));
@@ -1255,7 +1269,7 @@ void TstMainForm::slowNetworkServiceNeverHoldsTheWindow()
     // When the read comes back, the link follows the network.
     wifi->Armed = false;
     wifi->Release.release(3);
-    QTRY_COMPARE_WITH_TIMEOUT(form.LabelStatus->Text(), QStringLiteral("Desconectado"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.LinkUp(), 10000);
 }
 
 QTEST_MAIN(TstMainForm)

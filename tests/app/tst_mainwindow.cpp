@@ -318,7 +318,7 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
 void TstMainWindow::escapeGoesBackAndMessageBoxShows()
 {
     F->SetLink(false);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LabelStatus->Text(), QStringLiteral("Desconectado"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Item("LabelStatus")->property("text").toString(), QStringLiteral("Desconectado"), 5000);
     Click(Item("LVMenuItem5")); // LAB MOTOR
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LytLabMotorVel") && ItemShown("SwLabMotSentido"), 5000);
     QCOMPARE(Item("LabelVelMotor")->property("text").toString(), QStringLiteral("50"));

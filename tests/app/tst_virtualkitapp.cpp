@@ -132,7 +132,7 @@ void TstVirtualKitApp::init()
     // The main window has the keys (the kit's window came up beside it).
     FWindow->requestActivate();
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->isActive(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->LabelStatus->Text(), QStringLiteral("Conectado"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(FForm->LinkUp(), 5000);
 }
 
 void TstVirtualKitApp::cleanup()
