@@ -83,18 +83,12 @@ inline const QString NaoFoiPossivelCriar = QStringLiteral("Não foi possível cr
 inline const QString Salvar = QStringLiteral("Salvar");
 inline const QString Adicionar = QStringLiteral("Adicionar");
 inline const QString NomeDoArquivo = QStringLiteral("Nome do arquivo");
-// The LED colour selector's items, the names of the colours in a detail
-// text, and the movements (selector items and detail names alike).
+// The LED colour selector's items and the names of the colours in a detail
+// text (the movements' texts are the drive commands', CarDriveTexts).
 inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLiteral("LED Verde"),
                                        QStringLiteral("LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
-inline const QStringList MoveNames = [] {
-    QStringList names;
-    for (const char *text : CAR_DRIVE_TEXTS)
-        names << QString::fromLatin1(text);
-    return names;
-}();
 inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline const QString Conectado = QStringLiteral("Conectado");
 inline const QString Desconectado = QStringLiteral("Desconectado");
