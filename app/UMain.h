@@ -2,7 +2,7 @@
 
 // TFMain: the main window's form class. It holds the state of every control
 // that behaviour reads or writes (see UControls.h), the connectivity monitor
-// and the window's two database queries, and turns the controls' events into
+// and the window's database query, and turns the controls' events into
 // calls on its kit session (TKitSession, UKitSession.h), which owns all that
 // goes to the kit and when. resources/qml/Main.qml is its form description.
 //
@@ -441,7 +441,6 @@ public:
     TKitSession &Session() const { return *FSession; }
     TZenConnectivity *Connectivity() const { return FConnectivity.get(); }
     TFDQuery *Query() const { return FDQry.get(); }
-    TFDQuery *QueryAux() const { return FDQryAux.get(); }
     TKeyFilter &KeyFilter() const { return *FKeys; }
 
     // ---- Controls.
@@ -645,7 +644,6 @@ private:
     bool FDatabasePending = false; // opened after the first show
     QString FDatabaseUnavailable;  // why there is no database, when there is none
     std::unique_ptr<TFDQuery> FDQry;
-    std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;
     QStringList FMessages;
     bool FCreated = false;
