@@ -40,7 +40,6 @@ public:
     bool HandleKeyEvent(QKeyEvent *event);
     // Applies a release that is still waiting, now.
     void FlushRelease();
-    bool ReleasePending() const { return FPendingKey != 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

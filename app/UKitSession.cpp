@@ -87,16 +87,6 @@ bool TKitSession::EndpointOpen() const
     return FEndpoint->Udp.isOpen();
 }
 
-quint16 TKitSession::EndpointLocalPort() const
-{
-    return FEndpoint->Udp.localPort();
-}
-
-TKitEndpoint &TKitSession::Endpoint()
-{
-    return *FEndpoint;
-}
-
 void TKitSession::SetDriveInputs(const TDriveInputs &inputs)
 {
     {

@@ -90,8 +90,6 @@ public:
     // ---- The endpoint and the link.
     bool OpenEndpoint(const TKitSettings &settings, const QHostAddress &address, QString *error);
     bool EndpointOpen() const;
-    quint16 EndpointLocalPort() const;
-    TKitEndpoint &Endpoint();
     // The link to the kit is up: passes may send.
     void SetLinkUp(bool up);
     bool LinkUp() const { return FLinkUp; }

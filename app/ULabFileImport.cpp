@@ -18,7 +18,7 @@ QString LabEventDetail(int tipo, const TLabFileEvent &event)
                  TLabs::UpdateLbLedFreq(event.value(ZColumns::LedFreq)));
     case LAB_TIPO_PROGCAR:
         return QStringLiteral("%1 (%2s)")
-            .arg(ZTexts::MoveNames.value(event.value(ZColumns::PgCarMov)))
+            .arg(CarDriveText(event.value(ZColumns::PgCarMov)))
             .arg(event.value(ZColumns::PgCarTime));
     default:
         return {};

@@ -163,7 +163,6 @@ void TFMain::InitDatabase()
         }
         FDatabase->init();
         FDQry = FDatabase->getFDQuery();
-        FDQryAux = FDatabase->getFDQuery();
         ConnectLabDatabase();
     } catch (const EDatabaseError &e) {
         FDatabaseUnavailable = e.Message();
@@ -204,7 +203,6 @@ void TFMain::FormClose()
 {
     FinishForExit();
     FDQry.reset();
-    FDQryAux.reset();
 }
 
 void TFMain::FinishForExit()

@@ -2,7 +2,7 @@
 
 // TFMain: the main window's form class. It holds the state of every control
 // that behaviour reads or writes (see UControls.h), the connectivity monitor
-// and the window's two database queries, and turns the controls' events into
+// and the window's database query, and turns the controls' events into
 // calls on its kit session (TKitSession, UKitSession.h), which owns all that
 // goes to the kit and when. resources/qml/Main.qml is its form description.
 //
@@ -83,18 +83,12 @@ inline const QString NaoFoiPossivelCriar = QStringLiteral("Não foi possível cr
 inline const QString Salvar = QStringLiteral("Salvar");
 inline const QString Adicionar = QStringLiteral("Adicionar");
 inline const QString NomeDoArquivo = QStringLiteral("Nome do arquivo");
-// The LED colour selector's items, the names of the colours in a detail
-// text, and the movements (selector items and detail names alike).
+// The LED colour selector's items and the names of the colours in a detail
+// text (the movements' texts are the drive commands', CarDriveTexts).
 inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLiteral("LED Verde"),
                                        QStringLiteral("LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
-inline const QStringList MoveNames = [] {
-    QStringList names;
-    for (const char *text : CAR_DRIVE_TEXTS)
-        names << QString::fromLatin1(text);
-    return names;
-}();
 inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
 inline const QString VersaoPrefix = QStringLiteral("Versão: ");
@@ -448,7 +442,6 @@ public:
     TKitSession &Session() const { return *FSession; }
     TZenConnectivity *Connectivity() const { return FConnectivity.get(); }
     TFDQuery *Query() const { return FDQry.get(); }
-    TFDQuery *QueryAux() const { return FDQryAux.get(); }
     TKeyFilter &KeyFilter() const { return *FKeys; }
 
     // ---- Controls.
@@ -654,7 +647,6 @@ private:
     bool FDatabasePending = false; // opened after the first show
     QString FDatabaseUnavailable;  // why there is no database, when there is none
     std::unique_ptr<TFDQuery> FDQry;
-    std::unique_ptr<TFDQuery> FDQryAux;
     QPointer<QWindow> FWindow;
     QStringList FMessages;
     bool FCreated = false;

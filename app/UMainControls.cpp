@@ -129,7 +129,7 @@ void TFMain::CreateControls()
     LbBuzTimeVal = label(QStringLiteral("LbBuzTimeVal"), QString::number(BUZ_TIME_NEW_EVENT_MS) + QStringLiteral("ms"));
     CBBuzFreq = combo(QStringLiteral("CBBuzFreq"), notes, 0);
     LbBuzFreqVal = label(QStringLiteral("LbBuzFreqVal"), TLabs::UpdateLbBuzFreq(0));
-    ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), ZTexts::MoveNames, -1);
+    ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), CarDriveTexts(), -1);
     SpinBoxPgCarTempo = spin(QStringLiteral("SpinBoxPgCarTempo"), 1, PROG_CAR_MAX_UNITS, 1, 1);
     LabelPgCarTempo = label(QStringLiteral("LabelPgCarTempo"), QString());
     TrackBarLabProgCarCurve = slider(QStringLiteral("TrackBarLabProgCarCurve"), 50, 200, 100, 1);

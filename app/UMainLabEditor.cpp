@@ -50,7 +50,7 @@ QString MoveDurationText(int units)
 // truth; the stored detail keeps the unit form older files hold).
 QString MoveListDetail(int move, int units)
 {
-    return QStringLiteral("%1 (%2)").arg(NameAt(ZTexts::MoveNames, move), MoveDurationText(units));
+    return QStringLiteral("%1 (%2)").arg(CarDriveText(move), MoveDurationText(units));
 }
 
 } // namespace
@@ -179,7 +179,7 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
             {ZColumns::LedTime, SBLedTime->Value()},
             {ZColumns::BuzFreq, 0},
             {ZColumns::BuzTime, SBBuzTime->Value()},
-            {ZColumns::Detail, QStringLiteral("%1 (%2)").arg(NameAt(ZTexts::MoveNames, move.command),
+            {ZColumns::Detail, QStringLiteral("%1 (%2)").arg(CarDriveText(move.command),
                                                             UnitsText(move.units))},
             {ZColumns::PgCarTime, move.units},
             {ZColumns::PgCarMov, int(move.command)},
@@ -368,7 +368,7 @@ QString TFMain::EventDetailText() const
         return QStringLiteral("%1 (%2, %3)")
             .arg(NameAt(ZTexts::LedColorNames, CBLedColor->Index()), LbLedTimeVal->Text(), LbLedFreqVal->Text());
     case ZTRIK_LABPROG:
-        return QStringLiteral("%1 (%2)").arg(NameAt(ZTexts::MoveNames, ComboBoxPgCarMovimento->Index()),
+        return QStringLiteral("%1 (%2)").arg(CarDriveText(ComboBoxPgCarMovimento->Index()),
                                              UnitsText(SpinBoxPgCarTempo->Value()));
     default:
         return QString();

@@ -29,13 +29,11 @@ const QString OPT_STYLE = QStringLiteral("style");
 const QString OPT_CHECK_NETWORK = QStringLiteral("check-network");
 const QString OPT_SCREENSHOT = QStringLiteral("screenshot");
 const QString OPT_OPEN_ROW = QStringLiteral("open-row");
-const QString OPT_OPEN_ROW_OLD = QStringLiteral("screenshot-row");
 const QString OPT_START_CAR = QStringLiteral("start-car");
 const QString OPT_OPEN_FILE = QStringLiteral("open-file");
 const QString OPT_SELECT_EVENT = QStringLiteral("select-event");
 const QString OPT_PLAY = QStringLiteral("play");
 const QString OPT_VIRTUAL_KIT = QStringLiteral("virtual-kit");
-const QString OPT_START_CAR_OLD = QStringLiteral("screenshot-start");
 const QString OPT_IMPORT_LAB = QStringLiteral("import-lab");
 
 // The options that take a value: given on the command line, the value may
@@ -85,9 +83,9 @@ void AddAppOptions(QCommandLineParser &parser)
         {OPT_STYLE, QStringLiteral("Estilo: desktop, android ou ios."), QStringLiteral("estilo")},
         {OPT_CHECK_NETWORK, QStringLiteral("Mostra o estado da rede e sai.")},
         {OPT_SCREENSHOT, QStringLiteral("Salva uma imagem da janela e sai."), QStringLiteral("arquivo")},
-        {QStringList{OPT_OPEN_ROW, OPT_OPEN_ROW_OLD}, QStringLiteral("Abre esta linha do menu ao iniciar (0 a 8)."),
+        {OPT_OPEN_ROW, QStringLiteral("Abre esta linha do menu ao iniciar (0 a 8)."),
          QStringLiteral("linha")},
-        {QStringList{OPT_START_CAR, OPT_START_CAR_OLD}, QStringLiteral("Liga o carro depois de abrir a linha.")},
+        {OPT_START_CAR, QStringLiteral("Liga o carro depois de abrir a linha.")},
         {OPT_OPEN_FILE, QStringLiteral("Num laboratório, abre o arquivo desta posição da lista (0 = o primeiro)."),
          QStringLiteral("posição")},
         {OPT_SELECT_EVENT, QStringLiteral("Depois, seleciona o evento desta posição (0 = o primeiro)."),

@@ -45,10 +45,9 @@ struct TAppOptions {
 
 // Declares the options on parser: --workdir, --user-data, --kit-host, --kit-port,
 // --local-port, --style, --check-network, --screenshot, --open-row,
-// --start-car (the last two also as --screenshot-row, --screenshot-start),
-// --open-file, --select-event, --play, --virtual-kit, --import-lab and the
-// .zlab files as positional arguments,
-// plus --help and --version.
+// --start-car, --open-file, --select-event, --play, --virtual-kit,
+// --import-lab and the .zlab files as positional arguments, plus --help and
+// --version.
 void AddAppOptions(QCommandLineParser &parser);
 
 // The options in force: command line first, then the environment

@@ -165,12 +165,6 @@ TFnCallbackModeChange TCar::CarModeChange() const
     return FCarModeChange;
 }
 
-void TCar::SetCarModeChange(TFnCallbackModeChange callback)
-{
-    std::lock_guard lock(FCallbackLock);
-    FCarModeChange = std::move(callback);
-}
-
 TFnCallbackDrive TCar::CarDriveManual() const
 {
     std::lock_guard lock(FCallbackLock);

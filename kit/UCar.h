@@ -54,17 +54,13 @@ public:
     TPackServo Servo() const;
     TPackServo localServo() const;
     TCarType Tipo() const { return FTipo.load(); }
-    void SetTipo(TCarType tipo) { FTipo.store(tipo); }
     TFnCallbackModeChange CarModeChange() const;
-    void SetCarModeChange(TFnCallbackModeChange callback);
     TFnCallbackDrive CarDriveManual() const;
     void SetCarDriveManual(TFnCallbackDrive callback);
 
     // Read-only views of the private state, for diagnostics and tests.
     TCarTaskMode LastMode() const { return FlastMode.load(); }
     TSenseCarType SenseType() const { return FSenseType.load(); }
-    TCarTaskMode IRDMode() const { return FIRDMode.load(); }
-    TCarTaskMode LDRMode() const { return FLDRMode.load(); }
     // The sensor mode EnableSenseMode(true) would set.
     TCarTaskMode SenseMode() const;
 

@@ -346,7 +346,6 @@ public:
     QString AlertText() const;
 
     int SensorSet() const;
-    const TKitSensorReadings &Readings() const { return FReadings; }
     int IrLeft() const { return FReadings.irLeft; }
     int IrRight() const { return FReadings.irRight; }
     bool LineLeft() const { return FReadings.lineLeft; }
@@ -373,7 +372,6 @@ public:
     int LabTotalMs() const;
     int LabStep() const { return FLabStep; }
     int LabStepId() const;
-    qint64 LabPositionMs() const { return FLabPosMs; } // time into the current pass
     bool LedRed() const { return FLedRed; }
     bool LedYellow() const { return FLedYellow; }
     bool LedGreen() const { return FLedGreen; }

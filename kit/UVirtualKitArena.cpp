@@ -220,10 +220,6 @@ void TVirtualKitArena::MakeLine()
     straight(c2 + r2 * QPointF(nx, ny), c1 + r1 * QPointF(nx, ny));
     FLine.append(FLine.first());
 
-    for (qsizetype i = 1; i < FLine.size(); ++i) {
-        const QPointF d = FLine[i] - FLine[i - 1];
-        FLineLength += std::hypot(d.x(), d.y());
-    }
     const QPointF a = c1 + r1 * n1, b = c2 + r2 * n1;
     const QPointF mid = (a + b) / 2;
     FStart = {mid.x(), mid.y(), std::atan2(b.y() - a.y(), b.x() - a.x()) / DEG};
@@ -232,11 +228,6 @@ void TVirtualKitArena::MakeLine()
 double TVirtualKitArena::LineWidth() const
 {
     return FLine.isEmpty() ? 0 : LINE_WIDTH_CM;
-}
-
-double TVirtualKitArena::LineLength() const
-{
-    return FLineLength;
 }
 
 double TVirtualKitArena::DistanceToLine(QPointF p) const

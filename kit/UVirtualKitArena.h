@@ -59,7 +59,6 @@ public:
     // first), empty in the arenas without one.
     const QList<QPointF> &Line() const { return FLine; }
     double LineWidth() const;
-    double LineLength() const;
     double DistanceToLine(QPointF p) const;
     // Whether p lies inside the closed line.
     bool InsideLine(QPointF p) const;
@@ -99,7 +98,6 @@ private:
     double FDepth = 300;
     TArenaPose FStart;
     QList<QPointF> FLine;
-    double FLineLength = 0;
     QPointF FLight;
     QList<QRectF> FWalls;
     QList<QRectF> FBoxes;

@@ -41,11 +41,17 @@ QString KitCarModeTitle(TCarTaskMode mode)
 
 QString KitDriveTitle(std::uint16_t command)
 {
-    static const std::array<const char *, 7> titles = {
-        "Parado", "Para trás", "Para a frente", "Para trás, virando à esquerda",
-        "Para trás, virando à direita", "Para a frente, virando à esquerda",
-        "Para a frente, virando à direita"};
-    return command < titles.size() ? QString::fromUtf8(titles[command]) : QString();
+    // No default: a drive command added without its title is a compile warning.
+    switch (static_cast<TCarDriveCommand>(command)) {
+    case CAR_DRIVE_PARADO: return QStringLiteral("Parado");
+    case CAR_DRIVE_TRAS: return QStringLiteral("Para trás");
+    case CAR_DRIVE_FRENTE: return QStringLiteral("Para a frente");
+    case CAR_DRIVE_TRAS_ESQUERDA: return QStringLiteral("Para trás, virando à esquerda");
+    case CAR_DRIVE_TRAS_DIREITA: return QStringLiteral("Para trás, virando à direita");
+    case CAR_DRIVE_FRENTE_ESQUERDA: return QStringLiteral("Para a frente, virando à esquerda");
+    case CAR_DRIVE_FRENTE_DIREITA: return QStringLiteral("Para a frente, virando à direita");
+    }
+    return {};
 }
 
 QString KitLabDeviceTitle(std::uint8_t device)

@@ -6,11 +6,19 @@
 
 Q_LOGGING_CATEGORY(lcKit, "zentrik.kit")
 
-QString CarDriveText(std::uint16_t command)
+QString CarDriveText(int command)
 {
-    if (command >= CAR_DRIVE_TEXTS.size())
+    if (command < 0 || command >= int(CAR_DRIVE_TEXTS.size()))
         return {};
-    return QString::fromLatin1(CAR_DRIVE_TEXTS[command]);
+    return QString::fromLatin1(CAR_DRIVE_TEXTS[std::size_t(command)]);
+}
+
+QStringList CarDriveTexts()
+{
+    QStringList texts;
+    for (const char *text : CAR_DRIVE_TEXTS)
+        texts << QString::fromLatin1(text);
+    return texts;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <atomic>
@@ -121,23 +122,31 @@ inline constexpr std::uint8_t LAB_DEV_LED_YELLOW = 4;
 inline constexpr std::uint8_t LAB_DEV_LED_GREEN = 5;
 
 // ---------------------------------------------------------------------------
-// Drive commands carried in TPackCar.command; index = value. The texts are
-// those of the programmed-car movement list, in this order.
+// Drive commands carried in TPackCar.command. Their texts (the kit's own
+// names, also those of the programmed-car movement list and of the stored
+// event details) are named here once; other wordings are indexed by this
+// enumeration.
 
-inline constexpr std::uint16_t CAR_DRIVE_PARADO = 0;
-inline constexpr std::uint16_t CAR_DRIVE_TRAS = 1;
-inline constexpr std::uint16_t CAR_DRIVE_FRENTE = 2;
-inline constexpr std::uint16_t CAR_DRIVE_TRAS_ESQUERDA = 3;
-inline constexpr std::uint16_t CAR_DRIVE_TRAS_DIREITA = 4;
-inline constexpr std::uint16_t CAR_DRIVE_FRENTE_ESQUERDA = 5;
-inline constexpr std::uint16_t CAR_DRIVE_FRENTE_DIREITA = 6;
+enum TCarDriveCommand : std::uint16_t {
+    CAR_DRIVE_PARADO = 0,
+    CAR_DRIVE_TRAS = 1,
+    CAR_DRIVE_FRENTE = 2,
+    CAR_DRIVE_TRAS_ESQUERDA = 3,
+    CAR_DRIVE_TRAS_DIREITA = 4,
+    CAR_DRIVE_FRENTE_ESQUERDA = 5,
+    CAR_DRIVE_FRENTE_DIREITA = 6
+};
 
+// Index = command.
 inline constexpr std::array<const char *, 7> CAR_DRIVE_TEXTS = {
     "PARADO", "TRAS", "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
     "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
+static_assert(CAR_DRIVE_TEXTS.size() == CAR_DRIVE_FRENTE_DIREITA + 1, "one text per drive command");
 
 // The text of a drive command; empty for a value outside 0..6.
-QString CarDriveText(std::uint16_t command);
+QString CarDriveText(int command);
+// Every drive command's text, in command order (the movement selector).
+QStringList CarDriveTexts();
 
 // ---------------------------------------------------------------------------
 // Payload records. ToBytes returns a fresh byte array of the wire form.

@@ -87,11 +87,6 @@ QJsonValue TJSONObject::Value(const QString &name) const
     return QJsonValue(QJsonValue::Undefined);
 }
 
-bool TJSONObject::Contains(const QString &name) const
-{
-    return !Value(name).isUndefined();
-}
-
 QStringList TJSONObject::Names() const
 {
     QStringList names;
@@ -129,12 +124,6 @@ void TFrmREST::SetKeys(const QString &clientKey, const QString &serviceKey)
     FServiceKey = serviceKey;
 }
 
-bool TFrmREST::HasKeys() const
-{
-    QMutexLocker lock(&FLock);
-    return !FClientKey.isEmpty() && !FServiceKey.isEmpty();
-}
-
 void TFrmREST::SetTimeouts(int connectMs, int transferMs)
 {
     QMutexLocker lock(&FLock);
@@ -148,18 +137,6 @@ void TFrmREST::SetCancelFlag(const std::atomic<bool> *flag)
     FCancel = flag;
 }
 
-TMessageCallback TFrmREST::MessageCallback() const
-{
-    QMutexLocker lock(&FLock);
-    return FMessageCallback;
-}
-
-void TFrmREST::SetMessageCallback(const TMessageCallback &callback)
-{
-    QMutexLocker lock(&FLock);
-    FMessageCallback = callback;
-}
-
 int TFrmREST::Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback &callback)
 {
     FSemaphore.acquire();
@@ -171,7 +148,6 @@ int TFrmREST::Post(const QString &AURL, TJSONObject &ABody, const TJSONCallback 
         QMutexLocker lock(&FLock);
         clientKey = FClientKey;
         serviceKey = FServiceKey;
-        FJSONCallBack = callback;
     }
     // The key always goes last, behind whatever the caller put in.
     ABody.Remove(APIKEY_MEMBER);
@@ -191,7 +167,6 @@ void TFrmREST::Get(const QString &AURL, const TJSONObject *ABody, const TBytesCa
     {
         QMutexLocker lock(&FLock);
         serviceKey = FServiceKey;
-        FBytesCallBack = callback;
     }
     const QByteArray body = ABody ? ABody->ToJson() : QByteArray();
     const TAnswer answer = Execute("GET", AURL, ABody ? &body : nullptr);

@@ -46,7 +46,6 @@ public:
     void Add(const QString &name, const QJsonValue &value);
     void Remove(const QString &name);
     QJsonValue Value(const QString &name) const;
-    bool Contains(const QString &name) const;
     QStringList Names() const;
     int Count() const { return int(FMembers.size()); }
 
@@ -78,7 +77,6 @@ private:
 using TJSONCallback = std::function<void(const QJsonValue &value, int code)>;
 // value: the raw answer body; code: the HTTP status.
 using TBytesCallback = std::function<void(const QByteArray &value, int code)>;
-using TMessageCallback = std::function<void(const QString &msg)>;
 
 // The application's client for the maker's JSON web service.
 //
@@ -116,7 +114,6 @@ public:
     // The keys the next requests use (the settings file's values). Safe to
     // call from any thread; a request under way keeps the keys it started with.
     void SetKeys(const QString &clientKey, const QString &serviceKey);
-    bool HasKeys() const;
     void SetTimeouts(int connectMs, int transferMs);
     // A flag that, once set, makes a request under way (and every later one)
     // end at once with ERestError: the owner's way to end a worker that is
@@ -135,9 +132,6 @@ public:
     void Put(const QString &AURL, const TJSONObject *ABody = nullptr);
     void Delete(const QString &AURL, const TJSONObject *ABody = nullptr);
 
-    // Kept for the caller's use; this client never calls it.
-    TMessageCallback MessageCallback() const;
-    void SetMessageCallback(const TMessageCallback &callback);
 
     // The answer's JSON when its "appkey" is the service key, else
     // undefined. Public so that the answer check can be tested on any bytes
@@ -153,12 +147,9 @@ private:
 
     TAnswer Execute(const QByteArray &verb, const QString &url, const QByteArray *body) const;
 
-    TJSONCallback FJSONCallBack;
-    TBytesCallback FBytesCallBack;
-    TMessageCallback FMessageCallback;
     QSemaphore FSemaphore{1};
 
-    mutable QMutex FLock;  // guards the keys, the time-outs and the callbacks above
+    mutable QMutex FLock;  // guards the keys, the time-outs and the cancel flag
     const std::atomic<bool> *FCancel = nullptr;
     QString FClientKey;
     QString FServiceKey;

@@ -49,7 +49,7 @@ void Run(QSqlQuery &q, const QString &sql, const QVariantList &params)
 
 // The table a simple single-table SELECT reads from, or "" when the
 // statement is anything else (a join, a sub-select, a view of several
-// tables), in which case rows can only be written after SetUpdateTable.
+// tables), in which case the query is read-only.
 QString TableOfSelect(const QString &sql)
 {
     static const QRegularExpression select(
@@ -143,12 +143,6 @@ void TFDQuery::Close()
     FCurrent = -1;
     FEof = true;
     FBof = true;
-}
-
-void TFDQuery::SetUpdateTable(const QString &table)
-{
-    CheckIdentifier(table);
-    FUpdateTable = table;
 }
 
 int TFDQuery::RecordCount() const

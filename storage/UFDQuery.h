@@ -55,7 +55,7 @@ public:
 
     // Runs a SELECT and fetches all its rows; the query stands on the first
     // row. The table after FROM (a single bare table name) becomes the table
-    // that Append/Edit/Post write to; SetUpdateTable overrides it.
+    // that Append/Edit/Post write to.
     void Open(const QString &sql, const QVariantList &params = {});
     // Runs a statement that returns no rows (INSERT, UPDATE, DELETE, DDL);
     // closes any open result first. Returns the number of rows affected.
@@ -69,7 +69,6 @@ public:
     TDataSetState State() const { return FState; }
     QString SQL() const { return FSQL; }
     QString UpdateTable() const { return FUpdateTable; }
-    void SetUpdateTable(const QString &table);
 
     int RecordCount() const;
     // 1-based number of the current row; 0 when there is none (empty result,
@@ -82,7 +81,6 @@ public:
     bool Eof() const;
     bool Bof() const;
 
-    QStringList FieldNames() const { return FFieldNames; }
     bool FieldExists(const QString &name) const { return FieldIndex(name) >= 0; }
     // Value of a column of the current row (names match without regard to
     // case). A null QVariant when there is no current row; raises when the

@@ -96,7 +96,7 @@ void TstAppProcess::startsInEmptyFolderAndDrawsWindow()
     QVERIFY(dir.isValid());
     const QString shot = dir.filePath("menu.png");
     QByteArray output;
-    QCOMPARE(Run(dir.path(), {"--screenshot", shot, "--screenshot-row", "1"}, &output), 0);
+    QCOMPARE(Run(dir.path(), {"--screenshot", shot, "--open-row", "1"}, &output), 0);
     for (const char *folder : {"Data", "Logs", "Firmwares"})
         QVERIFY2(QFileInfo(dir.filePath(folder)).isDir(), folder);
     QVERIFY(QFileInfo::exists(dir.filePath("Data/ZentrikData.s3db")));

@@ -88,7 +88,7 @@ void TstMainForm::startsOnMenuWithFoldersAndLink()
     QVERIFY(QFileInfo::exists(f.Dir.filePath("Data/ZentrikData.s3db")));
     QVERIFY(QFileInfo::exists(f.Dir.filePath("Logs")));
     QVERIFY(QFileInfo::exists(f.Dir.filePath("Firmwares")));
-    QVERIFY(f.Form->Query() && f.Form->QueryAux());
+    QVERIFY(f.Form->Query());
     QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
     QVERIFY(f.Form->LinkUp());
     QVERIFY(f.Form->LbVersionInfo->Text().startsWith(QStringLiteral("Versão: ")));
@@ -184,7 +184,7 @@ void TstMainForm::databaseArrivesAfterTheShow()
     QVERIFY(!f.Form->Query());
 
     f.Form->AttachDatabase(f.Database.get());
-    QVERIFY(f.Form->Query() && f.Form->QueryAux());
+    QVERIFY(f.Form->Query());
     QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
     f.Form->BtAddLabFileClick();
     f.Form->EdLabFileName->SetText(QStringLiteral("Pisca"));

@@ -9,6 +9,7 @@
 #include "ULabs.h"
 #include "UVirtualKit.h"
 #include "UVirtualKitListener.h"
+#include "UVirtualKitTexts.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTest>
@@ -253,6 +255,7 @@ private slots:
     void childrensTexts_data();
     void childrensTexts();
     void childrensLabTexts();
+    void driveTitleForEveryCommand();
     void sensorReadings_data();
     void sensorReadings();
     void lineFollowerLapsTheOval_data();
@@ -731,6 +734,21 @@ void TestVirtualKit::childrensTexts()
     QCOMPARE(kit.DriveTitle(), drive);
     QCOMPARE(titles.isEmpty(), datagrams.isEmpty());
     QVERIFY(!kit.ActivityTitle().contains(QLatin1Char('_')));
+}
+
+// Every drive command has its own words for children; a number outside the
+// commands has none.
+void TestVirtualKit::driveTitleForEveryCommand()
+{
+    QSet<QString> seen;
+    for (int command = CAR_DRIVE_PARADO; command <= CAR_DRIVE_FRENTE_DIREITA; ++command) {
+        const QString title = KitDriveTitle(std::uint16_t(command));
+        QVERIFY2(!title.isEmpty(), qPrintable(CarDriveText(command)));
+        QVERIFY2(!seen.contains(title), qPrintable(title));
+        seen.insert(title);
+    }
+    QVERIFY(KitDriveTitle(CAR_DRIVE_FRENTE_DIREITA + 1).isEmpty());
+    QVERIFY(KitDriveTitle(0xFFFF).isEmpty());
 }
 
 void TestVirtualKit::childrensLabTexts()

@@ -250,8 +250,13 @@ void TestZTrikLib::driveTexts()
     const QStringList expected = {"PARADO", "TRAS", "FRENTE", "TRAS_ESQUERDA", "TRAS_DIREITA",
                                   "FRENTE_ESQUERDA", "FRENTE_DIREITA"};
     for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(CarDriveText(std::uint16_t(i)), expected.at(i));
-    QVERIFY(CarDriveText(7).isEmpty());
+        QCOMPARE(CarDriveText(i), expected.at(i));
+    QCOMPARE(CarDriveTexts(), expected);
+    QCOMPARE(CarDriveText(CAR_DRIVE_FRENTE_ESQUERDA), QStringLiteral("FRENTE_ESQUERDA"));
+    // Outside the commands (a stored row may hold any number): no text,
+    // never a wrapped-around one.
+    for (int outside : {7, -1, 65536 + CAR_DRIVE_FRENTE})
+        QVERIFY2(CarDriveText(outside).isEmpty(), qPrintable(QString::number(outside)));
 }
 
 void TestZTrikLib::settingsFromIni()
