@@ -579,7 +579,8 @@ void TKitSession::SendDrive()
 {
     const TPackCar drive = FpktCar;
     const auto at = std::chrono::steady_clock::now();
-    if (SendKitPacket(*FEndpoint, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, drive.ToBytes()))
+    // Only a drive recorded in the lab listens: the car pages' drives post nothing.
+    if (SendKitPacket(*FEndpoint, KIT_CH_CAR, KIT_CMD_CAR_DRIVE, drive.ToBytes()) && FLabDrive)
         emit DriveSent(quint8(drive.command()), drive.speed(), drive.curve(), at);
 }
 

@@ -160,7 +160,8 @@ signals:
     void LabStateChanged();
     // A programmed run (a file) has ended.
     void ProgCarRunEnded();
-    // A drive datagram went out (sending thread) at `at`, taken as it was sent.
+    // A drive datagram went out (sending thread) at `at`, taken as it was
+    // sent, while the car is driven by hand in the lab (DriveInLab).
     void DriveSent(quint8 command, quint16 speed, quint16 curve, std::chrono::steady_clock::time_point at);
 
 private:
