@@ -24,13 +24,13 @@ TSystemAudioOutput::TSystemAudioOutput(QObject *parent)
 
 TSystemAudioOutput::~TSystemAudioOutput()
 {
-    // The sink goes on its own thread (its timers live there); only at the
-    // end, and the audio thread never waits for this one, so this cannot
-    // lock up.
-    QMetaObject::invokeMethod(FSinkOwner.get(), [this] {
+    // The sink goes on its own thread (its timers live there), as that
+    // thread ends (finished is emitted there), so nothing waits on a queued
+    // call; a start or stop still queued then is dropped with the owner.
+    connect(&FThread, &QThread::finished, FSinkOwner.get(), [this] {
         delete FSink;
         FSink = nullptr;
-    }, Qt::BlockingQueuedConnection);
+    }, Qt::DirectConnection);
     FThread.quit();
     FThread.wait();
 }

@@ -2,6 +2,7 @@
 
 #include "UZenConnectivity.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 TLinkWatcher::TLinkWatcher(QObject *parent) : QObject(parent)
@@ -72,10 +73,16 @@ void TLinkWatcher::Stop()
     if (!FThread)
         return;
     if (FThread->isRunning() && FConnectivity && FConnectivity->Connectivity()) {
+        // The service goes home from its own thread as that thread ends
+        // (finished is emitted there), so nothing waits on a queued call.
+        // An ask still queued is dropped: it would otherwise move along and
+        // answer for a watcher that is gone.
         QObject *service = FConnectivity->Connectivity();
         QThread *home = thread();
-        QMetaObject::invokeMethod(service, [service, home] { service->moveToThread(home); },
-                                  Qt::BlockingQueuedConnection);
+        connect(FThread, &QThread::finished, service, [service, home] {
+            QCoreApplication::removePostedEvents(service, QEvent::MetaCall);
+            service->moveToThread(home);
+        }, Qt::DirectConnection);
     }
     FThread->quit();
     FThread->wait();

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -18,6 +19,7 @@ class TstLinkWatcher : public QObject
 private slots:
     void forgetDropsOnlyEarlierAsks_data();
     void forgetDropsOnlyEarlierAsks();
+    void stopBringsTheServiceHome();
 };
 
 void TstLinkWatcher::forgetDropsOnlyEarlierAsks_data()
@@ -57,6 +59,27 @@ void TstLinkWatcher::forgetDropsOnlyEarlierAsks()
     if (answers > 0)
         QCOMPARE(checked.at(0).at(0).toBool(), true);
     watcher.Stop();
+}
+
+// Stopping hands the service back to the watcher's thread (where it is
+// destroyed) with the link thread ended, asks still queued or not.
+void TstLinkWatcher::stopBringsTheServiceHome()
+{
+    TZenConnectivity link(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_LINK")));
+    TLinkWatcher watcher;
+    watcher.Start(&link);
+    QVERIFY(link.Connectivity()->thread() != QThread::currentThread());
+    for (int i = 0; i < 3; ++i) {
+        watcher.Check();
+        watcher.Forget();
+    }
+    watcher.Stop();
+    QVERIFY(!watcher.Running());
+    QCOMPARE(link.Connectivity()->thread(), QThread::currentThread());
+    // Asked here now, answered here.
+    QSignalSpy checked(&watcher, &TLinkWatcher::linkChecked);
+    watcher.Check();
+    QTRY_COMPARE(checked.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstLinkWatcher)
