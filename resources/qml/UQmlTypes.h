@@ -9,6 +9,7 @@
 // (several windows, engines and forms may live in one process); the control
 // models come from their form.
 
+#include "UCarDriving.h"
 #include "UControls.h"
 #include "UFormFirmware.h"
 #include "ULabFileActions.h"
@@ -78,6 +79,15 @@ struct TDriveRecordingForeign
     Q_GADGET
     QML_FOREIGN(TDriveRecording)
     QML_NAMED_ELEMENT(TDriveRecording)
+    QML_UNCREATABLE("made by its form class")
+};
+
+// Driving the car and the motor lab, reached through the main form.
+struct TCarDrivingForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TCarDriving)
+    QML_NAMED_ELEMENT(TCarDriving)
     QML_UNCREATABLE("made by its form class")
 };
 
