@@ -106,13 +106,6 @@ struct TLabelCtlForeign
     QML_NAMED_ELEMENT(TLabelCtl)
     QML_UNCREATABLE("made by its form class")
 };
-struct TSwitchCtlForeign
-{
-    Q_GADGET
-    QML_FOREIGN(TSwitchCtl)
-    QML_NAMED_ELEMENT(TSwitchCtl)
-    QML_UNCREATABLE("made by its form class")
-};
 struct TTrackBarCtlForeign
 {
     Q_GADGET
@@ -132,13 +125,6 @@ struct TLayoutCtlForeign
     Q_GADGET
     QML_FOREIGN(TLayoutCtl)
     QML_NAMED_ELEMENT(TLayoutCtl)
-    QML_UNCREATABLE("made by its form class")
-};
-struct TShapeCtlForeign
-{
-    Q_GADGET
-    QML_FOREIGN(TShapeCtl)
-    QML_NAMED_ELEMENT(TShapeCtl)
     QML_UNCREATABLE("made by its form class")
 };
 struct TTabCtlForeign
