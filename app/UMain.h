@@ -1,7 +1,8 @@
 #pragma once
 
 // TFMain: the main window's form class. It holds the state of every control
-// that behaviour reads or writes (see UControls.h), the connectivity monitor
+// that behaviour reads or writes (see UControls.h; driving the car and the
+// motor lab is one typed object, TCarDriving), the connectivity monitor
 // and the window's database query, and turns the controls' events into
 // calls on its kit session (TKitSession, UKitSession.h), which owns all that
 // goes to the kit and when. resources/qml/Main.qml is its form description.
