@@ -37,14 +37,8 @@ void TFMain::CreateKitSession()
     inputs.labEvents = [this](enZTrikContext, const TKitSession::TEachLabEvent &each) { ReadLabEvents(each); };
     inputs.progCarMoves = [this](const TKitSession::TEachMove &each) { ReadProgCarMoves(each); };
     FSession->SetInputs(std::move(inputs));
-    // The session's copy of what driving reads follows every control it
-    // comes from; these signals come before the controls' handlers, so a
-    // handler's sends already see the new state.
-    connect(SwCarStart, &TSwitchCtl::checkedChanged, this, &TFMain::PushDriveInputs);
-    for (TButtonCtl *pad : {BtFrente, BtFreEsq, BtFreDir, BtTras, BtTrasEsq, BtTrasDir})
-        connect(pad, &TButtonCtl::downChanged, this, &TFMain::PushDriveInputs);
-    for (TTrackBarCtl *slider : {TrackBarSpeed, TrackBarCurve, TrackBarVel})
-        connect(slider, &TTrackBarCtl::valueChanged, this, &TFMain::PushDriveInputs);
+    // The session's copy of what driving reads follows the driving state
+    // (ConnectDriving).
     PushDriveInputs();
     connect(FSession.get(), &TKitSession::LabStateChanged, this, &TFMain::LabStateChanged);
     connect(FSession.get(), &TKitSession::ProgCarRunEnded, this, [this] { EnableProgCarControls(true); });

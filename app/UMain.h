@@ -1,7 +1,8 @@
 #pragma once
 
 // TFMain: the main window's form class. It holds the state of every control
-// that behaviour reads or writes (see UControls.h), the connectivity monitor
+// that behaviour reads or writes (see UControls.h; driving the car and the
+// motor lab is one typed object, TCarDriving), the connectivity monitor
 // and the window's database query, and turns the controls' events into
 // calls on its kit session (TKitSession, UKitSession.h), which owns all that
 // goes to the kit and when. resources/qml/Main.qml is its form description.
@@ -14,6 +15,7 @@
 // endpoint), UMainLabFiles.cpp, UMainLabEditor.cpp, UMainLabPlayback.cpp
 // and UMainLabRecording.cpp (the lab pages).
 
+#include "UCarDriving.h"
 #include "UControls.h"
 #include "UDriveRecording.h"
 #include "UKeyFilter.h"
@@ -93,23 +95,6 @@ inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e
 inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
 inline const QString VersaoPrefix = QStringLiteral("Versão: ");
 inline const QString WebAddress = QStringLiteral("www.zentrik.com.br");
-inline const QString Ativado = QStringLiteral("Ativado");
-inline const QString Desativado = QStringLiteral("Desativado");
-inline const QString Teclado = QStringLiteral("Teclado");
-inline const QString Movimento = QStringLiteral("Movimento");
-inline const QString Garra = QStringLiteral("Garra");
-inline const QString ModoManual = QStringLiteral("Modo manual");
-inline const QString ModoInteligente = QStringLiteral("Modo inteligente");
-inline const QString SensorOn = QStringLiteral("Sensor ON");
-inline const QString SensorOff = QStringLiteral("Sensor OFF");
-inline const QString SegueLinha = QStringLiteral("Segue linha");
-inline const QString RejeitaLinha = QStringLiteral("Rejeita linha");
-inline const QString SegueLuz = QStringLiteral("Segue luz");
-inline const QString RejeitaLuz = QStringLiteral("Rejeita luz");
-inline const QString Simples = QStringLiteral("Simples");
-inline const QString Duplo = QStringLiteral("Duplo");
-inline const QString SentidoHorario = QStringLiteral("Sentido horário");
-inline const QString SentidoAntiHorario = QStringLiteral("Sentido anti-horário");
 inline const QString Play = QStringLiteral("PLAY");
 inline const QString Stop = QStringLiteral("STOP");
 inline const QString LoopOn = QStringLiteral("LOOP ON");
@@ -162,26 +147,9 @@ class TFMain : public QObject
     Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
     Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
     Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
-    Q_PROPERTY(TShapeCtl *circleCentro MEMBER CircleCentro CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieFrente MEMBER PieFrente CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieTras MEMBER PieTras CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieEsquerda MEMBER PieEsquerda CONSTANT)
-    Q_PROPERTY(TShapeCtl *pieDireita MEMBER PieDireita CONSTANT)
-    Q_PROPERTY(TButtonCtl *btFreEsq MEMBER BtFreEsq CONSTANT)
-    Q_PROPERTY(TButtonCtl *btFrente MEMBER BtFrente CONSTANT)
-    Q_PROPERTY(TButtonCtl *btFreDir MEMBER BtFreDir CONSTANT)
-    Q_PROPERTY(TButtonCtl *btTrasEsq MEMBER BtTrasEsq CONSTANT)
-    Q_PROPERTY(TButtonCtl *btTras MEMBER BtTras CONSTANT)
-    Q_PROPERTY(TButtonCtl *btTrasDir MEMBER BtTrasDir CONSTANT)
     Q_PROPERTY(TControl *rectSpeed MEMBER RectSpeed CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarCurve MEMBER TrackBarCurve CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarSpeed MEMBER TrackBarSpeed CONSTANT)
     Q_PROPERTY(TControl *lytCarExp MEMBER LytCarExp CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarSD MEMBER TrackBarSD CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarAF MEMBER TrackBarAF CONSTANT)
     Q_PROPERTY(TControl *lytLabMotorVel MEMBER LytLabMotorVel CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarVel MEMBER TrackBarVel CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelVelMotor MEMBER LabelVelMotor CONSTANT)
     Q_PROPERTY(TLayoutCtl *lytMenuSwitch MEMBER LytMenuSwitch CONSTANT)
     Q_PROPERTY(TControl *lytCarStart MEMBER LytCarStart CONSTANT)
     Q_PROPERTY(TControl *lytTouch MEMBER LytTouch CONSTANT)
@@ -191,22 +159,6 @@ class TFMain : public QObject
     Q_PROPERTY(TControl *lytSenseMode MEMBER LytSenseMode CONSTANT)
     Q_PROPERTY(TControl *lytSenseType MEMBER LytSenseType CONSTANT)
     Q_PROPERTY(TControl *lytLabMotSentido MEMBER LytLabMotSentido CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbCarStart MEMBER LbCarStart CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbTouch MEMBER LbTouch CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbCarGarra MEMBER LbCarGarra CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbInteliMode MEMBER LbInteliMode CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbSenseEnable MEMBER LbSenseEnable CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbSenseMode MEMBER LbSenseMode CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbSenseType MEMBER LbSenseType CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbLabMotSentido MEMBER LbLabMotSentido CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swCarStart MEMBER SwCarStart CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swTouch MEMBER SwTouch CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swCarGarra MEMBER SwCarGarra CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swInteliMode MEMBER SwInteliMode CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swSenseEnable MEMBER SwSenseEnable CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swSenseMode MEMBER SwSenseMode CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swSenseType MEMBER SwSenseType CONSTANT)
-    Q_PROPERTY(TSwitchCtl *swLabMotSentido MEMBER SwLabMotSentido CONSTANT)
     Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
     Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
     Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
@@ -236,6 +188,8 @@ class TFMain : public QObject
     Q_PROPERTY(TButtonCtl *btEvtRecord MEMBER BtEvtRecord CONSTANT)
     // A drive being recorded in the programmed-car lab.
     Q_PROPERTY(TDriveRecording *driveRecording READ DriveRecording CONSTANT)
+    // Driving the car and the motor lab.
+    Q_PROPERTY(TCarDriving *driving READ Driving CONSTANT)
     // The message box: the text shown now, empty when none.
     Q_PROPERTY(QString messageText READ MessageText NOTIFY messageTextChanged)
     // The confirmation box: its question, empty when none is asked.
@@ -314,34 +268,13 @@ public:
     void ChangeTabLabFiles() { TabMain->SetActiveTab(TAB_LAB_FILES); }
 
     // ---- Manual driving.
-    void SwCarStartSwitch();
-    void SwTouchSwitch();
-    void SetCarCtrlTouch(bool en);
-    void TrackBarSpeedClick();
-    void TrackBarCurveChange();
+    // The state of driving: the car pages bind to it, tests drive it.
+    TCarDriving *Driving() const { return FDriving; }
     // The movement the car is to make now: by the pad and keys, or by the
     // tilt (UI thread; the kit session gets it with the drive inputs).
     std::uint8_t ManualMove() const;
     std::uint8_t GetTouchMove() const;
     std::uint8_t GetTiltMove() const;
-
-    // ---- Activity panels and switches.
-    void LoadInteligente();
-    void LoadSenseCar(enListBoxMenu tipo);
-    void SetGarraMode(bool on);
-    void SetInteliMode(bool on);
-    void SwCarGarraSwitch();
-    void SwInteliModeSwitch();
-    void SwSenseEnableSwitch();
-    void SwSenseModeSwitch();
-    void SwSenseTypeSwitch();
-    void TrackBarAFChange();
-    void TrackBarSDChange();
-
-    // ---- Motor lab.
-    void LoadLabMotor();
-    void SwLabMotSentidoSwitch();
-    void TrackBarVelChange();
 
     // ---- Lab files (UMainLabFiles.cpp).
     void LoadLabFileList(enZTrikContext tipo);
@@ -460,26 +393,9 @@ public:
     TLayoutCtl *LayoutAcel;
     TLayoutCtl *LytTouchMain;
     TControl *GPLAcel;
-    TShapeCtl *CircleCentro;
-    TShapeCtl *PieFrente;
-    TShapeCtl *PieTras;
-    TShapeCtl *PieEsquerda;
-    TShapeCtl *PieDireita;
-    TButtonCtl *BtFreEsq;
-    TButtonCtl *BtFrente;
-    TButtonCtl *BtFreDir;
-    TButtonCtl *BtTrasEsq;
-    TButtonCtl *BtTras;
-    TButtonCtl *BtTrasDir;
     TControl *RectSpeed;
-    TTrackBarCtl *TrackBarCurve;
-    TTrackBarCtl *TrackBarSpeed;
     TControl *LytCarExp;
-    TTrackBarCtl *TrackBarSD;
-    TTrackBarCtl *TrackBarAF;
     TControl *LytLabMotorVel;
-    TTrackBarCtl *TrackBarVel;
-    TLabelCtl *LabelVelMotor;
     TLayoutCtl *LytMenuSwitch;
     TControl *LytCarStart;
     TControl *LytTouch;
@@ -489,22 +405,6 @@ public:
     TControl *LytSenseMode;
     TControl *LytSenseType;
     TControl *LytLabMotSentido;
-    TLabelCtl *LbCarStart;
-    TLabelCtl *LbTouch;
-    TLabelCtl *LbCarGarra;
-    TLabelCtl *LbInteliMode;
-    TLabelCtl *LbSenseEnable;
-    TLabelCtl *LbSenseMode;
-    TLabelCtl *LbSenseType;
-    TLabelCtl *LbLabMotSentido;
-    TSwitchCtl *SwCarStart;
-    TSwitchCtl *SwTouch;
-    TSwitchCtl *SwCarGarra;
-    TSwitchCtl *SwInteliMode;
-    TSwitchCtl *SwSenseEnable;
-    TSwitchCtl *SwSenseMode;
-    TSwitchCtl *SwSenseType;
-    TSwitchCtl *SwLabMotSentido;
     TButtonCtl *RctLabPlayOnce;
     TButtonCtl *RctLabPlayLoop;
     TButtonCtl *RctLabOut;
@@ -585,6 +485,28 @@ protected:
 
 private:
     void CreateControls();
+    // ---- Driving, the car panels and the motor lab: the handlers follow
+    // the driving state's changes, whoever made them.
+    void ConnectDriving();
+    void SwCarStartSwitch();
+    void SwTouchSwitch();
+    void SetCarCtrlTouch(bool en);
+    void TrackBarSpeedClick();
+    void TrackBarCurveChange();
+    void LoadInteligente();
+    void LoadSenseCar(enListBoxMenu tipo);
+    void SetGarraMode(bool on);
+    void SetInteliMode(bool on);
+    void SwCarGarraSwitch();
+    void SwInteliModeSwitch();
+    void SwSenseEnableSwitch();
+    void SwSenseModeSwitch();
+    void SwSenseTypeSwitch();
+    void TrackBarAFChange();
+    void TrackBarSDChange();
+    void LoadLabMotor();
+    void SwLabMotSentidoSwitch();
+    void TrackBarVelChange();
     // The kit session's view of the window.
     void CreateKitSession();
     void CreateKeyFilter();
@@ -658,6 +580,7 @@ private:
     TLabFileActions *FLabFileActions = nullptr;
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
+    TCarDriving *FDriving = nullptr;
     bool FPanelShownBeforeRecording = false;
     // Last: destroyed first (its sending thread reads the lab file through
     // this form).

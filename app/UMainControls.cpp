@@ -13,17 +13,8 @@ void TFMain::CreateControls()
     auto label = [&](const QString &name, const QString &text) {
         return new TLabelCtl(name, text, this);
     };
-    // The kit's sending thread reads no control: what it needs of them is
-    // handed to the kit session when they change (PushDriveInputs) or by
-    // their handlers.
-    auto sw = [&](const QString &name) { return new TSwitchCtl(name, this); };
     auto button = [&](const QString &name, const QString &text) {
         return new TButtonCtl(name, text, this);
-    };
-    auto shape = [&](const QString &name) {
-        auto *s = new TShapeCtl(name, this);
-        s->SetColor(COLOR_LAB_ACTIVE);
-        return s;
     };
     auto slider = [&](const QString &name, double min, double max, double value, double freq) {
         return new TTrackBarCtl(name, min, max, value, freq, this);
@@ -45,27 +36,13 @@ void TFMain::CreateControls()
     LayoutAcel = new TLayoutCtl(QStringLiteral("LayoutAcel"), this, false);
     LytTouchMain = new TLayoutCtl(QStringLiteral("LytTouchMain"), this);
     GPLAcel = control(QStringLiteral("GPLAcel"), false);
-    CircleCentro = shape(QStringLiteral("CircleCentro"));
-    PieFrente = shape(QStringLiteral("PieFrente"));
-    PieTras = shape(QStringLiteral("PieTras"));
-    PieEsquerda = shape(QStringLiteral("PieEsquerda"));
-    PieDireita = shape(QStringLiteral("PieDireita"));
-    BtFreEsq = button(QStringLiteral("BtFreEsq"), QStringLiteral("FE"));
-    BtFrente = button(QStringLiteral("BtFrente"), QStringLiteral("F"));
-    BtFreDir = button(QStringLiteral("BtFreDir"), QStringLiteral("FD"));
-    BtTrasEsq = button(QStringLiteral("BtTrasEsq"), QStringLiteral("TE"));
-    BtTras = button(QStringLiteral("BtTras"), QStringLiteral("T"));
-    BtTrasDir = button(QStringLiteral("BtTrasDir"), QStringLiteral("TD"));
     RectSpeed = control(QStringLiteral("RectSpeed"));
-    TrackBarCurve = slider(QStringLiteral("TrackBarCurve"), 50, 200, 100, 0);
-    TrackBarSpeed = slider(QStringLiteral("TrackBarSpeed"), 1, 100, 100, 0);
 
     LytCarExp = control(QStringLiteral("LytCarExp"));
-    TrackBarSD = slider(QStringLiteral("TrackBarSD"), 15, 90, 90, 0);
-    TrackBarAF = slider(QStringLiteral("TrackBarAF"), 85, 140, 90, 0);
+    // The kit's sending thread reads none of it: what it needs is handed to
+    // the kit session when it changes (PushDriveInputs) or by the handlers.
+    FDriving = new TCarDriving(this);
     LytLabMotorVel = control(QStringLiteral("LytLabMotorVel"));
-    TrackBarVel = slider(QStringLiteral("TrackBarVel"), 5, 100, 50, 5);
-    LabelVelMotor = label(QStringLiteral("LabelVelMotor"), QStringLiteral("50"));
 
     LytMenuSwitch = new TLayoutCtl(QStringLiteral("LytMenuSwitch"), this);
     LytCarStart = control(QStringLiteral("LytCarStart"));
@@ -76,22 +53,6 @@ void TFMain::CreateControls()
     LytSenseMode = control(QStringLiteral("LytSenseMode"), false);
     LytSenseType = control(QStringLiteral("LytSenseType"), false);
     LytLabMotSentido = control(QStringLiteral("LytLabMotSentido"), false);
-    LbCarStart = label(QStringLiteral("LbCarStart"), ZTexts::Desativado);
-    LbTouch = label(QStringLiteral("LbTouch"), ZTexts::Movimento);
-    LbCarGarra = label(QStringLiteral("LbCarGarra"), ZTexts::Garra);
-    LbInteliMode = label(QStringLiteral("LbInteliMode"), ZTexts::ModoManual);
-    LbSenseEnable = label(QStringLiteral("LbSenseEnable"), ZTexts::SensorOff);
-    LbSenseMode = label(QStringLiteral("LbSenseMode"), ZTexts::SegueLinha);
-    LbSenseType = label(QStringLiteral("LbSenseType"), ZTexts::Simples);
-    LbLabMotSentido = label(QStringLiteral("LbLabMotSentido"), ZTexts::SentidoHorario);
-    SwCarStart = sw(QStringLiteral("SwCarStart"));
-    SwTouch = sw(QStringLiteral("SwTouch"));
-    SwCarGarra = sw(QStringLiteral("SwCarGarra"));
-    SwInteliMode = sw(QStringLiteral("SwInteliMode"));
-    SwSenseEnable = sw(QStringLiteral("SwSenseEnable"));
-    SwSenseMode = sw(QStringLiteral("SwSenseMode"));
-    SwSenseType = sw(QStringLiteral("SwSenseType"));
-    SwLabMotSentido = sw(QStringLiteral("SwLabMotSentido"));
 
     RctLabPlayOnce = button(QStringLiteral("RctLabPlayOnce"), ZTexts::Play);
     RctLabPlayLoop = button(QStringLiteral("RctLabPlayLoop"), ZTexts::LoopOff);
@@ -158,19 +119,7 @@ void TFMain::CreateControls()
     connect(BtBack, &TButtonCtl::clicked, this, &TFMain::GoBack);
     connect(BtBack2, &TButtonCtl::clicked, this, &TFMain::GoBack);
     connect(BtReload, &TButtonCtl::clicked, this, &TFMain::BtReloadClick);
-    connect(SwCarStart, &TSwitchCtl::switched, this, &TFMain::SwCarStartSwitch);
-    connect(SwTouch, &TSwitchCtl::switched, this, &TFMain::SwTouchSwitch);
-    connect(SwCarGarra, &TSwitchCtl::switched, this, &TFMain::SwCarGarraSwitch);
-    connect(SwInteliMode, &TSwitchCtl::switched, this, &TFMain::SwInteliModeSwitch);
-    connect(SwSenseEnable, &TSwitchCtl::switched, this, &TFMain::SwSenseEnableSwitch);
-    connect(SwSenseMode, &TSwitchCtl::switched, this, &TFMain::SwSenseModeSwitch);
-    connect(SwSenseType, &TSwitchCtl::switched, this, &TFMain::SwSenseTypeSwitch);
-    connect(SwLabMotSentido, &TSwitchCtl::switched, this, &TFMain::SwLabMotSentidoSwitch);
-    connect(TrackBarSpeed, &TTrackBarCtl::clicked, this, &TFMain::TrackBarSpeedClick);
-    connect(TrackBarCurve, &TTrackBarCtl::changed, this, &TFMain::TrackBarCurveChange);
-    connect(TrackBarAF, &TTrackBarCtl::changed, this, &TFMain::TrackBarAFChange);
-    connect(TrackBarSD, &TTrackBarCtl::changed, this, &TFMain::TrackBarSDChange);
-    connect(TrackBarVel, &TTrackBarCtl::changed, this, &TFMain::TrackBarVelChange);
+    ConnectDriving();
     connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
     connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);
     connect(RctLabOut, &TButtonCtl::clicked, this, &TFMain::RctLabOutClick);

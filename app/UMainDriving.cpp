@@ -6,28 +6,60 @@
 
 #include <QTimer>
 
+void TFMain::ConnectDriving()
+{
+    // The kit session's copy of what driving reads is handed over before a
+    // handler runs, so the handler's sends already see the new state.
+    TCarDriving *d = FDriving;
+    connect(d, &TCarDriving::carOnChanged, this, [this] {
+        PushDriveInputs();
+        SwCarStartSwitch();
+        ShowKeyOnPad();
+    });
+    connect(d, &TCarDriving::keyboardDriveChanged, this, &TFMain::SwTouchSwitch);
+    connect(d, &TCarDriving::gripperChanged, this, &TFMain::SwCarGarraSwitch);
+    connect(d, &TCarDriving::smartModeChanged, this, &TFMain::SwInteliModeSwitch);
+    connect(d, &TCarDriving::sensorOnChanged, this, &TFMain::SwSenseEnableSwitch);
+    connect(d, &TCarDriving::sensorRejectChanged, this, &TFMain::SwSenseModeSwitch);
+    connect(d, &TCarDriving::sensorDoubleChanged, this, &TFMain::SwSenseTypeSwitch);
+    connect(d, &TCarDriving::motorAnticlockwiseChanged, this, &TFMain::SwLabMotSentidoSwitch);
+    connect(d, &TCarDriving::padHeldChanged, this, [this] {
+        PushDriveInputs();
+        ShowKeyOnPad();
+    });
+    connect(d, &TCarDriving::speedChanged, this, &TFMain::PushDriveInputs);
+    connect(d, &TCarDriving::speedClicked, this, &TFMain::TrackBarSpeedClick);
+    connect(d, &TCarDriving::curveChanged, this, [this] {
+        PushDriveInputs();
+        TrackBarCurveChange();
+    });
+    connect(d, &TCarDriving::gripperAngleChanged, this, &TFMain::TrackBarAFChange);
+    connect(d, &TCarDriving::armAngleChanged, this, &TFMain::TrackBarSDChange);
+    connect(d, &TCarDriving::motorSpeedChanged, this, [this] {
+        PushDriveInputs();
+        TrackBarVelChange();
+    });
+}
+
 void TFMain::SwCarStartSwitch()
 {
     ApplyCarStartState();
-    const bool on = SwCarStart->IsChecked();
-    // The label follows the switch however it changed, the link up or not.
-    LbCarStart->SetText(on ? ZTexts::Ativado : ZTexts::Desativado);
+    const bool on = FDriving->CarOn();
     if (!on)
-        TrackBarVel->SetEnabled(false);
+        FDriving->SetCarRunning(false);
     if (FSession->LinkUp()) {
-        if (on)
-            TrackBarVel->SetEnabled(true);
-        FSession->SwitchCar(on, SwLabMotSentido->IsChecked() ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE);
+        FDriving->SetCarRunning(on);
+        FSession->SwitchCar(on, FDriving->MotorAnticlockwise() ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE);
         HoldTouchWhileDriving();
     } else if (on) {
         ShowMessage(ZTexts::ConecteSe);
-        QTimer::singleShot(CAR_START_REFUSED_RESET_MS, this, [this] { SwCarStart->SetChecked(false); });
+        QTimer::singleShot(CAR_START_REFUSED_RESET_MS, this, [this] { FDriving->SetCarOn(false); });
     }
 }
 
 void TFMain::SwTouchSwitch()
 {
-    SetCarCtrlTouch(SwTouch->IsChecked());
+    SetCarCtrlTouch(FDriving->KeyboardDrive());
 }
 
 void TFMain::SetCarCtrlTouch(bool en)
@@ -36,7 +68,6 @@ void TFMain::SetCarCtrlTouch(bool en)
         CarCtrlTouch = en;
         GPLAcel->SetVisible(!en);
         LytTouchMain->SetVisible(en);
-        LbTouch->SetText(en ? ZTexts::Teclado : ZTexts::Movimento);
         PushDriveInputs();
     });
 }
@@ -51,24 +82,29 @@ void TFMain::TrackBarCurveChange()
     FSession->DriveValuesChanged();
 }
 
+namespace {
+
+// The drive command a movement key drives.
+TCarDriving::TDriveCommand KeyDriveCommand(std::uint8_t key)
+{
+    switch (key) {
+    case KEY_MOVE_FRENTE: return TCarDriving::DriveForward;
+    case KEY_MOVE_TRAS: return TCarDriving::DriveBack;
+    case KEY_MOVE_FRENTE_DIREITA: return TCarDriving::DriveForwardRight;
+    case KEY_MOVE_FRENTE_ESQUERDA: return TCarDriving::DriveForwardLeft;
+    case KEY_MOVE_TRAS_DIREITA: return TCarDriving::DriveBackRight;
+    case KEY_MOVE_TRAS_ESQUERDA: return TCarDriving::DriveBackLeft;
+    default: return TCarDriving::DriveStop;
+    }
+}
+
+} // namespace
+
 std::uint8_t TFMain::GetTouchMove() const
 {
-    const std::uint8_t key = KeyCarMove;
-    if (!SwCarStart->IsChecked() && !FSession->DrivingInLab())
+    if (!FDriving->CarOn() && !FSession->DrivingInLab())
         return CAR_DRIVE_PARADO;
-    if (BtFrente->IsDown() || key == KEY_MOVE_FRENTE)
-        return CAR_DRIVE_FRENTE;
-    if (BtFreEsq->IsDown() || key == KEY_MOVE_FRENTE_ESQUERDA)
-        return CAR_DRIVE_FRENTE_ESQUERDA;
-    if (BtFreDir->IsDown() || key == KEY_MOVE_FRENTE_DIREITA)
-        return CAR_DRIVE_FRENTE_DIREITA;
-    if (BtTras->IsDown() || key == KEY_MOVE_TRAS)
-        return CAR_DRIVE_TRAS;
-    if (BtTrasEsq->IsDown() || key == KEY_MOVE_TRAS_ESQUERDA)
-        return CAR_DRIVE_TRAS_ESQUERDA;
-    if (BtTrasDir->IsDown() || key == KEY_MOVE_TRAS_DIREITA)
-        return CAR_DRIVE_TRAS_DIREITA;
-    return CAR_DRIVE_PARADO;
+    return static_cast<std::uint8_t>(FDriving->HeldCommand(KeyDriveCommand(KeyCarMove)));
 }
 
 std::uint8_t TFMain::GetTiltMove() const
@@ -85,11 +121,11 @@ void TFMain::PushDriveInputs()
 {
     TDriveInputs inputs;
     inputs.activity = FModuloAtivo;
-    inputs.carSwitchOn = SwCarStart->IsChecked();
+    inputs.carSwitchOn = FDriving->CarOn();
     inputs.move = ManualMove();
-    inputs.speed = static_cast<std::uint16_t>(TrackBarSpeed->IntValue());
-    inputs.curve = static_cast<std::uint16_t>(TrackBarCurve->IntValue());
-    inputs.motorSpeed = static_cast<std::uint16_t>(TrackBarVel->IntValue());
+    inputs.speed = static_cast<std::uint16_t>(FDriving->Speed());
+    inputs.curve = static_cast<std::uint16_t>(FDriving->Curve());
+    inputs.motorSpeed = static_cast<std::uint16_t>(FDriving->MotorSpeed());
     FSession->SetDriveInputs(inputs);
 }
 
@@ -102,13 +138,13 @@ void TFMain::SetModuloAtivo(enZTrikContext activity)
 void TFMain::HoldTouchWhileDriving()
 {
     // The motor lab has no pad; the programmed car is driven by its file.
-    const bool drivenByHand = FSession->RunOn() && SwCarStart->IsChecked()
+    const bool drivenByHand = FSession->RunOn() && FDriving->CarOn()
                               && FSession->Car().FMode == ZCAR_MODE_MANUAL && IsCarActivity(FModuloAtivo)
                               && FModuloAtivo != ZTRIK_LABMOTOR && FModuloAtivo != ZTRIK_LABPROG;
     if (!drivenByHand)
         return;
-    SwTouch->SetEnabled(false);
-    SwTouch->SetChecked(true);
+    FDriving->SetTouchLocked(true);
+    FDriving->SetKeyboardDrive(true);
 }
 
 void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -141,7 +177,7 @@ bool TFMain::PadDrives() const
     if (!LayoutAcel->Visible() || !LayoutAcel->Enabled())
         return false;
     if (TabMain->ActiveTab() == TAB_MENU_SWITCH)
-        return SwCarStart->IsChecked();
+        return FDriving->CarOn();
     return TabMain->ActiveTab() == TAB_LAB_EVENTS && FRecording->Recording();
 }
 
@@ -156,14 +192,9 @@ bool TFMain::ArrowsDrive() const
 
 void TFMain::ShowKeyOnPad()
 {
-    // Lit only where the key really drives.
-    const std::uint8_t key = PadDrives() ? KeyCarMove : std::uint8_t(KEY_MOVE_NONE);
-    BtFrente->SetLit(key == KEY_MOVE_FRENTE);
-    BtFreEsq->SetLit(key == KEY_MOVE_FRENTE_ESQUERDA);
-    BtFreDir->SetLit(key == KEY_MOVE_FRENTE_DIREITA);
-    BtTras->SetLit(key == KEY_MOVE_TRAS);
-    BtTrasEsq->SetLit(key == KEY_MOVE_TRAS_ESQUERDA);
-    BtTrasDir->SetLit(key == KEY_MOVE_TRAS_DIREITA);
+    // Lit only where the pad really drives.
+    FDriving->SetDriveCommand(PadDrives() ? static_cast<TCarDriving::TDriveCommand>(GetTouchMove())
+                                          : TCarDriving::DriveStop);
 }
 
 void TFMain::FormKeyUp(int &key)

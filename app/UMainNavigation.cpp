@@ -48,7 +48,7 @@ void TFMain::LVMenuItemClickEx(int row)
     for (TControl *c : {LytTouch, LytCarGarra, LytInteliMode, LytSenseEnable, LytSenseMode,
                         LytSenseType, LytLabMotSentido})
         c->Hide();
-    SwCarStart->SetChecked(false);
+    FDriving->SetCarOn(false);
     ApplyCarStartState();
     switch (row) {
     case EXPLORADOR:
@@ -85,20 +85,18 @@ void TFMain::LoadCar(enListBoxMenu tipo)
         PanelHorizontal->Hide();
         ToolBarCmd->Hide();
         PanelVertical->Show();
-        SwTouch->SetChecked(true);
-        SetCarCtrlTouch(SwTouch->IsChecked());
-        SwCarStart->SetChecked(false);
+        FDriving->SetKeyboardDrive(true);
+        SetCarCtrlTouch(FDriving->KeyboardDrive());
+        FDriving->SetCarOn(false);
         ApplyCarStartState();
         ResetSwitchLayout();
         ResetPadLayout();
         switch (tipo) {
         case EXPLORADOR:
             SetModuloAtivo(ZTRIK_EXPLORADOR);
-            TrackBarSD->SetFrequency(1);
-            TrackBarAF->SetFrequency(1);
             LytCarGarra->Show();
-            FSession->SetServoPair(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
-                                   static_cast<std::uint32_t>(TrackBarSD->IntValue()));
+            FSession->SetServoPair(static_cast<std::uint32_t>(FDriving->GripperAngle()),
+                                   static_cast<std::uint32_t>(FDriving->ArmAngle()));
             TabMain->SetActiveTab(TAB_MENU_SWITCH);
             break;
         case INTELIGENTE:
@@ -164,7 +162,6 @@ void TFMain::ExitModulo()
     LVMngr.action = LVACT_NONE; // Delete must not reach an event left behind
     LayoutAcel->Hide();
     PanelVertical->Hide();
-    TrackBarSpeed->SetEnabled(true);
     PanelHorizontal->Show();
     ToolBarCmd->Show();
     SetMenuView(true, false);
@@ -180,7 +177,7 @@ void TFMain::TabMainChange()
 {
     if (TabMain->ActiveTab() != TAB_MENU) {
         BtBack->Show();
-        SwCarGarra->SetChecked(false);
+        FDriving->SetGripper(false);
     } else {
         BtBack->Hide();
         SetModuloAtivo(ZTRIK_RESERVED);
@@ -197,20 +194,19 @@ void TFMain::SetMenuView(bool menuVisible, bool padVisible)
 {
     LVMenu->SetVisible(menuVisible);
     LayoutAcel->SetVisible(padVisible);
-    for (TShapeCtl *s : {CircleCentro, PieFrente, PieTras, PieEsquerda, PieDireita})
-        s->SetColor(COLOR_LAB_ACTIVE);
+    FDriving->SetTilt(TCarDriving::TiltNone);
 }
 
 void TFMain::ApplyCarStartState()
 {
-    if (!SwCarStart->IsChecked()) {
-        SwInteliMode->SetChecked(false);
-        SwSenseEnable->SetChecked(false);
+    if (!FDriving->CarOn()) {
+        FDriving->SetSmartMode(false);
+        FDriving->SetSensorOn(false);
         // "Garra" goes off with the other modes: a car switched on again
         // drives in manual mode, so the arm panel must not stay in its place.
-        SwCarGarra->SetChecked(false);
+        FDriving->SetGripper(false);
     }
-    const bool on = SwCarStart->IsChecked();
+    const bool on = FDriving->CarOn();
     for (TControl *c : {LytSenseEnable, LytSenseMode, LytSenseType, LytCarGarra, LytInteliMode,
                         static_cast<TControl *>(LayoutAcel), LytCarExp})
         c->SetEnabled(on);

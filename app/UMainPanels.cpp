@@ -12,22 +12,22 @@ void TFMain::LoadInteligente()
 void TFMain::LoadSenseCar(enListBoxMenu tipo)
 {
     SetModuloAtivo(ZTRIK_SENSECAR);
-    SwSenseEnable->SetChecked(false);
-    SwSenseMode->SetChecked(!FSession->Car().IsSegueLinha());
-    SwSenseType->SetChecked(!FSession->Car().IsLDRSingle());
+    FDriving->SetSensorOn(false);
+    FDriving->SetSensorReject(!FSession->Car().IsSegueLinha());
+    FDriving->SetSensorDouble(!FSession->Car().IsLDRSingle());
     LytSenseEnable->Show();
     LytSenseMode->Show();
-    SwSenseEnable->SetChecked(false);
-    SwSenseMode->SetChecked(false);
-    SwSenseType->SetChecked(false);
+    FDriving->SetSensorOn(false);
+    FDriving->SetSensorReject(false);
+    FDriving->SetSensorDouble(false);
     LytTouch->SetEnabled(true);
     LayoutAcel->SetEnabled(true);
     if (tipo == LDR) {
         LytSenseType->Show();
-        LbSenseMode->SetText(ZTexts::SegueLuz);
+        FDriving->SetSensorKind(TCarDriving::SensorLight);
         FSession->Car().SenseInit(SENSE_CAR_LDR);
     } else {
-        LbSenseMode->SetText(ZTexts::SegueLinha);
+        FDriving->SetSensorKind(TCarDriving::SensorLine);
         FSession->Car().SenseInit(SENSE_CAR_IRD);
     }
     // The rows stack in their column under the touch row.
@@ -41,7 +41,7 @@ void TFMain::SetGarraMode(bool on)
         SetMenuView(false, true);
         LayoutAcel->Hide();
         LytCarExp->Show();
-        SwTouch->SetEnabled(false);
+        FDriving->SetTouchLocked(true);
     } else {
         FSession->SetCarMode(ZCAR_MODE_MANUAL);
         // The pad comes back only where the arm panel had replaced it: not
@@ -49,14 +49,14 @@ void TFMain::SetGarraMode(bool on)
         if (FModuloAtivo == ZTRIK_EXPLORADOR)
             LayoutAcel->Show();
         LytCarExp->Hide();
-        SwTouch->SetEnabled(true);
+        FDriving->SetTouchLocked(false);
         HoldTouchWhileDriving();
     }
 }
 
 void TFMain::SwCarGarraSwitch()
 {
-    SetGarraMode(SwCarGarra->IsChecked());
+    SetGarraMode(FDriving->Gripper());
 }
 
 void TFMain::SetInteliMode(bool on)
@@ -64,25 +64,22 @@ void TFMain::SetInteliMode(bool on)
     LayoutAcel->SetEnabled(!on);
     if (on) {
         SetMenuView(false, true);
-        TrackBarSpeed->SetValue(100);
+        FDriving->SetSpeed(TCarDriving::SPEED_MAX);
         FSession->SetCarMode(ZCAR_MODE_SMART);
-        LbInteliMode->SetText(ZTexts::ModoInteligente);
     } else {
         FSession->SetCarMode(ZCAR_MODE_MANUAL);
-        LbInteliMode->SetText(ZTexts::ModoManual);
         HoldTouchWhileDriving();
     }
 }
 
 void TFMain::SwInteliModeSwitch()
 {
-    SetInteliMode(SwInteliMode->IsChecked());
+    SetInteliMode(FDriving->SmartMode());
 }
 
 void TFMain::SwSenseEnableSwitch()
 {
-    const bool c = SwSenseEnable->IsChecked();
-    LbSenseEnable->SetText(c ? ZTexts::SensorOn : ZTexts::SensorOff);
+    const bool c = FDriving->SensorOn();
     FSession->Car().EnableSenseMode(c);
     LytTouch->SetEnabled(!c);
     LayoutAcel->SetEnabled(!c);
@@ -92,31 +89,26 @@ void TFMain::SwSenseEnableSwitch()
 
 void TFMain::SwSenseModeSwitch()
 {
-    const bool c = SwSenseMode->IsChecked();
-    if (CarType == LDR)
-        LbSenseMode->SetText(c ? ZTexts::RejeitaLuz : ZTexts::SegueLuz);
-    else
-        LbSenseMode->SetText(c ? ZTexts::RejeitaLinha : ZTexts::SegueLinha);
+    const bool c = FDriving->SensorReject();
     FSession->Car().SetSenseModeSegue(!c);
-    FSession->Car().EnableSenseMode(SwSenseEnable->IsChecked());
+    FSession->Car().EnableSenseMode(FDriving->SensorOn());
     HoldTouchWhileDriving();
     Wake();
 }
 
 void TFMain::SwSenseTypeSwitch()
 {
-    const bool c = SwSenseType->IsChecked();
-    LbSenseType->SetText(c ? ZTexts::Duplo : ZTexts::Simples);
+    const bool c = FDriving->SensorDouble();
     FSession->Car().SetSenseTypeSingle(!c);
-    FSession->Car().EnableSenseMode(SwSenseEnable->IsChecked());
+    FSession->Car().EnableSenseMode(FDriving->SensorOn());
     HoldTouchWhileDriving();
     Wake();
 }
 
 void TFMain::TrackBarAFChange()
 {
-    FSession->SetServoPair(static_cast<std::uint32_t>(TrackBarAF->IntValue()),
-                           static_cast<std::uint32_t>(TrackBarSD->IntValue()));
+    FSession->SetServoPair(static_cast<std::uint32_t>(FDriving->GripperAngle()),
+                           static_cast<std::uint32_t>(FDriving->ArmAngle()));
 }
 
 void TFMain::TrackBarSDChange()
@@ -137,11 +129,9 @@ void TFMain::LoadLabMotor()
     PanelHorizontal->Show();
     ToolBarCmd->Hide();
     PanelVertical->Hide();
-    TrackBarVel->SetEnabled(false);
-    LabelVelMotor->SetText(QString::number(TrackBarVel->IntValue()));
     // The direction follows the switch as the page shows it, so flag,
     // switch and label always agree.
-    FSession->SetMotorDirection(SwLabMotSentido->IsChecked());
+    FSession->SetMotorDirection(FDriving->MotorAnticlockwise());
     ResetSwitchLayout();
     TabMain->SetActiveTab(TAB_MENU_SWITCH);
     Wake();
@@ -149,16 +139,12 @@ void TFMain::LoadLabMotor()
 
 void TFMain::SwLabMotSentidoSwitch()
 {
-    const bool c = SwLabMotSentido->IsChecked();
-    FSession->SetMotorDirection(c);
-    LbLabMotSentido->SetText(c ? ZTexts::SentidoAntiHorario : ZTexts::SentidoHorario);
+    FSession->SetMotorDirection(FDriving->MotorAnticlockwise());
     Wake();
 }
 
 void TFMain::TrackBarVelChange()
 {
-    const int speed = TrackBarVel->IntValue();
-    LabelVelMotor->SetText(QString::number(speed));
-    FSession->SetMotorSpeed(static_cast<std::uint16_t>(speed));
+    FSession->SetMotorSpeed(static_cast<std::uint16_t>(FDriving->MotorSpeed()));
 }
 

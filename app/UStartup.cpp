@@ -249,7 +249,7 @@ void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions 
             form.LVMenuItemClickEx(o.openRow);
         QTimer::singleShot(300, &form, [&form, window, o] {
             if (o.startCar)
-                form.SwCarStart->SetChecked(true);
+                form.Driving()->SetCarOn(true);
             if (o.openFile >= 0 && o.openFile < form.LVLabFiles->Count())
                 form.LVLabFilesItemClickEx(o.openFile);
             if (o.selectEvent >= 0 && o.selectEvent < form.LVEvents->Count())
@@ -263,8 +263,8 @@ void ScheduleStartupSteps(TFMain &form, QQuickWindow *window, const TAppOptions 
                 const bool saved = image.save(o.screenshot);
                 if (!saved)
                     qCWarning(lcApp) << "screenshot not saved:" << o.screenshot;
-                if (form.SwCarStart->IsChecked())
-                    form.SwCarStart->SetChecked(false);
+                if (form.Driving()->CarOn())
+                    form.Driving()->SetCarOn(false);
                 QCoreApplication::exit(saved ? 0 : 1);
             });
         });

@@ -44,19 +44,6 @@ void TLabelCtl::SetText(const QString &text)
 }
 
 // ---------------------------------------------------------------------------
-// TSwitchCtl
-
-TSwitchCtl::TSwitchCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
-
-void TSwitchCtl::SetChecked(bool checked)
-{
-    if (std::exchange(FChecked, checked) == checked)
-        return;
-    emit checkedChanged();
-    emit switched();
-}
-
-// ---------------------------------------------------------------------------
 // TTrackBarCtl
 
 TTrackBarCtl::TTrackBarCtl(const QString &name, double min, double max, double value,
@@ -177,19 +164,6 @@ void TLayoutCtl::SetHeightRatio(double ratio)
         return;
     FHeightRatio = ratio;
     emit heightRatioChanged();
-}
-
-// ---------------------------------------------------------------------------
-// TShapeCtl
-
-TShapeCtl::TShapeCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
-
-void TShapeCtl::SetColor(const QColor &color)
-{
-    if (FColor == color)
-        return;
-    FColor = color;
-    emit colorChanged();
 }
 
 // ---------------------------------------------------------------------------

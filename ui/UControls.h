@@ -62,28 +62,6 @@ private:
     QString FText;
 };
 
-// A switch. Its handler (the switched signal) runs whenever its state
-// changes, whether the user flipped it or code set it; setting the state it
-// already has runs nothing.
-class TSwitchCtl : public TControl
-{
-    Q_OBJECT
-    Q_PROPERTY(bool checked READ IsChecked WRITE SetChecked NOTIFY checkedChanged)
-
-public:
-    explicit TSwitchCtl(const QString &name, QObject *parent = nullptr);
-
-    bool IsChecked() const { return FChecked; }
-    void SetChecked(bool checked);
-
-signals:
-    void checkedChanged();
-    void switched();
-
-private:
-    bool FChecked{false};
-};
-
 // A slider (track bar): range, step (frequency) and value. The value is
 // kept within the range and on the step grid counted from the minimum.
 class TTrackBarCtl : public TControl
@@ -194,25 +172,6 @@ signals:
 private:
     double FRotation = 0;
     double FHeightRatio = 0;
-};
-
-// A filled shape (the tilt indicator of the drive pad).
-class TShapeCtl : public TControl
-{
-    Q_OBJECT
-    Q_PROPERTY(QColor color READ Color WRITE SetColor NOTIFY colorChanged)
-
-public:
-    explicit TShapeCtl(const QString &name, QObject *parent = nullptr);
-
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor &color);
-
-signals:
-    void colorChanged();
-
-private:
-    QColor FColor;
 };
 
 // A page control: the active page index; a change runs the changed handler.

@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
 
     form.LVMenuItemClickEx(INTELIGENTE);
     WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; });
-    form.SwCarStart->SetChecked(true);
+    form.Driving()->SetCarOn(true);
     Key(form, QEvent::KeyPress, Qt::Key_Up);
     if (!monitor.waitForCount(3)) {
         std::fprintf(stderr, "the car did not start\n");
@@ -179,8 +179,8 @@ int main(int argc, char *argv[])
     form.GoBack();
     form.LVMenuItemClickEx(EXPLORADOR);
     WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; });
-    form.SwCarStart->SetChecked(true);
-    form.SwCarGarra->SetChecked(true);
+    form.Driving()->SetCarOn(true);
+    form.Driving()->SetGripper(true);
     WaitUntil([&] { return monitor.count() >= 6; });
     RunEventLoop(500);
     monitor.clear();

@@ -179,7 +179,7 @@ bool StartCar(TFMain &form, TKitMonitor &monitor)
     if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; }, 5000))
         return false;
     monitor.clear();
-    form.SwCarStart->SetChecked(true);
+    form.Driving()->SetCarOn(true);
     const auto driving = [&] {
         if (monitor.count() < 3)
             return false;

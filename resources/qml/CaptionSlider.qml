@@ -3,11 +3,18 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zentrik
 
-// A slider with its caption above it, bound to a TTrackBarCtl. Optionally
-// the value beside the caption, and a tick on the track at one value.
+// A slider with its caption above it, showing a value held elsewhere and
+// telling the user's moves (moved) and whether the pointer holds it
+// (pressed). Optionally the value beside the caption, and a tick on the
+// track at one value.
 ColumnLayout {
     id: captionSlider
-    required property TTrackBarCtl model
+    required property real from
+    required property real to
+    required property real value
+    property real stepSize: 0 // 0: any value
+    property string sliderName
+    readonly property bool pressed: slider.pressed
     property string caption
     property int captionSize: 15
     property string captionName
@@ -17,9 +24,10 @@ ColumnLayout {
     property color valueColor: Theme.accentColor
     property color markColor: Theme.inkColor
 
+    // The user set the value: a drag, the keys or the accessibility interface.
+    signal moved(real value)
+
     spacing: 2
-    visible: model.visible
-    enabled: model.enabled
 
     Item {
         // The caption (and the value) centred above the slider.
@@ -41,7 +49,7 @@ ColumnLayout {
             Label {
                 objectName: captionSlider.captionName + "Value"
                 visible: captionSlider.showValue
-                text: Math.round(captionSlider.model.value).toString()
+                text: Math.round(captionSlider.value).toString()
                 font.pixelSize: captionSlider.captionSize
                 font.bold: true
                 color: captionSlider.valueColor
@@ -51,28 +59,26 @@ ColumnLayout {
     }
     Slider {
         id: slider
-        objectName: captionSlider.model.name
+        objectName: captionSlider.sliderName
         Layout.fillWidth: true
         Layout.leftMargin: 12
         Layout.rightMargin: 12
-        from: captionSlider.model.min
-        to: captionSlider.model.max
-        stepSize: captionSlider.model.frequency
+        from: captionSlider.from
+        to: captionSlider.to
+        stepSize: captionSlider.stepSize
         snapMode: stepSize > 0 ? Slider.SnapAlways : Slider.NoSnap
-        value: captionSlider.model.value
-        enabled: captionSlider.model.enabled
+        value: captionSlider.value
         // A drag, the keys and a value set through the accessibility
-        // interface all land here; a value the model pushed does not go
-        // back. A disabled slider keeps the model's value, and the slider
-        // always shows the model's (snapped) value afterwards.
+        // interface all land here; a value pushed from outside does not go
+        // back. A disabled slider keeps the held value, and the slider
+        // always shows the held (snapped) value afterwards.
         onValueChanged: {
-            if (value === captionSlider.model.value)
+            if (value === captionSlider.value)
                 return
             if (enabled)
-                captionSlider.model.userMove(value)
-            value = Qt.binding(() => captionSlider.model.value)
+                captionSlider.moved(value)
+            value = Qt.binding(() => captionSlider.value)
         }
-        onPressedChanged: captionSlider.model.pressed = pressed
         Accessible.name: captionSlider.caption
         Accessible.description: Theme.describe(enabled, "")
 
@@ -80,7 +86,7 @@ ColumnLayout {
             // The mark: a tick across the track, centred where the handle's
             // centre is at markValue, under the handle.
             readonly property real handleWidth: slider.handle ? slider.handle.width : slider.implicitHandleWidth
-            objectName: captionSlider.model.name + "Mark"
+            objectName: captionSlider.sliderName + "Mark"
             visible: !isNaN(captionSlider.markValue) && slider.to > slider.from
             width: 2
             height: 14

@@ -8,6 +8,7 @@ Item {
     id: layoutAcel
     objectName: "LayoutAcel"
     required property TFMain form
+    readonly property TCarDriving driving: form.driving
     enabled: layoutAcel.form.layoutAcel.enabled
 
     GridLayout {
@@ -24,13 +25,13 @@ Item {
         rowSpacing: 0
         columnSpacing: 0
 
-        PadButton { model: layoutAcel.form.btFreEsq; purpose: "Frente esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-        PadButton { model: layoutAcel.form.btFrente; purpose: "Frente"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-        PadButton { model: layoutAcel.form.btFreDir; purpose: "Frente direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+        PadButton { objectName: "BtFreEsq"; text: qsTr("FE"); driving: layoutAcel.driving; command: TCarDriving.DriveForwardLeft; purpose: qsTr("Frente esquerda"); Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+        PadButton { objectName: "BtFrente"; text: qsTr("F"); driving: layoutAcel.driving; command: TCarDriving.DriveForward; purpose: qsTr("Frente"); Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+        PadButton { objectName: "BtFreDir"; text: qsTr("FD"); driving: layoutAcel.driving; command: TCarDriving.DriveForwardRight; purpose: qsTr("Frente direita"); Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
         Item { Layout.columnSpan: 3; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 3; Layout.preferredHeight: 10 }
-        PadButton { model: layoutAcel.form.btTrasEsq; purpose: "Trás esquerda"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-        PadButton { model: layoutAcel.form.btTras; purpose: "Trás"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
-        PadButton { model: layoutAcel.form.btTrasDir; purpose: "Trás direita"; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+        PadButton { objectName: "BtTrasEsq"; text: qsTr("TE"); driving: layoutAcel.driving; command: TCarDriving.DriveBackLeft; purpose: qsTr("Trás esquerda"); Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+        PadButton { objectName: "BtTras"; text: qsTr("T"); driving: layoutAcel.driving; command: TCarDriving.DriveBack; purpose: qsTr("Trás"); Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
+        PadButton { objectName: "BtTrasDir"; text: qsTr("TD"); driving: layoutAcel.driving; command: TCarDriving.DriveBackRight; purpose: qsTr("Trás direita"); Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 45; Layout.margins: 5 }
     }
 
     // Tilt indicator (shown when the pad works by tilt).
@@ -44,9 +45,9 @@ Item {
         columnSpacing: 0
         // Nine equal cells: pies above, left, right and below a centre circle.
         Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-        TiltPie { model: layoutAcel.form.pieEsquerda; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+        TiltPie { objectName: "PieEsquerda"; driving: layoutAcel.driving; direction: TCarDriving.TiltLeft; startAngle: 45; endAngle: 135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
         Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-        TiltPie { model: layoutAcel.form.pieTras; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+        TiltPie { objectName: "PieTras"; driving: layoutAcel.driving; direction: TCarDriving.TiltBack; startAngle: -45; endAngle: 45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
         Item {
             Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1
             Rectangle {
@@ -55,13 +56,13 @@ Item {
                 width: Math.min(parent.width, parent.height) * 0.6
                 height: width
                 radius: width / 2
-                color: layoutAcel.form.circleCentro.color
-                visible: layoutAcel.form.circleCentro.visible
+                // Faded while the car leans one way (its pie darkens).
+                color: layoutAcel.driving.tilt === TCarDriving.TiltNone ? "#f10808" : "#f8a0a0"
             }
         }
-        TiltPie { model: layoutAcel.form.pieFrente; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+        TiltPie { objectName: "PieFrente"; driving: layoutAcel.driving; direction: TCarDriving.TiltForward; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
         Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
-        TiltPie { model: layoutAcel.form.pieDireita; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
+        TiltPie { objectName: "PieDireita"; driving: layoutAcel.driving; direction: TCarDriving.TiltRight; startAngle: -135; endAngle: -45; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
         Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }
     }
 
@@ -78,8 +79,21 @@ Item {
             anchors.fill: parent
             anchors.topMargin: 4
             spacing: 2
-            CaptionSlider { model: layoutAcel.form.trackBarCurve; caption: "Curva"; captionName: "LabelCurva"; showValue: true; markValue: 100; Layout.fillWidth: true }
-            CaptionSlider { model: layoutAcel.form.trackBarSpeed; caption: "Velocidade"; captionName: "LabelSpeed"; showValue: true; Layout.fillWidth: true }
+            CaptionSlider {
+                sliderName: "TrackBarCurve"; caption: qsTr("Curva"); captionName: "LabelCurva"; showValue: true
+                from: layoutAcel.driving.curveMin; to: layoutAcel.driving.curveMax; stepSize: 1
+                value: layoutAcel.driving.curve; markValue: layoutAcel.driving.curveStraight
+                onMoved: v => layoutAcel.driving.curve = v
+                Layout.fillWidth: true
+            }
+            CaptionSlider {
+                sliderName: "TrackBarSpeed"; caption: qsTr("Velocidade"); captionName: "LabelSpeed"; showValue: true
+                from: layoutAcel.driving.speedMin; to: layoutAcel.driving.speedMax; stepSize: 1
+                value: layoutAcel.driving.speed
+                onMoved: v => layoutAcel.driving.MoveSpeed(v)
+                onPressedChanged: layoutAcel.driving.speedPressed = pressed
+                Layout.fillWidth: true
+            }
         }
     }
 }

@@ -51,12 +51,20 @@ Item {
                 Layout.fillWidth: true
                 spacing: 4
                 CaptionSlider {
-                    model: labEventsPage.form.trackBarLabProgCarCurve; caption: "Curva"; captionName: "LabelLabProgCarCurve"
+                    from: labEventsPage.form.trackBarLabProgCarCurve.min; to: labEventsPage.form.trackBarLabProgCarCurve.max; stepSize: labEventsPage.form.trackBarLabProgCarCurve.frequency; value: labEventsPage.form.trackBarLabProgCarCurve.value
+                    sliderName: labEventsPage.form.trackBarLabProgCarCurve.name; visible: labEventsPage.form.trackBarLabProgCarCurve.visible; enabled: labEventsPage.form.trackBarLabProgCarCurve.enabled
+                    onMoved: v => labEventsPage.form.trackBarLabProgCarCurve.userMove(v)
+                    onPressedChanged: labEventsPage.form.trackBarLabProgCarCurve.pressed = pressed
+                    caption: "Curva"; captionName: "LabelLabProgCarCurve"
                     captionColor: Theme.inkColor; showValue: true; markValue: 100
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
                 CaptionSlider {
-                    model: labEventsPage.form.trackBarLabProgCarVel; caption: "Velocidade"; captionName: "LabelLabProgCarVel"
+                    from: labEventsPage.form.trackBarLabProgCarVel.min; to: labEventsPage.form.trackBarLabProgCarVel.max; stepSize: labEventsPage.form.trackBarLabProgCarVel.frequency; value: labEventsPage.form.trackBarLabProgCarVel.value
+                    sliderName: labEventsPage.form.trackBarLabProgCarVel.name; visible: labEventsPage.form.trackBarLabProgCarVel.visible; enabled: labEventsPage.form.trackBarLabProgCarVel.enabled
+                    onMoved: v => labEventsPage.form.trackBarLabProgCarVel.userMove(v)
+                    onPressedChanged: labEventsPage.form.trackBarLabProgCarVel.pressed = pressed
+                    caption: "Velocidade"; captionName: "LabelLabProgCarVel"
                     captionColor: Theme.inkColor; showValue: true
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }

@@ -4,22 +4,19 @@ import Zentrik
 
 // A touch button of the drive pad: it counts while it is held down. It never
 // takes the keyboard focus (Space on it could otherwise drive), and it is
-// lit while an arrow key drives what it drives.
+// lit while the pad drives what it drives (a key or a button held).
 Button {
     id: padButton
-    required property TButtonCtl model
+    required property TCarDriving driving
+    required property int command // the drive command it holds
     property string purpose
     // A disabled pad drives nothing, whatever key is held.
-    readonly property bool lit: model.lit && enabled
+    readonly property bool lit: driving.driveCommand === command && enabled
 
-    objectName: model.name
-    text: model.text
-    visible: model.visible
-    enabled: model.enabled
     focusPolicy: Qt.NoFocus
     font.pixelSize: 22
     font.bold: true
-    onPressedChanged: model.down = pressed
+    onPressedChanged: driving.SetPadHeld(command, pressed)
     Accessible.name: purpose
 
     contentItem: Text {

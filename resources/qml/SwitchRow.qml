@@ -9,11 +9,16 @@ import Zentrik
 Item {
     id: switchRow
     required property TControl row
-    required property TLabelCtl label
-    required property TSwitchCtl sw
+    // The state the switch shows, and what its label says of it.
+    property bool checked
+    property string text
+    property bool switchEnabled: true
     property string switchName
     property string labelName
     property string purpose // accessible name of the switch
+
+    // The user turned the switch (mouse, keys, the accessible actions).
+    signal switched(bool on)
 
     objectName: row.name
     visible: row.visible
@@ -30,20 +35,20 @@ Item {
         anchors.topMargin: 6
         width: 69
         height: 27
-        checked: switchRow.sw.checked
-        enabled: switchRow.sw.enabled
+        checked: switchRow.checked
+        enabled: switchRow.switchEnabled
         // Mouse, keys and the accessible Toggle and Press actions all land
-        // here. A disabled switch keeps the model's state, and the switch
-        // always shows the model's state afterwards.
+        // here. A disabled switch keeps the state, and the switch always
+        // shows the state afterwards.
         onCheckedChanged: {
-            if (checked === switchRow.sw.checked)
+            if (checked === switchRow.checked)
                 return
             if (enabled)
-                switchRow.sw.checked = checked
-            checked = Qt.binding(() => switchRow.sw.checked)
+                switchRow.switched(checked)
+            checked = Qt.binding(() => switchRow.checked)
         }
         Accessible.name: switchRow.purpose
-        Accessible.description: switchRow.label.text
+        Accessible.description: switchRow.text
     }
     Label {
         objectName: switchRow.labelName
@@ -51,7 +56,7 @@ Item {
         anchors.leftMargin: 5
         anchors.right: parent.right
         anchors.verticalCenter: rowSwitch.verticalCenter
-        text: switchRow.label.text
+        text: switchRow.text
         font.pixelSize: 17
         elide: Text.ElideRight
         // The switch says it already.

@@ -3,19 +3,20 @@ import QtQuick.Shapes
 import Zentrik
 
 // A pie of the tilt indicator: a wedge from the centre of its cell between
-// two angles (degrees, clockwise from three o'clock).
+// two angles (degrees, clockwise from three o'clock), darker while the car
+// leans its way.
 Shape {
     id: pie
-    required property TShapeCtl model
+    required property TCarDriving driving
+    required property int direction // the tilt it stands for
     property real startAngle
     property real endAngle
+    readonly property color fill: driving.tilt === direction ? "#8b0000" : "#f10808"
 
-    objectName: model.name
-    visible: model.visible
     antialiasing: true
 
     ShapePath {
-        fillColor: pie.model.color
+        fillColor: pie.fill
         strokeColor: "transparent"
         startX: pie.width / 2
         startY: pie.height / 2

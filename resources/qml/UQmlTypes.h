@@ -9,6 +9,7 @@
 // (several windows, engines and forms may live in one process); the control
 // models come from their form.
 
+#include "UCarDriving.h"
 #include "UControls.h"
 #include "UFormFirmware.h"
 #include "ULabFileActions.h"
@@ -81,6 +82,15 @@ struct TDriveRecordingForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// Driving the car and the motor lab, reached through the main form.
+struct TCarDrivingForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TCarDriving)
+    QML_NAMED_ELEMENT(TCarDriving)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // The control models and the loading overlay, reached through a form.
 struct TControlForeign
 {
@@ -94,13 +104,6 @@ struct TLabelCtlForeign
     Q_GADGET
     QML_FOREIGN(TLabelCtl)
     QML_NAMED_ELEMENT(TLabelCtl)
-    QML_UNCREATABLE("made by its form class")
-};
-struct TSwitchCtlForeign
-{
-    Q_GADGET
-    QML_FOREIGN(TSwitchCtl)
-    QML_NAMED_ELEMENT(TSwitchCtl)
     QML_UNCREATABLE("made by its form class")
 };
 struct TTrackBarCtlForeign
@@ -122,13 +125,6 @@ struct TLayoutCtlForeign
     Q_GADGET
     QML_FOREIGN(TLayoutCtl)
     QML_NAMED_ELEMENT(TLayoutCtl)
-    QML_UNCREATABLE("made by its form class")
-};
-struct TShapeCtlForeign
-{
-    Q_GADGET
-    QML_FOREIGN(TShapeCtl)
-    QML_NAMED_ELEMENT(TShapeCtl)
     QML_UNCREATABLE("made by its form class")
 };
 struct TTabCtlForeign

@@ -1006,13 +1006,13 @@ void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
     QVERIFY(f.Form->MessageText().contains(QStringLiteral("porta do kit inválida: 0")));
     f.Form->MessageAccepted();
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().LoopRunning(), 5000);
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     auto passes = f.Form->Session().PassCount();
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().PassCount() >= passes + 3, 5000);
     f.Key(QEvent::KeyRelease, Qt::Key_Up);
-    f.Form->SwCarStart->SetChecked(false);
+    f.Form->Driving()->SetCarOn(false);
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);

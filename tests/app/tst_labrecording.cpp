@@ -156,7 +156,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     const qint64 forward = f.Hold(Qt::Key_Up, Qt::NoModifier, QStringLiteral("DRIVE 2 100 100"), 1750);
     QVERIFY(forward > 0);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->DriveRecording()->MoveCount(), 1, 5000);
-    f.Form->TrackBarSpeed->SetValue(60);
+    f.Form->Driving()->SetSpeed(60);
     const qint64 back = f.Hold(Qt::Key_Left, Qt::ShiftModifier, QStringLiteral("DRIVE 3 60 100"), 800);
     QVERIFY(back > 0);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->DriveRecording()->MoveCount(), 2, 5000);

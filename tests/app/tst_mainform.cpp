@@ -154,7 +154,7 @@ void TstMainForm::menuDispatch()
     }
     if (row == 8)
         QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
-    QVERIFY(!f.Form->SwCarStart->IsChecked());
+    QVERIFY(!f.Form->Driving()->CarOn());
     // Entering an activity sends nothing by itself.
     QVERIFY(f.NothingSentSinceClear());
 }
@@ -166,8 +166,6 @@ void TstMainForm::explorerHandsServoPositions()
     QCOMPARE(f.Form->Session().Car().Servo(), (TPackServo{0, 0}));
     QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
     QCOMPARE(f.Form->Session().Car().Servo(), (TPackServo{90, 90})); // gripper, arm
-    QCOMPARE(f.Form->TrackBarSD->Frequency(), 1.0);
-    QCOMPARE(f.Form->TrackBarAF->Frequency(), 1.0);
     QVERIFY(f.NothingSentSinceClear());
 }
 
@@ -258,29 +256,27 @@ void TstMainForm::smartModeAndStartSwitchChain()
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     QVERIFY(!f.Form->LytInteliMode->Enabled()); // rows wait for the start switch
 
-    f.Form->SwCarStart->SetChecked(true);
-    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Ativado"));
+    f.Form->Driving()->SetCarOn(true);
+    QVERIFY(f.Form->Driving()->CarRunning());
     QVERIFY(f.Form->LytInteliMode->Enabled());
     QVERIFY(f.Form->LayoutAcel->Enabled());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QVERIFY(f.Form->Session().LoopRunning());
 
-    f.Form->TrackBarSpeed->SetValue(40);
-    f.Form->SwInteliMode->SetChecked(true);
+    f.Form->Driving()->SetSpeed(40);
+    f.Form->Driving()->SetSmartMode(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_SMART));
-    QCOMPARE(f.Form->TrackBarSpeed->Value(), 100.0);
+    QCOMPARE(f.Form->Driving()->Speed(), 100);
     QVERIFY(!f.Form->LayoutAcel->Enabled());
     QVERIFY(f.Form->LayoutAcel->Visible());
-    QCOMPARE(f.Form->LbInteliMode->Text(), QStringLiteral("Modo inteligente"));
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("MODE 9")), 5000);
 
     // Start off: the smart switch goes off first (its handler sets mode 2),
     // then the start switch sets the car off.
     const int beforeOff = f.Monitor.count();
-    f.Form->SwCarStart->SetChecked(false);
-    QVERIFY(!f.Form->SwInteliMode->IsChecked());
-    QCOMPARE(f.Form->LbInteliMode->Text(), QStringLiteral("Modo manual"));
-    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
+    f.Form->Driving()->SetCarOn(false);
+    QVERIFY(!f.Form->Driving()->SmartMode());
+    QVERIFY(!f.Form->Driving()->CarRunning());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_OFF));
     QVERIFY(!f.Form->LytInteliMode->Enabled());
     QVERIFY(!f.Form->LayoutAcel->Enabled());
@@ -301,13 +297,12 @@ void TstMainForm::sensorModes_data()
     QTest::addColumn<bool>("rejeita");
     QTest::addColumn<bool>("duplo");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("modeText");
-    QTest::newRow("linha segue") << int(INFRARED) << false << false << 3 << "Segue linha";
-    QTest::newRow("linha rejeita") << int(INFRARED) << true << false << 4 << "Rejeita linha";
-    QTest::newRow("luz simples segue") << int(LDR) << false << false << 5 << "Segue luz";
-    QTest::newRow("luz simples rejeita") << int(LDR) << true << false << 6 << "Rejeita luz";
-    QTest::newRow("luz duplo segue") << int(LDR) << false << true << 7 << "Segue luz";
-    QTest::newRow("luz duplo rejeita") << int(LDR) << true << true << 8 << "Rejeita luz";
+    QTest::newRow("linha segue") << int(INFRARED) << false << false << 3;
+    QTest::newRow("linha rejeita") << int(INFRARED) << true << false << 4;
+    QTest::newRow("luz simples segue") << int(LDR) << false << false << 5;
+    QTest::newRow("luz simples rejeita") << int(LDR) << true << false << 6;
+    QTest::newRow("luz duplo segue") << int(LDR) << false << true << 7;
+    QTest::newRow("luz duplo rejeita") << int(LDR) << true << true << 8;
 }
 
 void TstMainForm::sensorModes()
@@ -316,30 +311,26 @@ void TstMainForm::sensorModes()
     QFETCH(bool, rejeita);
     QFETCH(bool, duplo);
     QFETCH(int, mode);
-    QFETCH(QString, modeText);
 
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(row, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
 
     // With the sensor off a setting only changes the label and gives mode 2.
-    f.Form->SwSenseMode->SetChecked(rejeita);
+    f.Form->Driving()->SetSensorReject(rejeita);
     if (row == LDR)
-        f.Form->SwSenseType->SetChecked(duplo);
+        f.Form->Driving()->SetSensorDouble(duplo);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
-    QCOMPARE(f.Form->LbSenseMode->Text(), modeText);
-    QCOMPARE(f.Form->LbSenseType->Text(), duplo ? QStringLiteral("Duplo") : QStringLiteral("Simples"));
+    QCOMPARE(f.Form->Driving()->SensorKind(), row == LDR ? TCarDriving::SensorLight : TCarDriving::SensorLine);
 
-    f.Form->SwSenseEnable->SetChecked(true);
+    f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), mode);
-    QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor ON"));
     QVERIFY(!f.Form->LytTouch->Enabled());
     QVERIFY(!f.Form->LayoutAcel->Enabled());
 
-    f.Form->SwSenseEnable->SetChecked(false);
+    f.Form->Driving()->SetSensorOn(false);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
-    QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor OFF"));
     QVERIFY(f.Form->LytTouch->Enabled());
     QVERIFY(f.Form->LayoutAcel->Enabled());
 }
@@ -349,21 +340,20 @@ void TstMainForm::lineFollowerAfterLightFollower()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(LDR, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
-    f.Form->SwSenseMode->SetChecked(true);
-    f.Form->SwSenseType->SetChecked(true);
-    f.Form->SwSenseEnable->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
+    f.Form->Driving()->SetSensorReject(true);
+    f.Form->Driving()->SetSensorDouble(true);
+    f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), 8);
     f.Form->GoBack();
 
     QVERIFY(f.OpenRow(INFRARED, TAB_MENU_SWITCH));
-    QVERIFY(!f.Form->SwSenseEnable->IsChecked());
-    QVERIFY(!f.Form->SwSenseMode->IsChecked());
-    QCOMPARE(f.Form->LbSenseEnable->Text(), QStringLiteral("Sensor OFF"));
-    QCOMPARE(f.Form->LbSenseMode->Text(), QStringLiteral("Segue linha"));
+    QVERIFY(!f.Form->Driving()->SensorOn());
+    QVERIFY(!f.Form->Driving()->SensorReject());
+    QCOMPARE(f.Form->Driving()->SensorKind(), TCarDriving::SensorLine);
     QVERIFY(!f.Form->LytSenseType->Visible());
-    f.Form->SwCarStart->SetChecked(true);
-    f.Form->SwSenseEnable->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
+    f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), 3);
 }
 
@@ -372,7 +362,7 @@ void TstMainForm::smartCarKeyDriveOnTheWire()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 2", "MODE 2", "DRIVE 2 100 100"}));
@@ -416,14 +406,14 @@ void TstMainForm::gripperServoDatagrams()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().mid(0, 3), (QStringList{"SELECT 1", "MODE 2", "DRIVE 0 100 100"}));
 
-    f.Form->SwCarGarra->SetChecked(true);
+    f.Form->Driving()->SetGripper(true);
     QVERIFY(f.Form->LytCarExp->Visible());
     QVERIFY(!f.Form->LayoutAcel->Visible());
-    QVERIFY(!f.Form->SwTouch->Enabled());
+    QVERIFY(f.Form->Driving()->TouchLocked());
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_2 90 90")), 5000);
     QStringList sent = f.Sent();
     const int mode0 = sent.indexOf(QStringLiteral("MODE 0"));
@@ -433,15 +423,15 @@ void TstMainForm::gripperServoDatagrams()
     QCOMPARE(sent.mid(mode0, 3), (QStringList{"MODE 0", "SERVO_1 90 90", "SERVO_2 90 90"}));
 
     // Only the gripper moved: one datagram, command 0, with both values.
-    f.Form->TrackBarAF->SetValue(120);
+    f.Form->Driving()->SetGripperAngle(120);
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_1 120 90")), 5000);
-    f.Form->TrackBarSD->SetValue(30);
+    f.Form->Driving()->SetArmAngle(30);
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_2 120 30")), 5000);
     sent = f.Sent();
     QCOMPARE(sent.mid(mode0 + 3), (QStringList{"SERVO_1 120 90", "SERVO_2 120 30"}));
 
     // "Garra" off: manual driving again, the pad comes back.
-    f.Form->SwCarGarra->SetChecked(false);
+    f.Form->Driving()->SetGripper(false);
     QVERIFY(f.Form->LayoutAcel->Visible());
     QVERIFY(!f.Form->LytCarExp->Visible());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
@@ -464,26 +454,26 @@ void TstMainForm::gripperLeftOnStaysOffOtherPages()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
-    f.Form->SwCarGarra->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
+    f.Form->Driving()->SetGripper(true);
     f.Form->GoBack(); // "Garra" stays on until another page is entered
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
-    QVERIFY(f.Form->SwCarGarra->IsChecked());
+    QVERIFY(f.Form->Driving()->Gripper());
 
     // Entering the page turns "Garra" off; the drive pad does not come
     // back over a page that has none.
     QVERIFY(f.OpenRow(row, page));
-    QVERIFY(!f.Form->SwCarGarra->IsChecked());
+    QVERIFY(!f.Form->Driving()->Gripper());
     QVERIFY(!f.Form->LytCarExp->Visible());
     QVERIFY(!f.Form->LayoutAcel->Visible());
-    QVERIFY(f.Form->SwTouch->Enabled());
+    QVERIFY(!f.Form->Driving()->TouchLocked());
 
     // In the explorer itself it does.
     f.Form->GoBack();
     QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
-    f.Form->SwCarGarra->SetChecked(true);
+    f.Form->Driving()->SetGripper(true);
     QVERIFY(!f.Form->LayoutAcel->Visible());
-    f.Form->SwCarGarra->SetChecked(false);
+    f.Form->Driving()->SetGripper(false);
     QVERIFY(f.Form->LayoutAcel->Visible());
 }
 
@@ -493,30 +483,28 @@ void TstMainForm::motorLabDirectionAndSpeed()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
     QVERIFY(f.Form->LytLabMotorVel->Visible());
-    QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("50"));
-    QVERIFY(!f.Form->TrackBarVel->Enabled());
+    QCOMPARE(f.Form->Driving()->MotorSpeed(), 50);
+    QVERIFY(!f.Form->Driving()->CarRunning());
     QVERIFY(!f.Form->PanelVertical->Visible());
     QVERIFY(!f.Form->ToolBarCmd->Visible());
 
-    f.Form->SwCarStart->SetChecked(true);
-    QVERIFY(f.Form->TrackBarVel->Enabled());
+    f.Form->Driving()->SetCarOn(true);
+    QVERIFY(f.Form->Driving()->CarRunning());
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 4", "MODE 2", "DRIVE 2 50 0"}));
 
-    f.Form->SwLabMotSentido->SetChecked(true);
-    QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido anti-horário"));
+    f.Form->Driving()->SetMotorAnticlockwise(true);
     QVERIFY(f.WaitFor(4));
 
-    f.Form->TrackBarVel->SetValue(73); // the slider moves in steps of 5
-    QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("75"));
+    f.Form->Driving()->SetMotorSpeed(73); // the slider moves in steps of 5
+    QCOMPARE(f.Form->Driving()->MotorSpeed(), 75);
     QVERIFY(f.WaitFor(5));
 
-    f.Form->SwLabMotSentido->SetChecked(false);
-    QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido horário"));
+    f.Form->Driving()->SetMotorAnticlockwise(false);
     QVERIFY(f.WaitFor(6));
 
-    f.Form->SwCarStart->SetChecked(false);
-    QVERIFY(!f.Form->TrackBarVel->Enabled());
+    f.Form->Driving()->SetCarOn(false);
+    QVERIFY(!f.Form->Driving()->CarRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     // Exactly one drive datagram per change, nothing in between.
     QCOMPARE(f.Sent(), (QStringList{"SELECT 4", "MODE 2", "DRIVE 2 50 0", "DRIVE 1 50 0",
@@ -524,14 +512,14 @@ void TstMainForm::motorLabDirectionAndSpeed()
 
     // Reopened with the direction switch left on: the flag follows the
     // switch, so the first command is the direction the page shows.
-    f.Form->SwLabMotSentido->SetChecked(true);
+    f.Form->Driving()->SetMotorAnticlockwise(true);
     f.Form->GoBack();
     QVERIFY(f.Drain());
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
-    QCOMPARE(f.Form->LabelVelMotor->Text(), QStringLiteral("75"));
-    QCOMPARE(f.Form->LbLabMotSentido->Text(), QStringLiteral("Sentido anti-horário"));
+    QCOMPARE(f.Form->Driving()->MotorSpeed(), 75);
+    QVERIFY(f.Form->Driving()->MotorAnticlockwise());
     QVERIFY(TKitSessionProbe::MotorReverse(f.Form->Session()));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 1 75 0"}));
     f.Form->GoBack();
@@ -568,7 +556,7 @@ void TstMainForm::keyTable()
     f.Key(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(int(f.Form->KeyCarMove), keyMove);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO)); // start switch off
-    f.Form->SwCarStart->SetChecked(true); // on the menu: the loop sends nothing
+    f.Form->Driving()->SetCarOn(true); // on the menu: the loop sends nothing
     QCOMPARE(int(f.Form->GetTouchMove()), drive);
     // The kit session's copy follows at once: the passes read only that.
     QCOMPARE(int(f.Form->Session().DriveInputs().move), drive);
@@ -588,7 +576,7 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     f.Key(QEvent::KeyPress, Qt::Key_Up);
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().at(2), QStringLiteral("DRIVE 2 100 100"));
 
@@ -603,7 +591,7 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
     // Back in the car, switched on without a key: the car stands.
     QVERIFY(f.Drain());
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 0 100 100"}));
     f.Form->GoBack();
@@ -616,14 +604,14 @@ void TstMainForm::settingChangedDuringSendIsNotLost()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
     f.Key(QEvent::KeyPress, Qt::Key_Up);
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 2", "MODE 2", "DRIVE 2 100 100"}));
 
     // The drive datagram has just arrived: the control thread is in the
     // pause after it. A curve change now must still reach the kit, although
     // the movement itself is unchanged and not resent.
-    f.Form->TrackBarCurve->SetValue(150);
+    f.Form->Driving()->SetCurve(150);
     QVERIFY(f.WaitFor(4));
     QCOMPARE(f.Sent().at(3), QStringLiteral("DRIVE 2 100 150"));
     f.Key(QEvent::KeyRelease, Qt::Key_Up);
@@ -635,24 +623,26 @@ void TstMainForm::padButtonsOrder()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
+    // Each pad button by the command the kit gets for it.
     const struct {
-        TButtonCtl *button;
+        TCarDriving::TDriveCommand button;
         int drive;
-    } table[] = {{f.Form->BtFrente, 2}, {f.Form->BtFreEsq, 5}, {f.Form->BtFreDir, 6},
-                 {f.Form->BtTras, 1},   {f.Form->BtTrasEsq, 3}, {f.Form->BtTrasDir, 4}};
+    } table[] = {{TCarDriving::DriveForward, 2}, {TCarDriving::DriveForwardLeft, 5},
+                 {TCarDriving::DriveForwardRight, 6}, {TCarDriving::DriveBack, 1},
+                 {TCarDriving::DriveBackLeft, 3}, {TCarDriving::DriveBackRight, 4}};
     for (const auto &row : table) {
-        row.button->SetDown(true);
+        f.Form->Driving()->SetPadHeld(row.button, true);
         QCOMPARE(int(f.Form->GetTouchMove()), row.drive);
         QCOMPARE(int(f.Form->Session().DriveInputs().move), row.drive);
-        row.button->SetDown(false);
+        f.Form->Driving()->SetPadHeld(row.button, false);
         QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_PARADO));
     }
-    f.Form->BtFrente->SetDown(true);
-    f.Form->BtTras->SetDown(true);
+    f.Form->Driving()->SetPadHeld(TCarDriving::DriveForward, true);
+    f.Form->Driving()->SetPadHeld(TCarDriving::DriveBack, true);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_FRENTE)); // "F" is tested first
     // The start switch going off stops the movement held, buttons down or not.
-    f.Form->SwCarStart->SetChecked(false);
+    f.Form->Driving()->SetCarOn(false);
     QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_PARADO));
     QVERIFY(!f.Form->Session().DriveInputs().carSwitchOn);
 }
@@ -664,10 +654,10 @@ void TstMainForm::speedSetByCodeGoesWithTheNextStop()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().at(2), QStringLiteral("DRIVE 0 100 100"));
-    f.Form->TrackBarSpeed->SetValue(40);
+    f.Form->Driving()->SetSpeed(40);
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 0 40 100")), 5000);
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
@@ -679,14 +669,14 @@ void TstMainForm::touchHeldOnWhileDrivenByHand()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
-    f.Form->SwTouch->SetChecked(false); // tilt
+    f.Form->Driving()->SetKeyboardDrive(false); // tilt
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CarCtrlTouch, 5000);
-    QVERIFY(f.Form->SwTouch->Enabled());
+    QVERIFY(!f.Form->Driving()->TouchLocked());
 
     // Switched on, the car is driven by the pad and the keys.
-    f.Form->SwCarStart->SetChecked(true);
-    QVERIFY(f.Form->SwTouch->IsChecked());
-    QVERIFY(!f.Form->SwTouch->Enabled());
+    f.Form->Driving()->SetCarOn(true);
+    QVERIFY(f.Form->Driving()->KeyboardDrive());
+    QVERIFY(f.Form->Driving()->TouchLocked());
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->CarCtrlTouch, 5000);
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     QCOMPARE(int(f.Form->Session().DriveInputs().move), int(CAR_DRIVE_FRENTE));
@@ -697,9 +687,9 @@ void TstMainForm::touchHeldOnWhileDrivenByHand()
 
     // The motor lab has no pad: its switch is left alone.
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
-    f.Form->SwTouch->SetEnabled(true);
-    f.Form->SwCarStart->SetChecked(true);
-    QVERIFY(f.Form->SwTouch->Enabled());
+    f.Form->Driving()->SetTouchLocked(false);
+    f.Form->Driving()->SetCarOn(true);
+    QVERIFY(!f.Form->Driving()->TouchLocked());
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
@@ -712,13 +702,13 @@ void TstMainForm::startRefusedWithoutLink()
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
 
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(messages.wait(5000));
     QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
     QCOMPARE(f.Form->MessageText(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SwCarStart->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Driving()->CarOn(), 5000);
     QCOMPARE(messages.count(), 1); // the switch-back runs only the first step
-    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
+    QVERIFY(!f.Form->Driving()->CarRunning());
     QVERIFY(!f.Form->Session().LoopRunning());
     QVERIFY(f.NothingSentSinceClear());
 
@@ -751,15 +741,15 @@ void TstMainForm::pendingDriveWaitsForLink()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(4)); // select, mode, stops...
 
     f.SetLink(false);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LinkUp(), 5000);
     QVERIFY(f.Form->Session().LoopRunning());
-    f.Form->TrackBarSpeed->SetValue(30);
-    f.Form->TrackBarSpeed->SetPressed(true);
-    f.Form->TrackBarSpeed->SetPressed(false); // a click
+    f.Form->Driving()->SetSpeed(30);
+    f.Form->Driving()->SetSpeedPressed(true);
+    f.Form->Driving()->SetSpeedPressed(false); // a click
     QVERIFY(TKitSessionProbe::DriveUpdatePending(f.Form->Session()));
     // Two more passes: a datagram already on its way has landed by then.
     const auto passes = f.Form->Session().PassCount();
@@ -815,9 +805,9 @@ void TstMainForm::panelsFollowTheActivityNotTheFocus()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(row, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     if (garra)
-        f.Form->SwCarGarra->SetChecked(true);
+        f.Form->Driving()->SetGripper(true);
     const TControl *control = f.Form->findChild<TControl *>(panel);
     QVERIFY(control);
     QVERIFY(control->Visible());
@@ -864,14 +854,14 @@ void TstMainForm::oldLoopEndDoesNotStopNewLoop()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
-    f.Form->SwCarStart->SetChecked(true);
-    f.Form->SwCarStart->SetChecked(false);
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
+    f.Form->Driving()->SetCarOn(false);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(ended.wait(5000));
     QCOMPARE(ended.count(), 1);
     QVERIFY(f.Form->Session().RunOn());
     QVERIFY(f.Form->Session().LoopRunning());
-    f.Form->SwCarStart->SetChecked(false);
+    f.Form->Driving()->SetCarOn(false);
     QVERIFY(ended.wait(5000));
     QVERIFY(!f.Form->Session().RunOn());
     QVERIFY(!f.Form->Session().LoopRunning());
@@ -949,9 +939,9 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
     QVERIFY(!f.Form->LinkUp());
     QCOMPARE(linkChanges.count(), 0);
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZTexts::ConecteSe, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->SwCarStart->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Driving()->CarOn(), 5000);
     f.Form->MessageAccepted();
     QVERIFY(!f.Form->Session().LoopRunning());
 
@@ -976,7 +966,7 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
     // The address known, the link comes up and the car drives.
     QVERIFY(f.WaitForLink());
     QVERIFY(f.Form->Session().EndpointOpen());
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().mid(0, 3), (QStringList{"SELECT 2", "MODE 2", "DRIVE 0 100 100"}));
 }
@@ -992,7 +982,7 @@ void TstMainForm::kitHostNameFromTheSystemResolver()
     QVERIFY(f.WaitForLink());
     QVERIFY(f.Form->Session().EndpointOpen());
     QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"SELECT 2", "MODE 2"}));
 }
@@ -1028,7 +1018,7 @@ void TstMainForm::waysOutLeaveTheActivity()
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->LinkUp(), 5000);
     QVERIFY(f.OpenRow(row, page));
     if (carOn) {
-        f.Form->SwCarStart->SetChecked(true);
+        f.Form->Driving()->SetCarOn(true);
         QVERIFY(f.WaitFor(3));
     }
     QVERIFY(f.Drain());
@@ -1087,19 +1077,19 @@ void TstMainForm::garraGoesOffWithTheCar()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
-    f.Form->SwCarGarra->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
+    f.Form->Driving()->SetGripper(true);
     QVERIFY(f.Form->LytCarExp->Visible());
 
-    f.Form->SwCarStart->SetChecked(false);
-    QVERIFY(!f.Form->SwCarGarra->IsChecked());
+    f.Form->Driving()->SetCarOn(false);
+    QVERIFY(!f.Form->Driving()->Gripper());
     QVERIFY(!f.Form->LytCarExp->Visible());
 
     // On again: manual driving, and the screen shows the pad to drive with.
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QVERIFY(f.Form->LayoutAcel->Visible());
-    QVERIFY(f.Form->SwTouch->Enabled() || f.Form->SwTouch->IsChecked());
+    QVERIFY(!f.Form->Driving()->TouchLocked() || f.Form->Driving()->KeyboardDrive());
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
@@ -1109,16 +1099,15 @@ void TstMainForm::startLabelFollowsSwitchAfterLinkLoss()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
-    f.Form->SwCarStart->SetChecked(true);
-    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Ativado"));
+    f.Form->Driving()->SetCarOn(true);
+    QVERIFY(f.Form->Driving()->CarRunning());
 
     f.SetLink(false);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LinkUp(), 5000);
     f.Form->GoBack();
     QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
-    QVERIFY(!f.Form->SwCarStart->IsChecked());
-    QCOMPARE(f.Form->LbCarStart->Text(), QStringLiteral("Desativado"));
-    QVERIFY(!f.Form->TrackBarVel->Enabled());
+    QVERIFY(!f.Form->Driving()->CarOn());
+    QVERIFY(!f.Form->Driving()->CarRunning());
 }
 
 void TstMainForm::switchOffWhileReadingMovementEndsWithStop()
@@ -1134,9 +1123,9 @@ void TstMainForm::switchOffWhileReadingMovementEndsWithStop()
         if (move != CAR_DRIVE_FRENTE || fired.exchange(true))
             return;
         QMetaObject::invokeMethod(
-            form, [form] { form->SwCarStart->SetChecked(false); }, Qt::BlockingQueuedConnection);
+            form, [form] { form->Driving()->SetCarOn(false); }, Qt::BlockingQueuedConnection);
     });
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3)); // select, mode, stop
     QVERIFY(f.Drain());
 
@@ -1160,7 +1149,7 @@ void TstMainForm::heldKeyRepeatingAsReleasePressPairsKeepsDriving()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
     f.Key(QEvent::KeyPress, Qt::Key_Up);
-    f.Form->SwCarStart->SetChecked(true);
+    f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 2", "MODE 2", "DRIVE 2 100 100"}));
     f.Monitor.clear();

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -43,6 +44,8 @@ private slots:
     void switchActionActsAsClick();
     void switchesNamedForWhatTheyDo_data();
     void switchesNamedForWhatTheyDo();
+    void switchLabelsTellTheState_data();
+    void switchLabelsTellTheState();
     void accessibleValueMovesSlider_data();
     void accessibleValueMovesSlider();
     void accessibleSpeedGoesOutLikeADrag();
@@ -169,7 +172,7 @@ private:
     // sends, then forgets what was sent.
     void StartCar()
     {
-        F->Form->SwCarStart->SetChecked(true);
+        F->Form->Driving()->SetCarOn(true);
         QTRY_VERIFY_WITH_TIMEOUT(F->Form->Session().LoopRunning() && !F->Sent().isEmpty(), 10000);
         QVERIFY(F->Drain());
     }
@@ -289,7 +292,7 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
     QVERIFY(start);
     QCOMPARE(AccessibleName(start), QStringLiteral("Ligar o carro"));
     Click(start);
-    QTRY_VERIFY_WITH_TIMEOUT(F->Form->SwCarStart->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->Driving()->CarOn(), 5000);
     QVERIFY(start->property("checked").toBool());
     QCOMPARE(Item("LbCarStart")->property("text").toString(), QStringLiteral("Ativado"));
     QVERIFY(F->WaitFor(3));
@@ -299,10 +302,10 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
     QQuickItem *forward = Item("BtFrente");
     Settle();
     QTest::mousePress(FWindow, Qt::LeftButton, Qt::NoModifier, Center(forward));
-    QTRY_VERIFY_WITH_TIMEOUT(F->Form->BtFrente->IsDown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->Driving()->PadHeld(TCarDriving::DriveForward), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("DRIVE 2 100 100")), 5000);
     QTest::mouseRelease(FWindow, Qt::LeftButton, Qt::NoModifier, Center(forward));
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->BtFrente->IsDown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Driving()->PadHeld(TCarDriving::DriveForward), 5000);
     const int forwardAt = F->Sent().indexOf(QStringLiteral("DRIVE 2 100 100"));
     QVERIFY(F->WaitFor(forwardAt + 2));
     QCOMPARE(F->Sent().at(forwardAt + 1), QStringLiteral("DRIVE 0 100 100"));
@@ -358,8 +361,8 @@ void TstMainWindow::panelsLeaveSwitchRowsOnScreen()
     Click(Item(QStringLiteral("LVMenuItem%1").arg(row)));
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
     if (row == EXPLORADOR) {
-        F->Form->SwCarStart->SetChecked(true);
-        F->Form->SwCarGarra->SetChecked(true);
+        F->Form->Driving()->SetCarOn(true);
+        F->Form->Driving()->SetGripper(true);
     }
     Settle();
     QTRY_VERIFY_WITH_TIMEOUT(OnScreen(panel), 5000);
@@ -373,7 +376,7 @@ void TstMainWindow::panelsLeaveSwitchRowsOnScreen()
     }
     if (row == EXPLORADOR) {
         Click(Item("SwCarGarra"));
-        QTRY_VERIFY_WITH_TIMEOUT(!F->Form->SwCarGarra->IsChecked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Driving()->Gripper(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && !ItemShown("LytCarExp"), 5000);
     }
     F->Form->GoBack();
@@ -414,7 +417,6 @@ void TstMainWindow::touchSwitchOffShowsTiltIndicator()
         cells.insert({c.x() / 10, c.y() / 10});
     }
     QCOMPARE(cells.size(), shapes.size());
-    QCOMPARE(F->Form->PieFrente->Color(), QColor::fromRgba(0xFFF10808));
     const QImage frame = FWindow->grabWindow();
     const QPoint centre = Center(Item("CircleCentro"));
     QCOMPARE(frame.pixelColor(centre).rgb(), QColor::fromRgba(0xFFF10808).rgb());
@@ -438,7 +440,7 @@ void TstMainWindow::switchActionActsAsClick()
     QFETCH(QString, action);
     OpenPage(INTELIGENTE);
     QVERIFY(DoAction("SwCarStart", action));
-    QTRY_VERIFY_WITH_TIMEOUT(F->Form->SwCarStart->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->Driving()->CarOn(), 5000);
     QVERIFY(Item("SwCarStart")->property("checked").toBool());
     QCOMPARE(Accessible("SwCarStart")->text(QAccessible::Description), QStringLiteral("Ativado"));
     QVERIFY(F->WaitFor(3));
@@ -446,9 +448,9 @@ void TstMainWindow::switchActionActsAsClick()
 
     // Off again the same way; the switch keeps following the model after.
     QVERIFY(DoAction("SwCarStart", action));
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->SwCarStart->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Driving()->CarOn(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("OFF")), 5000);
-    F->Form->SwCarStart->SetChecked(true);
+    F->Form->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(Item("SwCarStart")->property("checked").toBool(), 5000);
 }
 
@@ -485,15 +487,61 @@ void TstMainWindow::switchesNamedForWhatTheyDo()
     QCOMPARE(iface->text(QAccessible::Description), state);
 }
 
+void TstMainWindow::switchLabelsTellTheState_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("property"); // of the driving state
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("offText");
+    QTest::addColumn<QString>("onText");
+    QTest::newRow("start") << int(INTELIGENTE) << QByteArray("carOn") << "LbCarStart" << "Desativado" << "Ativado";
+    QTest::newRow("touch") << int(INTELIGENTE) << QByteArray("keyboardDrive") << "LbTouch" << "Movimento"
+                           << "Teclado";
+    QTest::newRow("gripper") << int(EXPLORADOR) << QByteArray("gripper") << "LbCarGarra" << "Garra" << "Garra";
+    QTest::newRow("smart mode") << int(INTELIGENTE) << QByteArray("smartMode") << "LbInteliMode"
+                                << "Modo manual" << "Modo inteligente";
+    QTest::newRow("sensor") << int(INFRARED) << QByteArray("sensorOn") << "LbSenseEnable" << "Sensor OFF"
+                            << "Sensor ON";
+    QTest::newRow("line sensor mode") << int(INFRARED) << QByteArray("sensorReject") << "LbSenseMode"
+                                      << "Segue linha" << "Rejeita linha";
+    QTest::newRow("light sensor mode") << int(LDR) << QByteArray("sensorReject") << "LbSenseMode" << "Segue luz"
+                                       << "Rejeita luz";
+    QTest::newRow("sensor type") << int(LDR) << QByteArray("sensorDouble") << "LbSenseType" << "Simples"
+                                 << "Duplo";
+    QTest::newRow("motor direction") << int(LAB_MOTOR) << QByteArray("motorAnticlockwise") << "LbLabMotSentido"
+                                     << "Sentido horário" << "Sentido anti-horário";
+}
+
+void TstMainWindow::switchLabelsTellTheState()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, label);
+    QFETCH(QString, offText);
+    QFETCH(QString, onText);
+    OpenPage(row);
+    TCarDriving *driving = F->Form->Driving();
+    // The label beside the switch says the state, whoever changed it.
+    for (const bool on : {false, true, false}) {
+        QVERIFY(driving->setProperty(property.constData(), on));
+        QTRY_COMPARE_WITH_TIMEOUT(Item(label)->property("text").toString(), on ? onText : offText, 5000);
+    }
+    F->Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
+}
+
 void TstMainWindow::accessibleValueMovesSlider_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("slider");
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
-    QTest::newRow("speed") << int(INTELIGENTE) << "TrackBarSpeed" << 40.0 << 40.0;
-    QTest::newRow("curve") << int(SUMO) << "TrackBarCurve" << 160.0 << 160.0;
-    QTest::newRow("motor speed, on its step") << int(LAB_MOTOR) << "TrackBarVel" << 42.0 << 40.0;
+    QTest::addColumn<QByteArray>("property"); // of the driving state
+    QTest::newRow("speed") << int(INTELIGENTE) << "TrackBarSpeed" << 40.0 << 40.0 << QByteArray("speed");
+    QTest::newRow("curve") << int(SUMO) << "TrackBarCurve" << 160.0 << 160.0 << QByteArray("curve");
+    QTest::newRow("motor speed, on its step")
+        << int(LAB_MOTOR) << "TrackBarVel" << 42.0 << 40.0 << QByteArray("motorSpeed");
+    QTest::newRow("arm") << int(EXPLORADOR) << "TrackBarSD" << 30.0 << 30.0 << QByteArray("armAngle");
 }
 
 void TstMainWindow::accessibleValueMovesSlider()
@@ -502,17 +550,20 @@ void TstMainWindow::accessibleValueMovesSlider()
     QFETCH(QString, slider);
     QFETCH(double, value);
     QFETCH(double, expected);
+    QFETCH(QByteArray, property);
     OpenPage(row);
     StartCar();
-    auto *model = F->Form->findChild<TTrackBarCtl *>(slider);
-    QVERIFY(model);
-    QTRY_VERIFY_WITH_TIMEOUT(Item(slider)->isEnabled(), 5000);
-    QSignalSpy clicked(model, &TTrackBarCtl::clicked);
+    if (row == EXPLORADOR)
+        F->Form->Driving()->SetGripper(true);
+    TCarDriving *driving = F->Form->Driving();
+    const QMetaProperty held = driving->metaObject()->property(driving->metaObject()->indexOfProperty(property));
+    QVERIFY(held.isValid());
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown(slider) && Item(slider)->isEnabled(), 5000);
+    QSignalSpy changed(driving, held.notifySignal());
     QVERIFY(SetAccessibleValue(slider, value));
-    // A whole gesture: the model moves (on its grid) and counts a click; the
-    // slider shows the model's value.
-    QCOMPARE(model->Value(), expected);
-    QCOMPARE(clicked.count(), 1);
+    // One change of the driving state (on its grid); the slider shows it.
+    QCOMPARE(held.read(driving).toDouble(), expected);
+    QCOMPARE(changed.count(), 1);
     QCOMPARE(Item(slider)->property("value").toDouble(), expected);
     QCOMPARE(Accessible(slider)->valueInterface()->currentValue().toDouble(), expected);
 }
@@ -522,18 +573,18 @@ void TstMainWindow::accessibleSpeedGoesOutLikeADrag()
     OpenPage(INTELIGENTE);
     StartCar();
     QVERIFY(SetAccessibleValue("TrackBarSpeed", 40));
-    QCOMPARE(F->Form->TrackBarSpeed->Value(), 40.0);
+    QCOMPARE(F->Form->Driving()->Speed(), 40);
     QTRY_VERIFY_WITH_TIMEOUT(F->Sent().contains(QStringLiteral("DRIVE 0 40 100")), 5000);
 
     // Smart mode sets the speed itself: shown, never sent back as a move,
     // and the disabled slider refuses a value from outside.
-    QSignalSpy clicked(F->Form->TrackBarSpeed, &TTrackBarCtl::clicked);
+    QSignalSpy clicked(F->Form->Driving(), &TCarDriving::speedClicked);
     QVERIFY(DoAction("SwInteliMode", QAccessibleActionInterface::toggleAction()));
-    QTRY_VERIFY_WITH_TIMEOUT(F->Form->SwInteliMode->IsChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->Driving()->SmartMode(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(Item("TrackBarSpeed")->property("value").toDouble(), 100.0, 5000);
     QVERIFY(!Item("TrackBarSpeed")->isEnabled());
     QVERIFY(SetAccessibleValue("TrackBarSpeed", 30));
-    QCOMPARE(F->Form->TrackBarSpeed->Value(), 100.0);
+    QCOMPARE(F->Form->Driving()->Speed(), 100);
     QCOMPARE(Item("TrackBarSpeed")->property("value").toDouble(), 100.0);
     QCOMPARE(clicked.count(), 0);
 }
@@ -601,16 +652,16 @@ void TstMainWindow::disabledControlsRefuseActions()
     for (const QString &name : controls)
         QVERIFY2(!Item(name)->isEnabled(), qPrintable(name));
     QVERIFY(DoAction("SwInteliMode", QAccessibleActionInterface::toggleAction()));
-    QVERIFY(!F->Form->SwInteliMode->IsChecked());
+    QVERIFY(!F->Form->Driving()->SmartMode());
     QVERIFY(!Item("SwInteliMode")->property("checked").toBool());
     QVERIFY(SetAccessibleValue("TrackBarCurve", 150));
-    QCOMPARE(F->Form->TrackBarCurve->Value(), 100.0);
+    QCOMPARE(F->Form->Driving()->Curve(), 100);
     QCOMPARE(Item("TrackBarCurve")->property("value").toDouble(), 100.0);
     // Nor does a held arrow light it.
     QTest::keyPress(FWindow, Qt::Key_Up);
     QVERIFY(!Item("BtFrente")->property("lit").toBool());
     QTest::keyRelease(FWindow, Qt::Key_Up);
-    F->Form->SwCarStart->SetChecked(true);
+    F->Form->Driving()->SetCarOn(true);
     for (const QString &name : controls)
         QTRY_VERIFY2_WITH_TIMEOUT(Item(name)->isEnabled(), qPrintable(name), 5000);
     F->Form->GoBack();
@@ -634,13 +685,13 @@ void TstMainWindow::padButtonNeverTakesFocus()
     StartCar();
     QQuickItem *forward = Item("BtFrente");
     QTRY_VERIFY_WITH_TIMEOUT(forward->isEnabled(), 5000);
-    QSignalSpy down(F->Form->BtFrente, &TButtonCtl::downChanged);
+    QSignalSpy down(F->Form->Driving(), &TCarDriving::padHeldChanged);
     Click(forward);
     QTRY_COMPARE_WITH_TIMEOUT(down.count(), 2, 5000); // held, then let go
     QVERIFY(!forward->hasActiveFocus());
     // Space goes to whatever has the focus, never to the pad.
     QTest::keyPress(FWindow, Qt::Key_Space);
-    QVERIFY(!F->Form->BtFrente->IsDown());
+    QVERIFY(!F->Form->Driving()->PadHeld(TCarDriving::DriveForward));
     QTest::keyRelease(FWindow, Qt::Key_Space);
     QCOMPARE(down.count(), 2);
 }
@@ -691,7 +742,7 @@ void TstMainWindow::slidersShowTheirValue()
     OpenPage(SUMO);
     QCOMPARE(Item("LabelCurvaValue")->property("text").toString(), QStringLiteral("100"));
     QCOMPARE(Item("LabelSpeedValue")->property("text").toString(), QStringLiteral("100"));
-    F->Form->TrackBarSpeed->SetValue(35);
+    F->Form->Driving()->SetSpeed(35);
     QCOMPARE(Item("LabelSpeedValue")->property("text").toString(), QStringLiteral("35"));
     // The straight-ahead curve is marked where the handle stands at 100.
     QVERIFY(ItemShown("TrackBarCurveMark"));
@@ -699,7 +750,7 @@ void TstMainWindow::slidersShowTheirValue()
     QQuickItem *handle = Item("TrackBarCurve")->property("handle").value<QQuickItem *>();
     QVERIFY(handle);
     QVERIFY(qAbs(Center(Item("TrackBarCurveMark")).x() - Center(handle).x()) <= 1);
-    F->Form->TrackBarCurve->SetValue(180);
+    F->Form->Driving()->SetCurve(180);
     QCOMPARE(Item("LabelCurvaValue")->property("text").toString(), QStringLiteral("180"));
     Settle();
     QVERIFY(qAbs(Center(Item("TrackBarCurveMark")).x() - Center(handle).x()) > 20);

@@ -148,7 +148,7 @@ void TstVirtualKitApp::arrowsDriveTheVirtualCar()
 {
     TVirtualKit &kit = FKit->Kit();
     QVERIFY(OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
-    FForm->SwCarStart->SetChecked(true);
+    FForm->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(kit.Activity() == ZTRIK_INTELIGENTE && kit.CarOn(), 10000);
     const double startY = kit.CarY();
     const double startHeading = kit.Heading();
@@ -176,9 +176,9 @@ void TstVirtualKitApp::lineFollowerFollowsTheLine()
     QCOMPARE(kit.ArenaName(), QStringLiteral("linha"));
 
     QVERIFY(OpenRow(INFRARED, TAB_MENU_SWITCH));
-    FForm->SwCarStart->SetChecked(true);
+    FForm->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(kit.Activity() == ZTRIK_SENSECAR && kit.CarOn(), 10000);
-    FForm->SwSenseEnable->SetChecked(true);
+    FForm->Driving()->SetSensorOn(true);
     QTRY_COMPARE_WITH_TIMEOUT(kit.CarMode(), int(ZCAR_MODE_IRD_SEGUE), 10000);
     QVERIFY(kit.CarMoving());
 
@@ -195,7 +195,7 @@ void TstVirtualKitApp::lineFollowerFollowsTheLine()
     QVERIFY(sensors->property("text").toString().startsWith(QStringLiteral("Sensores de linha")));
     Shoot("virtual-kit-linha.png");
 
-    FForm->SwCarStart->SetChecked(false);
+    FForm->Driving()->SetCarOn(false);
     QTRY_VERIFY_WITH_TIMEOUT(!kit.CarMoving(), 10000);
 }
 

@@ -27,6 +27,7 @@
 #include "UCar.h"
 
 #include <QCommandLineParser>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -34,6 +35,8 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <functional>
 
 #include <atomic>
 #include <chrono>
@@ -266,10 +269,10 @@ bool TSoak::MayDrive() const
     TFMain &form = *F.Form;
     const enZTrikContext active = form.ModuloAtivo();
     if (form.TabMain->ActiveTab() == TAB_MENU_SWITCH && active == ZTRIK_LABMOTOR)
-        return form.SwCarStart->IsChecked(); // the motor turns at the slider's speed
+        return form.Driving()->CarOn(); // the motor turns at the slider's speed
     if (active == ZTRIK_LABPROG && form.TabMain->ActiveTab() == TAB_LAB_EVENTS)
         return true; // a programmed run may be playing
-    return CarPage() && form.SwCarStart->IsChecked() && FHeldKey != 0;
+    return CarPage() && form.Driving()->CarOn() && FHeldKey != 0;
 }
 
 // The drive has just become impossible: the last drive datagram on the wire
@@ -312,7 +315,7 @@ void TSoak::Act(const char *name, const std::function<void()> &action)
     // A key let go while the car drives by itself (smart car, a follower,
     // the gripper) owes no stop now: the kit ignores drive commands then;
     // the check comes when manual driving is back.
-    if (CarPage() && F.Form->SwCarStart->IsChecked() && DrivesByItself())
+    if (CarPage() && F.Form->Driving()->CarOn() && DrivesByItself())
         return;
     CheckStopAfterDriveEnd(name);
 }
@@ -346,17 +349,30 @@ void TSoak::Back()
 void TSoak::ToggleSwitch()
 {
     TFMain &form = *F.Form;
-    TSwitchCtl *const switches[] = {form.SwCarStart,    form.SwCarStart,    form.SwTouch,
-                                    form.SwCarGarra,    form.SwInteliMode,  form.SwSenseEnable,
-                                    form.SwSenseMode,   form.SwSenseType,   form.SwLabMotSentido};
-    TSwitchCtl *sw = switches[Pick(int(std::size(switches)))];
-    if (!sw->Enabled() || !sw->Visible())
+    TCarDriving &d = *form.Driving();
+    // Each switch of the switch page as its state (the start switch twice
+    // as often); the touch switch cannot be turned while it is held.
+    const struct {
+        bool (TCarDriving::*get)() const;
+        void (TCarDriving::*set)(bool);
+    } switches[] = {{&TCarDriving::CarOn, &TCarDriving::SetCarOn},
+                    {&TCarDriving::CarOn, &TCarDriving::SetCarOn},
+                    {&TCarDriving::KeyboardDrive, &TCarDriving::SetKeyboardDrive},
+                    {&TCarDriving::Gripper, &TCarDriving::SetGripper},
+                    {&TCarDriving::SmartMode, &TCarDriving::SetSmartMode},
+                    {&TCarDriving::SensorOn, &TCarDriving::SetSensorOn},
+                    {&TCarDriving::SensorReject, &TCarDriving::SetSensorReject},
+                    {&TCarDriving::SensorDouble, &TCarDriving::SetSensorDouble},
+                    {&TCarDriving::MotorAnticlockwise, &TCarDriving::SetMotorAnticlockwise}};
+    const auto &sw = switches[Pick(int(std::size(switches)))];
+    if (sw.set == &TCarDriving::SetKeyboardDrive && d.TouchLocked())
         return;
     const bool manualBefore = !DrivesByItself();
-    Act(sw == form.SwCarStart ? "start switch" : "mode switch", [&] { sw->SetChecked(!sw->IsChecked()); });
+    Act(sw.set == &TCarDriving::SetCarOn ? "start switch" : "mode switch",
+        [&] { (d.*sw.set)(!(d.*sw.get)()); });
     // Back to manual driving from a mode that drives by itself, no key held:
     // the car must not go on with a movement from before.
-    if (!manualBefore && CarPage() && form.SwCarStart->IsChecked() && FHeldKey == 0
+    if (!manualBefore && CarPage() && d.CarOn() && FHeldKey == 0
         && !DrivesByItself())
         CheckStopAfterDriveEnd("back to manual driving");
 }
@@ -403,22 +419,52 @@ void TSoak::ReleaseKey()
 void TSoak::MoveSlider()
 {
     TFMain &form = *F.Form;
-    TTrackBarCtl *const sliders[] = {form.TrackBarSpeed, form.TrackBarCurve, form.TrackBarVel, form.TrackBarAF,
-                                     form.TrackBarSD,    form.TrackBarLabProgCarCurve, form.TrackBarLabProgCarVel};
-    TTrackBarCtl *slider = sliders[Pick(int(std::size(sliders)))];
-    if (!slider->Enabled() || !slider->Visible())
-        return;
-    const double value = slider->Min() + (slider->Max() - slider->Min()) * FRandom.generateDouble();
+    TCarDriving &d = *form.Driving();
+    // The sliders as the user moves them: a value at once, or a drag (held,
+    // a few positions, let go; the press matters to those that act on it).
+    struct TSlider {
+        double min, max;
+        std::function<void(double)> move;
+        std::function<void(bool)> press;
+    };
+    // A lab page's slider is left alone while it is disabled or hidden.
+    auto labSlider = [](TTrackBarCtl *s) {
+        return TSlider{s->Min(), s->Max(),
+                       [s](double v) {
+                           if (s->Enabled() && s->Visible())
+                               s->userMove(v);
+                       },
+                       [s](bool down) {
+                           if (s->Enabled() && s->Visible())
+                               s->SetPressed(down);
+                       }};
+    };
+    auto noPress = [](bool) {};
+    const TSlider sliders[] = {
+        {double(d.SpeedMin()), double(d.SpeedMax()), [&d](double v) { d.MoveSpeed(int(v)); },
+         [&d](bool down) { d.SetSpeedPressed(down); }},
+        {double(d.CurveMin()), double(d.CurveMax()), [&d](double v) { d.SetCurve(int(v)); }, noPress},
+        {double(d.MotorSpeedMin()), double(d.MotorSpeedMax()),
+         [&d](double v) {
+             if (d.CarRunning()) // the motor's slider moves only while it runs
+                 d.SetMotorSpeed(int(v));
+         },
+         noPress},
+        {double(d.GripperMin()), double(d.GripperMax()), [&d](double v) { d.SetGripperAngle(int(v)); }, noPress},
+        {double(d.ArmMin()), double(d.ArmMax()), [&d](double v) { d.SetArmAngle(int(v)); }, noPress},
+        labSlider(form.TrackBarLabProgCarCurve),
+        labSlider(form.TrackBarLabProgCarVel)};
+    const TSlider &slider = sliders[Pick(int(std::size(sliders)))];
+    const double value = slider.min + (slider.max - slider.min) * FRandom.generateDouble();
     Act("slider", [&] {
         if (Chance(50)) {
-            slider->userMove(value);
+            slider.move(value);
         } else {
-            // A drag: pressed, a few positions, released.
-            slider->SetPressed(true);
+            slider.press(true);
             for (int i = 0; i < 3; ++i)
-                slider->userMove(slider->Min() + (slider->Max() - slider->Min()) * FRandom.generateDouble());
-            slider->userMove(value);
-            slider->SetPressed(false);
+                slider.move(slider.min + (slider.max - slider.min) * FRandom.generateDouble());
+            slider.move(value);
+            slider.press(false);
         }
     });
 }
