@@ -2,6 +2,7 @@
 // the database module and the form description.
 
 #include "Connectivity.h"
+#include "UAppLanguage.h"
 #include "NetworkReport.h"
 #include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
@@ -59,11 +60,14 @@ int main(int argc, char *argv[])
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/zentrik.svg")));
     }
 
+    // The language first: the help, the messages and the windows speak it.
+    QSettings settings;
+    TAppLanguage::Apply(ChosenLanguage(arguments, QProcessEnvironment::systemEnvironment(), settings));
+
     QCommandLineParser parser;
     AddAppOptions(parser);
     parser.process(arguments);
 
-    QSettings settings;
     TAppOptions options;
     QString error;
     if (!ReadAppOptions(parser, QProcessEnvironment::systemEnvironment(), settings, &options, &error)) {
