@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>CarDrive</name>
+    <message>
+        <source>PARADO</source>
+        <translation>STOPPED</translation>
+    </message>
+    <message>
+        <source>TRAS</source>
+        <translation>BACKWARD</translation>
+    </message>
+    <message>
+        <source>FRENTE</source>
+        <translation>FORWARD</translation>
+    </message>
+    <message>
+        <source>TRAS_ESQUERDA</source>
+        <translation>BACKWARD_LEFT</translation>
+    </message>
+    <message>
+        <source>TRAS_DIREITA</source>
+        <translation>BACKWARD_RIGHT</translation>
+    </message>
+    <message>
+        <source>FRENTE_ESQUERDA</source>
+        <translation>FORWARD_LEFT</translation>
+    </message>
+    <message>
+        <source>FRENTE_DIREITA</source>
+        <translation>FORWARD_RIGHT</translation>
+    </message>
+</context>
+<context>
     <name>ConfirmBox</name>
     <message>
         <source>Cancelar</source>

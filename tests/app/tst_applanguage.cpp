@@ -6,6 +6,8 @@
 #include "UFormFirmware.h"
 #include "UMain.h"
 #include "UStartup.h"
+#include "UVirtualKitArena.h"
+#include "ZTrikLib.h"
 
 #include <QCommandLineParser>
 #include <QSettings>
@@ -28,6 +30,7 @@ private slots:
     void takenFromTheCommandLine();
     void numbersAndTextsFollowIt_data();
     void numbersAndTextsFollowIt();
+    void storedAndSentNamesNeverChange();
 };
 
 void TstAppLanguage::cleanup()
@@ -170,6 +173,27 @@ void TstAppLanguage::numbersAndTextsFollowIt()
     QCOMPARE(TFMain::ProgCarUnitText(), unit);
     QCOMPARE(ZFirmwareTexts::Caption(), caption);
     QCOMPARE(ZFirmwareTexts::Disconnected(), disconnected);
+}
+
+// The drive commands' names go to the database and to the decoder, the
+// arenas' names to --arena and the virtual kit's settings: in English only
+// the shown texts change.
+void TstAppLanguage::storedAndSentNamesNeverChange()
+{
+    QVERIFY(TAppLanguage::Apply(TLanguage::Portuguese, QLocale(QLocale::Portuguese, QLocale::Brazil)));
+    const QStringList names = CarDriveTexts();
+    QCOMPARE(CarDriveShownTexts(), names);
+    const QStringList arenas = TVirtualKitArena::Names();
+    const QStringList arenaTitles = TVirtualKitArena::Titles();
+
+    QVERIFY(TAppLanguage::Apply(TLanguage::English, QLocale(QLocale::Portuguese, QLocale::Brazil)));
+    QCOMPARE(CarDriveTexts(), names);
+    QCOMPARE(CarDriveText(CAR_DRIVE_FRENTE_ESQUERDA), QStringLiteral("FRENTE_ESQUERDA"));
+    QCOMPARE(CarDriveShownText(CAR_DRIVE_FRENTE_ESQUERDA), QStringLiteral("FORWARD_LEFT"));
+    QCOMPARE(CarDriveShownText(7), QString());
+    QCOMPARE(TVirtualKitArena::Names(), arenas);
+    QCOMPARE(TVirtualKitArena::Titles().value(3), QStringLiteral("Obstacles"));
+    QVERIFY(TVirtualKitArena::Titles() != arenaTitles);
 }
 
 QTEST_GUILESS_MAIN(TstAppLanguage)
