@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
 
     // The language first: the help, the messages and the windows speak it.
     QSettings settings;
-    TAppLanguage::Apply(ChosenLanguage(arguments, QProcessEnvironment::systemEnvironment(), settings));
+    if (!TAppLanguage::Apply(ChosenLanguage(arguments, QProcessEnvironment::systemEnvironment(), settings)))
+        qCWarning(lcApp) << "the English translation could not be loaded: the texts stay Portuguese";
 
     QCommandLineParser parser;
     AddAppOptions(parser);
