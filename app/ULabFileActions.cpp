@@ -8,6 +8,7 @@
 #include "UDatabaseError.h"
 #include "UFDQuery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -105,11 +106,11 @@ bool TLabFileActions::ExportLabFile(int row, const QString &givenPath)
     QSaveFile file(path);
     const QByteArray bytes = WriteLabFile(data);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        FForm.ShowMessage(QStringLiteral("Não foi possível exportar \"%1\" para %2: %3.")
+        FForm.ShowMessage(QCoreApplication::translate("TLabFileActions", "Não foi possível exportar \"%1\" para %2: %3.")
                               .arg(data.name, shown, file.errorString()));
         return false;
     }
-    FForm.ShowMessage(QStringLiteral("\"%1\" foi exportado para %2.").arg(data.name, shown));
+    FForm.ShowMessage(QCoreApplication::translate("TLabFileActions", "\"%1\" foi exportado para %2.").arg(data.name, shown));
     return true;
 }
 
@@ -133,7 +134,7 @@ int TLabFileActions::ImportLabFiles(const QStringList &paths)
             continue;
         }
         auto stored = std::make_shared<QString>();
-        const int outcome = FForm.RunLabAction(QStringLiteral("o arquivo importado \"%1\"").arg(data.name),
+        const int outcome = FForm.RunLabAction(QCoreApplication::translate("TLabFileActions", "o arquivo importado \"%1\"").arg(data.name),
                                                [data, stored](TFDQuery &q) {
                                                    AddLabFileData(q, data, LabEventDetail, stored.get());
                                                });
@@ -141,9 +142,9 @@ int TLabFileActions::ImportLabFiles(const QStringList &paths)
             continue; // refused (told) or kept until the lock goes (told)
         ++added;
         if (*stored != data.name)
-            notes << QStringLiteral("\"%1\" já existia: importado como \"%2\".").arg(data.name, *stored);
+            notes << QCoreApplication::translate("TLabFileActions", "\"%1\" já existia: importado como \"%2\".").arg(data.name, *stored);
         if (data.tipo != FForm.LabType.load())
-            notes << QStringLiteral("\"%1\" foi importado em %2.").arg(*stored, LabMenuName(data.tipo));
+            notes << QCoreApplication::translate("TLabFileActions", "\"%1\" foi importado em %2.").arg(*stored, LabMenuName(data.tipo));
     }
     FForm.LabDatabaseReleased(0); // the page on screen shows them
     if (!notes.isEmpty())
@@ -156,7 +157,7 @@ void TLabFileActions::DuplicateLabFileAt(int row)
     const int tag = TagOf(row);
     if (tag <= 0 || FForm.IsMngLabFile)
         return;
-    FForm.RunLabAction(QStringLiteral("a cópia do arquivo"), [tag](TFDQuery &q) { DuplicateLabFile(q, tag); });
+    FForm.RunLabAction(QCoreApplication::translate("TLabFileActions", "a cópia do arquivo"), [tag](TFDQuery &q) { DuplicateLabFile(q, tag); });
     FForm.LabDatabaseReleased(0);
 }
 
@@ -188,7 +189,7 @@ bool TLabFileActions::SaveRename()
         FForm.ShowMessage(problem);
         return true;
     }
-    const int outcome = FForm.RunLabAction(QStringLiteral("o novo nome \"%1\"").arg(name),
+    const int outcome = FForm.RunLabAction(QCoreApplication::translate("TLabFileActions", "o novo nome \"%1\"").arg(name),
                                            [tag, name](TFDQuery &q) { RenameLabFile(q, tag, name); });
     if (outcome != TDBActionQueue::Done && outcome != TDBActionQueue::Deferred)
         return true; // shown; the editor stays open

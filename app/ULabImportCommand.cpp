@@ -7,6 +7,7 @@
 #include "UFDQuery.h"
 #include "UFormDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
 
@@ -29,7 +30,7 @@ int RunLabImportCommand(const QString &workDir, const QStringList &files, std::F
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         QLoggingCategory::setFilterRules(QStringLiteral("zentrik.*.debug=false\nzentrik.*.info=false"));
     if (files.isEmpty()) {
-        Say(err, QStringLiteral("Nenhum arquivo para importar: zentrik --import-lab ARQUIVO.zlab..."));
+        Say(err, QCoreApplication::translate("LabImportCommand", "Nenhum arquivo para importar: zentrik --import-lab ARQUIVO.zlab..."));
         return LAB_IMPORT_REFUSED;
     }
     QString error;
@@ -43,7 +44,7 @@ int RunLabImportCommand(const QString &workDir, const QStringList &files, std::F
         return LAB_IMPORT_NO_DATABASE;
     }
     if (const QString refusal = database->WriteRefusal(); !refusal.isEmpty()) {
-        Say(err, QStringLiteral("Nada foi importado: %1").arg(refusal));
+        Say(err, QCoreApplication::translate("LabImportCommand", "Nada foi importado: %1").arg(refusal));
         return LAB_IMPORT_NO_DATABASE;
     }
     if (!database->OpenNotice().isEmpty())
@@ -79,7 +80,7 @@ int RunLabImportCommand(const QString &workDir, const QStringList &files, std::F
             ++refused;
             continue;
         }
-        Say(out, QStringLiteral("Importado: \"%1\" em %2 como \"%3\".")
+        Say(out, QCoreApplication::translate("LabImportCommand", "Importado: \"%1\" em %2 como \"%3\".")
                      .arg(QDir::toNativeSeparators(path), LabMenuName(data.tipo), stored));
     }
     return refused == 0 ? LAB_IMPORT_OK : LAB_IMPORT_REFUSED;

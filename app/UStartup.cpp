@@ -1,5 +1,6 @@
 #include "UStartup.h"
 
+#include "UAppLanguage.h"
 #include "UFormDatabase.h"
 #include "UMain.h"
 
@@ -35,11 +36,12 @@ const QString OPT_SELECT_EVENT = QStringLiteral("select-event");
 const QString OPT_PLAY = QStringLiteral("play");
 const QString OPT_VIRTUAL_KIT = QStringLiteral("virtual-kit");
 const QString OPT_IMPORT_LAB = QStringLiteral("import-lab");
+const QString OPT_LANG = QStringLiteral("lang");
 
 // The options that take a value: given on the command line, the value may
 // not be empty (an empty --kit-host is a mistake, never "the default").
 const QStringList VALUE_OPTIONS = {OPT_WORKDIR, OPT_KIT_HOST, OPT_KIT_PORT, OPT_LOCAL_PORT, OPT_STYLE,
-                                   OPT_SCREENSHOT, OPT_OPEN_ROW, OPT_OPEN_FILE, OPT_SELECT_EVENT};
+                                   OPT_SCREENSHOT, OPT_OPEN_ROW, OPT_OPEN_FILE, OPT_SELECT_EVENT, OPT_LANG};
 
 // The command line value, else the environment value ("" when neither is
 // given; an environment variable set to nothing counts as not set).
@@ -59,7 +61,7 @@ bool ReadPort(const QString &text, const QString &what, bool allowZero, quint16 
     bool ok = false;
     const uint value = text.toUInt(&ok);
     if (!ok || value > 65535 || (value == 0 && !allowZero)) {
-        *error = QStringLiteral("Porta inválida para %1: %2").arg(what, text);
+        *error = QCoreApplication::translate("Startup", "Porta inválida para %1: %2").arg(what, text);
         return false;
     }
     *port = static_cast<quint16>(value);
@@ -71,32 +73,61 @@ bool ReadPort(const QString &text, const QString &what, bool allowZero, quint16 
 void AddAppOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
-        QStringLiteral("Zentrik: programa companheiro dos kits de robótica Zentrik."));
+        QCoreApplication::translate("Startup", "Zentrik: programa companheiro dos kits de robótica Zentrik."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {OPT_WORKDIR, QStringLiteral("Pasta de trabalho (padrão: a pasta atual)."), QStringLiteral("pasta")},
-        {OPT_USER_DATA, QStringLiteral("Usa como pasta de trabalho a pasta de dados do usuário (como o menu do sistema abre o programa).")},
-        {OPT_KIT_HOST, QStringLiteral("Endereço do kit (padrão 192.168.4.1)."), QStringLiteral("endereço")},
-        {OPT_KIT_PORT, QStringLiteral("Porta UDP do kit (padrão 1025)."), QStringLiteral("porta")},
-        {OPT_LOCAL_PORT, QStringLiteral("Porta UDP local (padrão 1025; 0 = qualquer)."), QStringLiteral("porta")},
-        {OPT_STYLE, QStringLiteral("Estilo: desktop, android ou ios."), QStringLiteral("estilo")},
-        {OPT_CHECK_NETWORK, QStringLiteral("Mostra o estado da rede e sai.")},
-        {OPT_SCREENSHOT, QStringLiteral("Salva uma imagem da janela e sai."), QStringLiteral("arquivo")},
-        {OPT_OPEN_ROW, QStringLiteral("Abre esta linha do menu ao iniciar (0 a 8)."),
-         QStringLiteral("linha")},
-        {OPT_START_CAR, QStringLiteral("Liga o carro depois de abrir a linha.")},
-        {OPT_OPEN_FILE, QStringLiteral("Num laboratório, abre o arquivo desta posição da lista (0 = o primeiro)."),
-         QStringLiteral("posição")},
-        {OPT_SELECT_EVENT, QStringLiteral("Depois, seleciona o evento desta posição (0 = o primeiro)."),
-         QStringLiteral("posição")},
-        {OPT_PLAY, QStringLiteral("Depois, aperta PLAY.")},
-        {OPT_VIRTUAL_KIT, QStringLiteral("Usa um kit virtual, numa janela ao lado (sem o kit de verdade).")},
-        {OPT_IMPORT_LAB, QStringLiteral("Importa os arquivos .zlab dados e sai, sem abrir a janela.")},
+        {OPT_WORKDIR, QCoreApplication::translate("Startup", "Pasta de trabalho (padrão: a pasta atual)."), QCoreApplication::translate("Startup", "pasta")},
+        {OPT_USER_DATA, QCoreApplication::translate("Startup", "Usa como pasta de trabalho a pasta de dados do usuário (como o menu do sistema abre o programa).")},
+        {OPT_KIT_HOST, QCoreApplication::translate("Startup", "Endereço do kit (padrão 192.168.4.1)."), QCoreApplication::translate("Startup", "endereço")},
+        {OPT_KIT_PORT, QCoreApplication::translate("Startup", "Porta UDP do kit (padrão 1025)."), QCoreApplication::translate("Startup", "porta")},
+        {OPT_LOCAL_PORT, QCoreApplication::translate("Startup", "Porta UDP local (padrão 1025; 0 = qualquer)."), QCoreApplication::translate("Startup", "porta")},
+        {OPT_STYLE, QCoreApplication::translate("Startup", "Estilo: desktop, android ou ios."), QCoreApplication::translate("Startup", "estilo")},
+        {OPT_CHECK_NETWORK, QCoreApplication::translate("Startup", "Mostra o estado da rede e sai.")},
+        {OPT_SCREENSHOT, QCoreApplication::translate("Startup", "Salva uma imagem da janela e sai."), QCoreApplication::translate("Startup", "arquivo")},
+        {OPT_OPEN_ROW, QCoreApplication::translate("Startup", "Abre esta linha do menu ao iniciar (0 a 8)."),
+         QCoreApplication::translate("Startup", "linha")},
+        {OPT_START_CAR, QCoreApplication::translate("Startup", "Liga o carro depois de abrir a linha.")},
+        {OPT_OPEN_FILE, QCoreApplication::translate("Startup", "Num laboratório, abre o arquivo desta posição da lista (0 = o primeiro)."),
+         QCoreApplication::translate("Startup", "posição")},
+        {OPT_SELECT_EVENT, QCoreApplication::translate("Startup", "Depois, seleciona o evento desta posição (0 = o primeiro)."),
+         QCoreApplication::translate("Startup", "posição")},
+        {OPT_PLAY, QCoreApplication::translate("Startup", "Depois, aperta PLAY.")},
+        {OPT_VIRTUAL_KIT, QCoreApplication::translate("Startup", "Usa um kit virtual, numa janela ao lado (sem o kit de verdade).")},
+        {OPT_IMPORT_LAB, QCoreApplication::translate("Startup", "Importa os arquivos .zlab dados e sai, sem abrir a janela.")},
+        {OPT_LANG, QCoreApplication::translate("Startup", "Idioma: pt (português) ou en (inglês); sem esta opção, o da configuração ou o do sistema."),
+         QCoreApplication::translate("Startup", "idioma")},
     });
-    parser.addPositionalArgument(QStringLiteral("arquivos"),
-                                 QStringLiteral("Arquivos de laboratório (.zlab) a importar."),
+    parser.addPositionalArgument(QCoreApplication::translate("Startup", "arquivos"),
+                                 QCoreApplication::translate("Startup", "Arquivos de laboratório (.zlab) a importar."),
                                  QStringLiteral("[arquivo.zlab...]"));
+}
+
+TLanguage ChosenLanguage(const QStringList &arguments, const QProcessEnvironment &env,
+                         const QSettings &settings)
+{
+    // Only --lang matters here: everything else is read (and refused) once
+    // the texts speak the chosen language.
+    QCommandLineParser parser;
+    parser.addOption({OPT_LANG, QString(), OPT_LANG});
+    QStringList known{arguments.value(0)};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--lang")) {
+            known << a << arguments.value(i + 1);
+            ++i;
+        } else if (a.startsWith(QLatin1String("--lang="))) {
+            known << a;
+        }
+    }
+    TLanguage language = TLanguage::Portuguese;
+    QString ignored;
+    if (!parser.parse(known)
+        || !TAppLanguage::Choose(parser.value(OPT_LANG), env.value(QString::fromLatin1(ENV_UI_LANGUAGE)),
+                                 settings.value(QString::fromLatin1(SETTING_UI_LANGUAGE)).toString(),
+                                 TAppLanguage::SystemUiLocale(), &language, &ignored))
+        return TAppLanguage::ForLocale(TAppLanguage::SystemUiLocale()); // the full reading says what is wrong
+    return language;
 }
 
 bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment &env,
@@ -104,7 +135,7 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
 {
     for (const QString &option : VALUE_OPTIONS) {
         if (parser.isSet(option) && parser.value(option).trimmed().isEmpty()) {
-            *error = QStringLiteral("A opção --%1 precisa de um valor.").arg(option);
+            *error = QCoreApplication::translate("Startup", "A opção --%1 precisa de um valor.").arg(option);
             return false;
         }
     }
@@ -114,16 +145,16 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
     if (!host.isEmpty()) {
         const QString problem = KitHostProblem(host);
         if (!problem.isEmpty()) {
-            *error = QStringLiteral("Endereço do kit inválido: %1 (%2)").arg(host, problem);
+            *error = QCoreApplication::translate("Startup", "Endereço do kit inválido: %1 (%2)").arg(host, problem);
             return false;
         }
         o.kit.host = host.trimmed();
     }
-    if (!ReadPort(Pick(parser, OPT_KIT_PORT, env, "ZENTRIK_KIT_PORT"), QStringLiteral("o kit"),
+    if (!ReadPort(Pick(parser, OPT_KIT_PORT, env, "ZENTRIK_KIT_PORT"), QCoreApplication::translate("Startup", "o kit"),
                   false, &o.kit.port, error))
         return false;
     if (!ReadPort(Pick(parser, OPT_LOCAL_PORT, env, "ZENTRIK_LOCAL_PORT"),
-                  QStringLiteral("a porta local"), true, &o.kit.localPort, error))
+                  QCoreApplication::translate("Startup", "a porta local"), true, &o.kit.localPort, error))
         return false;
 
     if (parser.isSet(OPT_WORKDIR)) {
@@ -146,7 +177,7 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
         bool ok = false;
         o.openRow = parser.value(OPT_OPEN_ROW).toInt(&ok);
         if (!ok || o.openRow < 0 || o.openRow > LAB_PROG) {
-            *error = QStringLiteral("Linha do menu inválida: %1").arg(parser.value(OPT_OPEN_ROW));
+            *error = QCoreApplication::translate("Startup", "Linha do menu inválida: %1").arg(parser.value(OPT_OPEN_ROW));
             return false;
         }
     }
@@ -157,16 +188,20 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
         bool ok = false;
         *target = parser.value(option).toInt(&ok);
         if (!ok || *target < 0) {
-            *error = QStringLiteral("Posição inválida: %1").arg(parser.value(option));
+            *error = QCoreApplication::translate("Startup", "Posição inválida: %1").arg(parser.value(option));
             return false;
         }
     }
     o.play = parser.isSet(OPT_PLAY);
     o.virtualKit = parser.isSet(OPT_VIRTUAL_KIT);
+    if (!TAppLanguage::Choose(parser.value(OPT_LANG), env.value(QString::fromLatin1(ENV_UI_LANGUAGE)),
+                              settings.value(QString::fromLatin1(SETTING_UI_LANGUAGE)).toString(),
+                              TAppLanguage::SystemUiLocale(), &o.language, error))
+        return false;
     o.importLab = parser.isSet(OPT_IMPORT_LAB);
     o.labFiles = parser.positionalArguments();
     if (o.importLab && o.labFiles.isEmpty()) {
-        *error = QStringLiteral("A opção --import-lab precisa de pelo menos um arquivo .zlab.");
+        *error = QCoreApplication::translate("Startup", "A opção --import-lab precisa de pelo menos um arquivo .zlab.");
         return false;
     }
     *options = o;

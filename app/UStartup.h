@@ -5,6 +5,7 @@
 // window without a person.
 
 #include "KitEndpoint.h"
+#include "UAppLanguage.h"
 #include "UFormREST.h"
 
 #include <QProcessEnvironment>
@@ -41,18 +42,26 @@ struct TAppOptions {
     bool virtualKit = false; // drive the virtual kit in a window beside the main one
     bool importLab = false;  // import labFiles without a window and end
     QStringList labFiles;    // .zlab files given (opened from the desktop: imported in the window)
+    TLanguage language = TLanguage::Portuguese; // the texts' language (--lang, ZENTRIK_LANG, ui/language, the locale)
 };
+
+// The language to apply before the options are declared (their help texts
+// are translated): --lang from arguments, else ZENTRIK_LANG, else the
+// setting, else the system's locale. A bad value gives the locale's; the
+// full reading (ReadAppOptions) then refuses it with a message.
+TLanguage ChosenLanguage(const QStringList &arguments, const QProcessEnvironment &env,
+                         const QSettings &settings);
 
 // Declares the options on parser: --workdir, --user-data, --kit-host, --kit-port,
 // --local-port, --style, --check-network, --screenshot, --open-row,
 // --start-car, --open-file, --select-event, --play, --virtual-kit,
-// --import-lab and the .zlab files as positional arguments, plus --help and
-// --version.
+// --import-lab, --lang and the .zlab files as positional arguments, plus
+// --help and --version. Its texts are translated: apply the language first.
 void AddAppOptions(QCommandLineParser &parser);
 
 // The options in force: command line first, then the environment
 // (ZENTRIK_KIT_HOST, ZENTRIK_KIT_PORT, ZENTRIK_LOCAL_PORT, ZENTRIK_STYLE,
-// ZENTRIK_WORKDIR), then the settings, then the defaults. An option given
+// ZENTRIK_WORKDIR, ZENTRIK_LANG), then the settings, then the defaults. An option given
 // with an empty value, or a malformed value (a port out of range, a kit host
 // that is neither an IPv4 address nor a host name), gives false and a
 // readable *error; an environment variable set to nothing counts as unset.

@@ -34,7 +34,7 @@ class TVirtualKitSound : public QObject
 
 public:
     static inline const QString SETTINGS_KEY = QStringLiteral("virtualKit/sound");
-    static inline const QString NO_OUTPUT_HINT = QStringLiteral("sem saída de áudio");
+    static QString NoOutputHint() { return tr("sem saída de áudio"); }
     static constexpr int IDLE_STOP_MS = 2000;
 
     TVirtualKitSound(TVirtualKit &kit, std::unique_ptr<TAudioOutput> output, QObject *parent = nullptr);
@@ -44,7 +44,7 @@ public:
     void SetOn(bool on);
     bool Available() const { return FOutput->IsAvailable(); }
     // Why the switch cannot be used, or empty.
-    QString Hint() const { return Available() ? QString() : NO_OUTPUT_HINT; }
+    QString Hint() const { return Available() ? QString() : NoOutputHint(); }
 
     // The tone the output plays (null before the first note).
     const TToneGenerator *Tone() const { return FTone.get(); }

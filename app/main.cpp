@@ -2,6 +2,7 @@
 // the database module and the form description.
 
 #include "Connectivity.h"
+#include "UAppLanguage.h"
 #include "NetworkReport.h"
 #include "UFirmwareWindowHost.h"
 #include "UFormDatabase.h"
@@ -59,11 +60,15 @@ int main(int argc, char *argv[])
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/images/zentrik.svg")));
     }
 
+    // The language first: the help, the messages and the windows speak it.
+    QSettings settings;
+    if (!TAppLanguage::Apply(ChosenLanguage(arguments, QProcessEnvironment::systemEnvironment(), settings)))
+        qCWarning(lcApp) << "the English translation could not be loaded: the texts stay Portuguese";
+
     QCommandLineParser parser;
     AddAppOptions(parser);
     parser.process(arguments);
 
-    QSettings settings;
     TAppOptions options;
     QString error;
     if (!ReadAppOptions(parser, QProcessEnvironment::systemEnvironment(), settings, &options, &error)) {

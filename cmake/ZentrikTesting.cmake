@@ -2,6 +2,8 @@
 #                  [QUICK])
 # One QtTest executable registered with CTest. Every test runs on the
 # offscreen platform with its own config folder, never the user's.
+# The tests run in Portuguese, the texts as written, whatever the machine's
+# locale (ZENTRIK_LANG=pt); a test that wants English asks for it.
 # QUICK: the test (or the program it starts) shows Qt Quick windows with
 # pictures. Under AddressSanitizer such a test gets fast_unwind_on_malloc=0:
 # LeakSanitizer's suppressions of Qt Quick's image cache
@@ -27,5 +29,5 @@ function(zentrik_add_test name)
   set(cfg "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ZT_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${cfg}/config;XDG_DATA_HOME=${cfg}/data;XDG_CACHE_HOME=${cfg}/cache;${ZT_ENVIRONMENT}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZENTRIK_LANG=pt;XDG_CONFIG_HOME=${cfg}/config;XDG_DATA_HOME=${cfg}/data;XDG_CACHE_HOME=${cfg}/cache;${ZT_ENVIRONMENT}")
 endfunction()

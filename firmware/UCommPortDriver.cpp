@@ -1,5 +1,6 @@
 #include "UCommPortDriver.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMutexLocker>
 #include <QThread>
@@ -13,7 +14,7 @@ namespace {
 
 QString DeviceSilentMessage(const QString &port)
 {
-    return QStringLiteral("O dispositivo da porta %1 não respondeu (erro de entrada e saída). Desconecte o cabo "
+    return QCoreApplication::translate("TCommPortDriver", "O dispositivo da porta %1 não respondeu (erro de entrada e saída). Desconecte o cabo "
                           "USB do kit, conecte-o de novo e tente outra vez.")
         .arg(port);
 }
@@ -25,7 +26,7 @@ QString OpenFailureMessage(const QString &port, QSerialPort::SerialPortError err
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("A porta %1 não foi encontrada. Verifique se o kit está ligado "
+        return QCoreApplication::translate("TCommPortDriver", "A porta %1 não foi encontrada. Verifique se o kit está ligado "
                               "ao computador pelo cabo USB.")
             .arg(port);
     case QSerialPort::PermissionError:
@@ -33,18 +34,18 @@ QString OpenFailureMessage(const QString &port, QSerialPort::SerialPortError err
         // file, an exclusive open, Windows' access denied) as a permission
         // error too; only the device node's own access rights tell them apart.
         if (accessDenied) {
-            return QStringLiteral("Sem permissão para abrir %1. No Linux, adicione seu usuário "
+            return QCoreApplication::translate("TCommPortDriver", "Sem permissão para abrir %1. No Linux, adicione seu usuário "
                                   "ao grupo dialout (sudo usermod -aG dialout $USER) e entre de "
                                   "novo na sessão.")
                 .arg(port);
         }
-        return QStringLiteral("A porta %1 está em uso por outro programa. Feche esse programa e "
+        return QCoreApplication::translate("TCommPortDriver", "A porta %1 está em uso por outro programa. Feche esse programa e "
                               "tente de novo.")
             .arg(port);
     case QSerialPort::OpenError:
-        return QStringLiteral("A porta %1 já está aberta.").arg(port);
+        return QCoreApplication::translate("TCommPortDriver", "A porta %1 já está aberta.").arg(port);
     case QSerialPort::UnsupportedOperationError:
-        return QStringLiteral("A porta %1 não aceita as configurações de uma porta serial (115200 baud, "
+        return QCoreApplication::translate("TCommPortDriver", "A porta %1 não aceita as configurações de uma porta serial (115200 baud, "
                               "8N1). Confira se é a porta do kit.")
             .arg(port);
     case QSerialPort::ResourceError:
@@ -55,13 +56,13 @@ QString OpenFailureMessage(const QString &port, QSerialPort::SerialPortError err
         // The system's own words are English; the known ones are said here.
         if (systemText.contains(QLatin1String("Input/output error"), Qt::CaseInsensitive))
             return DeviceSilentMessage(port);
-        return QStringLiteral("Não foi possível abrir a porta %1 (o sistema informou: %2).").arg(port, systemText);
+        return QCoreApplication::translate("TCommPortDriver", "Não foi possível abrir a porta %1 (o sistema informou: %2).").arg(port, systemText);
     }
 }
 
 QString PortLostMessage(const QString &port)
 {
-    return QStringLiteral("A conexão com a porta %1 foi perdida. Verifique o cabo USB do kit.")
+    return QCoreApplication::translate("TCommPortDriver", "A conexão com a porta %1 foi perdida. Verifique o cabo USB do kit.")
         .arg(port);
 }
 

@@ -9,6 +9,7 @@
 #include "UTableHelpers.h"
 #include "UTableNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -115,7 +116,7 @@ void TFirmwareCatalog::Run()
 {
     const QStringList missing = MissingSettings();
     if (!missing.isEmpty()) {
-        FView.UpdateMemo(ZCatalogTexts::MissingSettings.arg(missing.join(QStringLiteral(", ")),
+        FView.UpdateMemo(ZCatalogTexts::MissingSettings().arg(missing.join(QStringLiteral(", ")),
                                                             QDir::toNativeSeparators(FSettingsFilePath)));
         return;
     }
@@ -127,7 +128,7 @@ void TFirmwareCatalog::Run()
     try {
         FQry = FDatabase.getFDQuery();
         if (!FQry)
-            throw ECatalogError(QStringLiteral("Sem consulta ao banco de dados."));
+            throw ECatalogError(QCoreApplication::translate("TFirmwareCatalog", "Sem consulta ao banco de dados."));
         bool answered = false;
         const int status = FRest.Post(FSettings.CatalogueUrl, body, [&](const QJsonValue &value, int code) {
             answered = code == 200;
@@ -136,19 +137,19 @@ void TFirmwareCatalog::Run()
         // Not JSON, not the service's key, or a status other than 200: the
         // body is not trusted, so only the status is told.
         if (!answered)
-            FView.UpdateMemo(ZCatalogTexts::UnexpectedAnswer.arg(status).arg(QDir::toNativeSeparators(FSettingsFilePath)));
+            FView.UpdateMemo(ZCatalogTexts::UnexpectedAnswer().arg(status).arg(QDir::toNativeSeparators(FSettingsFilePath)));
     } catch (const ECatalogFileError &e) {
         // The box says the check failed; the log says why (a full disk is
         // not a communication problem).
         qCWarning(lcCatalog).noquote() << "catalogue check failed:" << e.Message();
         FView.UpdateMemo(e.Message());
-        FView.ShowMessageFmw(ZCatalogTexts::CommError);
+        FView.ShowMessageFmw(ZCatalogTexts::CommError());
     } catch (const std::exception &e) {
         qCWarning(lcCatalog) << "catalogue check failed:" << e.what();
-        FView.ShowMessageFmw(ZCatalogTexts::CommError);
+        FView.ShowMessageFmw(ZCatalogTexts::CommError());
     } catch (...) {
         qCWarning(lcCatalog) << "catalogue check failed";
-        FView.ShowMessageFmw(ZCatalogTexts::CommError);
+        FView.ShowMessageFmw(ZCatalogTexts::CommError());
     }
     if (FQry)
         FQry->Close();
@@ -161,11 +162,11 @@ void TFirmwareCatalog::GetFirmwaresCallback(const QJsonValue &value, int code)
         return;
     const QJsonValue list = value.toObject().value(FIRMWARES_MEMBER);
     if (list.isNull()) {
-        FView.UpdateMemo(ZCatalogTexts::EmptyList);
+        FView.UpdateMemo(ZCatalogTexts::EmptyList());
         return;
     }
     if (!list.isArray())
-        throw ECatalogError(ZCatalogTexts::NoFirmwareList);
+        throw ECatalogError(ZCatalogTexts::NoFirmwareList());
     if (!FQry)
         FQry = FDatabase.getFDQuery();
 
@@ -177,17 +178,17 @@ void TFirmwareCatalog::GetFirmwaresCallback(const QJsonValue &value, int code)
         const QUrl url(entry.Ffmw_file, QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
             || url.host().isEmpty()) {
-            FView.UpdateMemo(ZCatalogTexts::InvalidUrl.arg(Printable(entry.Ffmw_file)));
+            FView.UpdateMemo(ZCatalogTexts::InvalidUrl().arg(Printable(entry.Ffmw_file)));
             continue;
         }
         const QString name = FileNameFromUrl(url);
         if (name.isEmpty()) {
             const QString path = url.path(QUrl::FullyEncoded);
-            FView.UpdateMemo(ZCatalogTexts::InvalidFileName.arg(Printable(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1))));
+            FView.UpdateMemo(ZCatalogTexts::InvalidFileName().arg(Printable(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1))));
             continue;
         }
         if (TFlasher::IsReservedImageName(name)) {
-            FView.UpdateMemo(ZCatalogTexts::ReservedName.arg(Printable(name)));
+            FView.UpdateMemo(ZCatalogTexts::ReservedName().arg(Printable(name)));
             continue;
         }
         if (FindIdByNumber(*FQry, ZTables::TabFirmwares, ZColumns::Model, entry.Fbrd_model) == 0)
@@ -196,7 +197,7 @@ void TFirmwareCatalog::GetFirmwaresCallback(const QJsonValue &value, int code)
             DownloadFirmware(*FQry, entry, QDir(folder).filePath(name));
         } catch (const EImageTooLarge &e) {
             FQry->Close();
-            FView.UpdateMemo(ZCatalogTexts::TooLarge.arg(Printable(name)).arg(e.Size).arg(e.Limit));
+            FView.UpdateMemo(ZCatalogTexts::TooLarge().arg(Printable(name)).arg(e.Size).arg(e.Limit));
         }
     }
     ReportModel();
@@ -209,13 +210,13 @@ void TFirmwareCatalog::ReportModel()
             const QString data = FQry->AsString(ZColumns::Data).trimmed();
             FQry->Close();
             if (data.isEmpty() || data == QLatin1String("null")) {
-                FView.UpdateMemo(ZCatalogTexts::NoFirmware);
+                FView.UpdateMemo(ZCatalogTexts::NoFirmware());
                 FView.SetRecordEnabled(false);
             } else {
                 TZLFirmwares stored;
                 if (stored.FromJson(data)) {
-                    FView.UpdateMemo(ZCatalogTexts::FirmwarePrefix + QString::number(stored.Ffmw_version));
-                    FView.UpdateMemo(ZCatalogTexts::DatePrefix + stored.Ffmw_date);
+                    FView.UpdateMemo(ZCatalogTexts::FirmwarePrefix() + QString::number(stored.Ffmw_version));
+                    FView.UpdateMemo(ZCatalogTexts::DatePrefix() + stored.Ffmw_date);
                     FView.SetRecordEnabled(true);
                 }
             }
@@ -236,7 +237,7 @@ void TFirmwareCatalog::DownloadFirmware(TFDQuery &query, const TZLFirmwares &ent
                                    MaxImageBytes(entry.Fbrd_model));
     if (status != 200) {
         query.Close();
-        FView.UpdateMemo(ZCatalogTexts::NotDelivered.arg(Printable(fileName)).arg(status));
+        FView.UpdateMemo(ZCatalogTexts::NotDelivered().arg(Printable(fileName)).arg(status));
         return;
     }
 
@@ -249,7 +250,7 @@ void TFirmwareCatalog::DownloadFirmware(TFDQuery &query, const TZLFirmwares &ent
 
     // Model 3's version is told once, when the check ends.
     if (entry.Fbrd_model != CATALOGUE_MODEL)
-        FView.UpdateMemo(ZCatalogTexts::OtherAvailable.arg(entry.Ffmw_version)
+        FView.UpdateMemo(ZCatalogTexts::OtherAvailable().arg(entry.Ffmw_version)
                              .arg(entry.Fbrd_model)
                              .arg(Printable(entry.Ffmw_date)));
 }
@@ -268,7 +269,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     // by commit(), and the destructor throws the temporary away otherwise.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ECatalogFileError(ZCatalogTexts::FileNotCreated.arg(QDir::toNativeSeparators(path)));
+        throw ECatalogFileError(ZCatalogTexts::FileNotCreated().arg(QDir::toNativeSeparators(path)));
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", DOWNLOAD_ACCEPT);
@@ -351,7 +352,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
 
     const QString shownUrl = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
     if (writeFailed)
-        throw ECatalogFileError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
+        throw ECatalogFileError(ZCatalogTexts::FileNotWritten().arg(QDir::toNativeSeparators(path)));
     if (oversize >= 0) {
         qCWarning(lcCatalog).noquote() << "image" << shownUrl << "announced" << oversize << "bytes, more than"
                                        << maxBytes << "- kept the stored file";
@@ -360,7 +361,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     if (tooBig) {
         qCWarning(lcCatalog).noquote() << "image" << shownUrl << "refused: no length or larger than"
                                        << maxBytes << "bytes";
-        throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, QStringLiteral("tamanho inválido")));
+        throw ECatalogError(ZCatalogTexts::DownloadFailed().arg(shownUrl, QCoreApplication::translate("TFirmwareCatalog", "tamanho inválido")));
     }
     if (refused || (error != QNetworkReply::NoError && code != 0 && code != 200 && IsAnswerError(error))) {
         qCInfo(lcCatalog).noquote() << "image" << shownUrl << "answered" << code << "- kept the stored file";
@@ -368,7 +369,7 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     }
     if (error != QNetworkReply::NoError) {
         qCWarning(lcCatalog).noquote() << "image" << shownUrl << "failed:" << cause;
-        throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, cause));
+        throw ECatalogError(ZCatalogTexts::DownloadFailed().arg(shownUrl, cause));
     }
     if (code != 200)
         return code;
@@ -376,14 +377,14 @@ int TFirmwareCatalog::FetchToFile(const QUrl &url, const QString &path, const QS
     // connection early, chunked answers included; only a length known in
     // advance tells a whole image from a cut one.
     if (!length.isValid())
-        throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, QStringLiteral("tamanho desconhecido")));
+        throw ECatalogError(ZCatalogTexts::DownloadFailed().arg(shownUrl, QCoreApplication::translate("TFirmwareCatalog", "tamanho desconhecido")));
     if (file.size() != length.toLongLong()) {
         qCWarning(lcCatalog).noquote() << "image" << shownUrl << "ended after" << file.size() << "of"
                                        << length.toLongLong() << "bytes";
-        throw ECatalogError(ZCatalogTexts::DownloadFailed.arg(shownUrl, QStringLiteral("transferência incompleta")));
+        throw ECatalogError(ZCatalogTexts::DownloadFailed().arg(shownUrl, QCoreApplication::translate("TFirmwareCatalog", "transferência incompleta")));
     }
     if (!file.commit())
-        throw ECatalogFileError(ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(path)));
+        throw ECatalogFileError(ZCatalogTexts::FileNotWritten().arg(QDir::toNativeSeparators(path)));
     return code;
 }
 

@@ -3,6 +3,7 @@
 #include "UFormREST.h"
 #include "UZLFirmwares.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -19,31 +20,27 @@ class TFDQuery;
 // Texts of the catalogue check as the firmware window's log and message box
 // show them.
 namespace ZCatalogTexts {
-inline const QString CommError = QStringLiteral("Erro ao comunicar com o servidor");
+inline QString CommError() { return QCoreApplication::translate("ZCatalogTexts", "Erro ao comunicar com o servidor"); }
 // After an image of another board stored (model 3's is told once, below).
-inline const QString OtherAvailable = QStringLiteral("Firmware %1 da placa %2 disponível (%3)");
+inline QString OtherAvailable() { return QCoreApplication::translate("ZCatalogTexts", "Firmware %1 da placa %2 disponível (%3)"); }
 // What model 3, the board this window writes, has ready.
-inline const QString FirmwarePrefix = QStringLiteral("Firmware: ");
-inline const QString DatePrefix = QStringLiteral("Data: ");
-inline const QString NoFirmware = QStringLiteral("Nenhum arquivo de firmware disponível");
-inline const QString InvalidFileName = QStringLiteral("Nome de arquivo inválido no catálogo: %1");
-inline const QString InvalidUrl = QStringLiteral("Endereço de firmware inválido no catálogo: %1");
-inline const QString MissingSettings = QStringLiteral(
-    "Configuração incompleta: preencha %1 no arquivo de configurações %2 para buscar atualizações de firmware.");
-inline const QString FileNotCreated = QStringLiteral("Erro ao criar arquivo: %1");
-inline const QString FileNotWritten = QStringLiteral("Erro ao gravar arquivo: %1");
-inline const QString DownloadFailed = QStringLiteral("Falha ao baixar %1: %2");
-inline const QString NoFirmwareList = QStringLiteral("A resposta do catálogo não traz a lista de firmwares.");
-inline const QString EmptyList = QStringLiteral("O catálogo não lista nenhum firmware.");
-inline const QString ReservedName = QStringLiteral(
-    "Nome de arquivo reservado no catálogo: %1 (é um arquivo do SDK do módulo); a entrada foi ignorada.");
-inline const QString TooLarge = QStringLiteral(
-    "O arquivo %1 tem %2 bytes e não cabe no módulo (máximo %3 bytes); ele não foi baixado e o "
-    "firmware guardado foi mantido.");
-inline const QString NotDelivered = QStringLiteral("O servidor não entregou %1 (resposta %2); o arquivo guardado foi mantido.");
-inline const QString UnexpectedAnswer = QStringLiteral(
-    "O catálogo não respondeu como esperado (resposta %1). Confira o endereço e as chaves do catálogo no "
-    "arquivo de configurações %2.");
+inline QString FirmwarePrefix() { return QCoreApplication::translate("ZCatalogTexts", "Firmware: "); }
+inline QString DatePrefix() { return QCoreApplication::translate("ZCatalogTexts", "Data: "); }
+inline QString NoFirmware() { return QCoreApplication::translate("ZCatalogTexts", "Nenhum arquivo de firmware disponível"); }
+inline QString InvalidFileName() { return QCoreApplication::translate("ZCatalogTexts", "Nome de arquivo inválido no catálogo: %1"); }
+inline QString InvalidUrl() { return QCoreApplication::translate("ZCatalogTexts", "Endereço de firmware inválido no catálogo: %1"); }
+inline QString MissingSettings() { return QCoreApplication::translate("ZCatalogTexts", "Configuração incompleta: preencha %1 no arquivo de configurações %2 para buscar atualizações de firmware."); }
+inline QString FileNotCreated() { return QCoreApplication::translate("ZCatalogTexts", "Erro ao criar arquivo: %1"); }
+inline QString FileNotWritten() { return QCoreApplication::translate("ZCatalogTexts", "Erro ao gravar arquivo: %1"); }
+inline QString DownloadFailed() { return QCoreApplication::translate("ZCatalogTexts", "Falha ao baixar %1: %2"); }
+inline QString NoFirmwareList() { return QCoreApplication::translate("ZCatalogTexts", "A resposta do catálogo não traz a lista de firmwares."); }
+inline QString EmptyList() { return QCoreApplication::translate("ZCatalogTexts", "O catálogo não lista nenhum firmware."); }
+inline QString ReservedName() { return QCoreApplication::translate("ZCatalogTexts", "Nome de arquivo reservado no catálogo: %1 (é um arquivo do SDK do módulo); a entrada foi ignorada."); }
+inline QString TooLarge() { return QCoreApplication::translate("ZCatalogTexts", "O arquivo %1 tem %2 bytes e não cabe no módulo (máximo %3 bytes); ele não foi baixado e o "
+    "firmware guardado foi mantido."); }
+inline QString NotDelivered() { return QCoreApplication::translate("ZCatalogTexts", "O servidor não entregou %1 (resposta %2); o arquivo guardado foi mantido."); }
+inline QString UnexpectedAnswer() { return QCoreApplication::translate("ZCatalogTexts", "O catálogo não respondeu como esperado (resposta %1). Confira o endereço e as chaves do catálogo no "
+    "arquivo de configurações %2."); }
 } // namespace ZCatalogTexts
 
 // A failure that ends a catalogue check with the message box.

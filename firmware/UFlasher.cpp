@@ -168,7 +168,7 @@ QStringList TFlasher::LayoutProblems(const QString &workDir, const QList<TFlashR
         if (!file.isFile())
             continue;
         if (region.Address + file.size() > end) {
-            const QString problem = ZFlashTexts::TooLarge.arg(file.fileName())
+            const QString problem = ZFlashTexts::TooLarge().arg(file.fileName())
                                         .arg(file.size())
                                         .arg(end - region.Address)
                                         .arg(HexAddress(region.Address), HexAddress(quint32(end)));
@@ -208,7 +208,7 @@ bool TFlasher::InstallBlankImage(const QString &workDir, QString *errorText)
     if (!file.open(QIODevice::WriteOnly) || file.write(blank) != blank.size() || !file.commit()) {
         qCWarning(lcFlasher) << "cannot write" << path << file.errorString();
         if (errorText)
-            *errorText = ZFlashTexts::FileNotWritten.arg(QDir::toNativeSeparators(path));
+            *errorText = ZFlashTexts::FileNotWritten().arg(QDir::toNativeSeparators(path));
         return false;
     }
     qCInfo(lcFlasher) << "installed" << path;
@@ -217,25 +217,25 @@ bool TFlasher::InstallBlankImage(const QString &workDir, QString *errorText)
 
 TFlashResult TFlasher::Erase(const QString &port)
 {
-    const QString failed = ZFlashTexts::EraseFailed;
+    const QString failed = ZFlashTexts::EraseFailed();
     if (port.isEmpty()) {
-        Log({ZFlashTexts::SelectPort});
+        Log({ZFlashTexts::SelectPort()});
         return {};
     }
     const QString tool = FindTool(FWorkDir);
     if (tool.isEmpty())
-        return NotRun({ZFlashTexts::ToolMissing.arg(Native(TOOL_PATH))}, failed);
+        return NotRun({ZFlashTexts::ToolMissing().arg(Native(TOOL_PATH))}, failed);
     FPort = port;
     FPieces.clear();
     const int major = ToolMajorVersion(tool);
-    return Run(tool, EraseArguments(port, major), {ZFlashTexts::EraseDone, ZFlashTexts::Replug}, failed);
+    return Run(tool, EraseArguments(port, major), {ZFlashTexts::EraseDone(), ZFlashTexts::Replug()}, failed);
 }
 
 TFlashResult TFlasher::Write(const QString &port, const QString &fileName)
 {
-    const QString failed = ZFlashTexts::WriteFailed;
+    const QString failed = ZFlashTexts::WriteFailed();
     if (port.isEmpty()) {
-        Log({ZFlashTexts::SelectPort});
+        Log({ZFlashTexts::SelectPort()});
         return {};
     }
     QStringList problems;
@@ -243,10 +243,10 @@ TFlashResult TFlasher::Write(const QString &port, const QString &fileName)
     // of the SDK's pieces written elsewhere.
     const bool nameOk = IsBareFileName(fileName) && !IsReservedImageName(fileName);
     if (!nameOk)
-        problems << ZFlashTexts::BadFileName.arg(fileName);
+        problems << ZFlashTexts::BadFileName().arg(fileName);
     const QString tool = FindTool(FWorkDir);
     if (tool.isEmpty())
-        problems << ZFlashTexts::ToolMissing.arg(Native(TOOL_PATH));
+        problems << ZFlashTexts::ToolMissing().arg(Native(TOOL_PATH));
     QString blankError;
     if (!InstallBlankImage(FWorkDir, &blankError))
         problems << blankError;
@@ -257,7 +257,7 @@ TFlashResult TFlasher::Write(const QString &port, const QString &fileName)
     const QDir work(FWorkDir);
     for (const QString &image : images) {
         if (!QFileInfo(work.filePath(image)).isFile())
-            problems << ZFlashTexts::FileMissing.arg(Native(image));
+            problems << ZFlashTexts::FileMissing().arg(Native(image));
     }
     const QList<TFlashRegion> layout = WriteLayout(fileName);
     if (nameOk)
@@ -274,13 +274,13 @@ TFlashResult TFlasher::Write(const QString &port, const QString &fileName)
     std::sort(FPieces.begin(), FPieces.end(), [](const TPiece &a, const TPiece &b) { return a.Address < b.Address; });
     FPort = port;
     const int major = ToolMajorVersion(tool);
-    return Run(tool, WriteArguments(port, fileName, major), {ZFlashTexts::WriteDone, ZFlashTexts::Running}, failed);
+    return Run(tool, WriteArguments(port, fileName, major), {ZFlashTexts::WriteDone(), ZFlashTexts::Running()}, failed);
 }
 
 TFlashResult TFlasher::NotRun(const QStringList &problems, const QString &failedText)
 {
     TFlashResult result;
-    result.FailureLine = failedText.arg(problems.size() == 1 ? problems.first() : ZFlashTexts::CauseNotRun);
+    result.FailureLine = failedText.arg(problems.size() == 1 ? problems.first() : ZFlashTexts::CauseNotRun());
     QStringList lines = problems;
     if (problems.size() > 1)
         lines << result.FailureLine;
@@ -332,11 +332,11 @@ QString TFlasher::FailureCause(const TRun &run, const QString &output, const QSt
 {
     switch (run.End) {
     case FLASH_END_CANCELLED:
-        return ZFlashTexts::CauseCancelled;
+        return ZFlashTexts::CauseCancelled();
     case FLASH_END_TIMED_OUT:
-        return ZFlashTexts::CauseTimedOut.arg(FTimeLimitMs / 1000);
+        return ZFlashTexts::CauseTimedOut().arg(FTimeLimitMs / 1000);
     case FLASH_END_NOT_STARTED:
-        return ZFlashTexts::CauseNotStarted.arg(QDir::toNativeSeparators(tool));
+        return ZFlashTexts::CauseNotStarted().arg(QDir::toNativeSeparators(tool));
     default:
         break;
     }
@@ -344,24 +344,24 @@ QString TFlasher::FailureCause(const TRun &run, const QString &output, const QSt
     // pyserial's messages on Linux and Windows).
     const auto says = [&output](const char *text) { return output.contains(QLatin1String(text), Qt::CaseInsensitive); };
     if (says("Failed to connect") || says("No serial data received"))
-        return ZFlashTexts::CauseNoAnswer;
+        return ZFlashTexts::CauseNoAnswer();
     if (says("could not open port") || says("Could not open ")) {
         if (says("Permission denied") || says("PermissionError"))
-            return ZFlashTexts::CausePortPermission.arg(FPort);
+            return ZFlashTexts::CausePortPermission().arg(FPort);
         if (says("No such file") || says("FileNotFoundError") || says("cannot find the file"))
-            return ZFlashTexts::CausePortMissing.arg(FPort);
+            return ZFlashTexts::CausePortMissing().arg(FPort);
         if (says("busy") || says("Access is denied") || says("exclusively lock"))
-            return ZFlashTexts::CausePortBusy.arg(FPort);
+            return ZFlashTexts::CausePortBusy().arg(FPort);
     }
     if (says("Detected overlap"))
-        return ZFlashTexts::CauseOverlap;
+        return ZFlashTexts::CauseOverlap();
     if (run.End == FLASH_END_CRASHED)
-        return ZFlashTexts::CauseCrashed;
+        return ZFlashTexts::CauseCrashed();
     if (output.contains(QLatin1String("error")))
-        return ZFlashTexts::CauseToolError;
+        return ZFlashTexts::CauseToolError();
     if (run.End == FLASH_END_EXITED && run.ExitCode != 0)
-        return ZFlashTexts::CauseExitCode.arg(run.ExitCode);
-    return ZFlashTexts::CauseToolError;
+        return ZFlashTexts::CauseExitCode().arg(run.ExitCode);
+    return ZFlashTexts::CauseToolError();
 }
 
 TFlasher::TRun TFlasher::RunTool(const QString &tool, const QStringList &arguments, int timeoutMs,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,46 +11,41 @@
 
 // Texts of the erase and write operations as the firmware window shows them.
 namespace ZFlashTexts {
-inline const QString SelectPort = QStringLiteral("Selecione a COM que está conectada no módulo Zentrik");
-inline const QString NoFirmware = QStringLiteral("Clique em buscar atualizações para baixar o firmware mais recente");
-inline const QString LoadError = QStringLiteral("Erro ao carregar arquivo de firmware");
-inline const QString Erasing = QStringLiteral("Limpando a flash. Aguarde ...");
-inline const QString EraseDone = QStringLiteral("Processo concluído!");
-inline const QString Replug = QStringLiteral("Coloque novamente o módulo em modo de progamação.");
-inline const QString FirmwarePrefix = QStringLiteral("Firmware: ");
-inline const QString DatePrefix = QStringLiteral("Data: ");
-inline const QString Writing = QStringLiteral("Gravando firmware. Aguarde ...");
-inline const QString WriteDone = QStringLiteral("Gravação concluída!");
-inline const QString Running = QStringLiteral("Executando o novo firmware ...");
+inline QString SelectPort() { return QCoreApplication::translate("ZFlashTexts", "Selecione a COM que está conectada no módulo Zentrik"); }
+inline QString NoFirmware() { return QCoreApplication::translate("ZFlashTexts", "Clique em buscar atualizações para baixar o firmware mais recente"); }
+inline QString LoadError() { return QCoreApplication::translate("ZFlashTexts", "Erro ao carregar arquivo de firmware"); }
+inline QString Erasing() { return QCoreApplication::translate("ZFlashTexts", "Limpando a flash. Aguarde ..."); }
+inline QString EraseDone() { return QCoreApplication::translate("ZFlashTexts", "Processo concluído!"); }
+inline QString Replug() { return QCoreApplication::translate("ZFlashTexts", "Coloque novamente o módulo em modo de progamação."); }
+inline QString FirmwarePrefix() { return QCoreApplication::translate("ZFlashTexts", "Firmware: "); }
+inline QString DatePrefix() { return QCoreApplication::translate("ZFlashTexts", "Data: "); }
+inline QString Writing() { return QCoreApplication::translate("ZFlashTexts", "Gravando firmware. Aguarde ..."); }
+inline QString WriteDone() { return QCoreApplication::translate("ZFlashTexts", "Gravação concluída!"); }
+inline QString Running() { return QCoreApplication::translate("ZFlashTexts", "Executando o novo firmware ..."); }
 
 // Reports of the flasher itself, for what the tool's own output cannot say.
-inline const QString ToolMissing = QStringLiteral("Gravador não encontrado: %1, nem esptool ou esptool.py no PATH");
-inline const QString FileMissing = QStringLiteral("Arquivo não encontrado: %1");
-inline const QString FileNotWritten = QStringLiteral("Erro ao criar arquivo: %1");
-inline const QString BadFileName = QStringLiteral("Nome de arquivo de firmware inválido: %1");
+inline QString ToolMissing() { return QCoreApplication::translate("ZFlashTexts", "Gravador não encontrado: %1, nem esptool ou esptool.py no PATH"); }
+inline QString FileMissing() { return QCoreApplication::translate("ZFlashTexts", "Arquivo não encontrado: %1"); }
+inline QString FileNotWritten() { return QCoreApplication::translate("ZFlashTexts", "Erro ao criar arquivo: %1"); }
+inline QString BadFileName() { return QCoreApplication::translate("ZFlashTexts", "Nome de arquivo de firmware inválido: %1"); }
 // Why an image cannot be written: it does not fit where the write puts it.
-inline const QString TooLarge = QStringLiteral(
-    "O arquivo %1 tem %2 bytes e não cabe no módulo: o máximo é %3 bytes (de %4 a %5).");
+inline QString TooLarge() { return QCoreApplication::translate("ZFlashTexts", "O arquivo %1 tem %2 bytes e não cabe no módulo: o máximo é %3 bytes (de %4 a %5)."); }
 // The last line of every failed run (the window shows it in a message box too).
-inline const QString EraseFailed = QStringLiteral("Falha ao limpar a flash: %1");
-inline const QString WriteFailed = QStringLiteral("Falha na gravação do firmware: %1");
+inline QString EraseFailed() { return QCoreApplication::translate("ZFlashTexts", "Falha ao limpar a flash: %1"); }
+inline QString WriteFailed() { return QCoreApplication::translate("ZFlashTexts", "Falha na gravação do firmware: %1"); }
 // Causes, as that line gives them.
-inline const QString CauseCancelled = QStringLiteral(
-    "operação interrompida. O módulo pode não inicializar até ser gravado de novo.");
-inline const QString CauseTimedOut = QStringLiteral("o gravador não terminou em %1 s e foi interrompido.");
-inline const QString CauseNotStarted = QStringLiteral("não foi possível executar o gravador (%1).");
-inline const QString CauseCrashed = QStringLiteral("o gravador terminou de forma anormal.");
-inline const QString CauseExitCode = QStringLiteral("o gravador terminou com o código %1.");
-inline const QString CauseNoAnswer = QStringLiteral(
-    "o módulo não respondeu. Confira o cabo USB e se o módulo está em modo de programação.");
-inline const QString CausePortMissing = QStringLiteral("a porta %1 não existe. O módulo foi desconectado?");
-inline const QString CausePortPermission = QStringLiteral(
-    "sem permissão para abrir a porta %1. No Linux, seu usuário precisa estar no grupo dialout.");
-inline const QString CausePortBusy = QStringLiteral(
-    "a porta %1 está em uso. Feche-a no botão da porta ou no outro programa que a usa.");
-inline const QString CauseOverlap = QStringLiteral("as imagens se sobrepõem na memória do módulo.");
-inline const QString CauseToolError = QStringLiteral("o gravador relatou um erro (veja acima).");
-inline const QString CauseNotRun = QStringLiteral("o gravador não foi executado (veja acima).");
+inline QString CauseCancelled() { return QCoreApplication::translate("ZFlashTexts", "operação interrompida. O módulo pode não inicializar até ser gravado de novo."); }
+inline QString CauseTimedOut() { return QCoreApplication::translate("ZFlashTexts", "o gravador não terminou em %1 s e foi interrompido."); }
+inline QString CauseNotStarted() { return QCoreApplication::translate("ZFlashTexts", "não foi possível executar o gravador (%1)."); }
+inline QString CauseCrashed() { return QCoreApplication::translate("ZFlashTexts", "o gravador terminou de forma anormal."); }
+inline QString CauseExitCode() { return QCoreApplication::translate("ZFlashTexts", "o gravador terminou com o código %1."); }
+inline QString CauseNoAnswer() { return QCoreApplication::translate("ZFlashTexts", "o módulo não respondeu. Confira o cabo USB e se o módulo está em modo de programação."); }
+inline QString CausePortMissing() { return QCoreApplication::translate("ZFlashTexts", "a porta %1 não existe. O módulo foi desconectado?"); }
+inline QString CausePortPermission() { return QCoreApplication::translate("ZFlashTexts", "sem permissão para abrir a porta %1. No Linux, seu usuário precisa estar no grupo dialout."); }
+inline QString CausePortBusy() { return QCoreApplication::translate("ZFlashTexts", "a porta %1 está em uso. Feche-a no botão da porta ou no outro programa que a usa."); }
+inline QString CauseOverlap() { return QCoreApplication::translate("ZFlashTexts", "as imagens se sobrepõem na memória do módulo."); }
+inline QString CauseToolError() { return QCoreApplication::translate("ZFlashTexts", "o gravador relatou um erro (veja acima)."); }
+inline QString CauseNotRun() { return QCoreApplication::translate("ZFlashTexts", "o gravador não foi executado (veja acima)."); }
 } // namespace ZFlashTexts
 
 // How a run of the flashing tool ended.

@@ -46,17 +46,17 @@ void TFrmFirmware::CreateControls()
     using namespace ZFirmwareTexts;
     LytTools = new TLayoutCtl(QStringLiteral("LytTools"), this);
     GPLButtons = new TLayoutCtl(QStringLiteral("GPLButtons"), this);
-    BtCheckUpdate = new TButtonCtl(QStringLiteral("BtCheckUpdate"), CheckUpdate, this);
-    CbUART = new TComboCtl(QStringLiteral("CbUART"), {PortPlaceholder}, 0, this);
-    BtRecord = new TButtonCtl(QStringLiteral("BtRecord"), Record, this);
+    BtCheckUpdate = new TButtonCtl(QStringLiteral("BtCheckUpdate"), CheckUpdate(), this);
+    CbUART = new TComboCtl(QStringLiteral("CbUART"), {PortPlaceholder()}, 0, this);
+    BtRecord = new TButtonCtl(QStringLiteral("BtRecord"), Record(), this);
     BtUART = new TButtonCtl(QStringLiteral("BtUART"), QString(), this);
-    BtFlashErase = new TButtonCtl(QStringLiteral("BtFlashErase"), FlashErase, this);
+    BtFlashErase = new TButtonCtl(QStringLiteral("BtFlashErase"), FlashErase(), this);
     Memo = new TMemoCtl(QStringLiteral("Memo"), this);
     LytWait = new TLayoutCtl(QStringLiteral("LytWait"), this, false);
-    Text1 = new TLabelCtl(QStringLiteral("Text1"), Wait, this);
+    Text1 = new TLabelCtl(QStringLiteral("Text1"), Wait(), this);
     PbTransfer = new TProgressCtl(QStringLiteral("PbTransfer"), this, false);
     LbTransfer = new TLabelCtl(QStringLiteral("LbTransfer"), QString(), this);
-    BtCancel = new TButtonCtl(QStringLiteral("BtCancel"), ZFirmwareTexts::Cancel, this);
+    BtCancel = new TButtonCtl(QStringLiteral("BtCancel"), ZFirmwareTexts::Cancel(), this);
 
     connect(BtCheckUpdate, &TButtonCtl::clicked, this, &TFrmFirmware::BtCheckUpdateClick);
     connect(BtRecord, &TButtonCtl::clicked, this, &TFrmFirmware::BtRecordClick);
@@ -145,7 +145,7 @@ void TFrmFirmware::FormShow()
 bool TFrmFirmware::FormCloseQuery()
 {
     if (FWorker && !FJob->IsCancelled() && FWork == wkWrite) {
-        Ask(cfClose, ZFirmwareTexts::ConfirmCloseWrite);
+        Ask(cfClose, ZFirmwareTexts::ConfirmCloseWrite());
         return false;
     }
     FormClose();
@@ -183,11 +183,11 @@ void TFrmFirmware::CheckUpdates()
         // Not on a kit's network and the internet reachable, or no check:
         // the log says why.
         if (link->IsZentrikConnection()) {
-            job.UpdateMemo(ZFirmwareTexts::SkippedKitNetwork);
+            job.UpdateMemo(ZFirmwareTexts::SkippedKitNetwork());
             return;
         }
         if (!link->IsConnectedToInternet()) {
-            job.UpdateMemo(ZFirmwareTexts::SkippedNoInternet);
+            job.UpdateMemo(ZFirmwareTexts::SkippedNoInternet());
             return;
         }
         if (!services.Rest || !services.Database)
@@ -217,11 +217,11 @@ void TFrmFirmware::BtFlashEraseClick()
     FComState = csFmwUpdt;
     const QString port = SelectedPort();
     if (port.isEmpty()) {
-        UpdateMemo(ZFlashTexts::SelectPort);
+        UpdateMemo(ZFlashTexts::SelectPort());
         return;
     }
-    UpdateMemo(ZFlashTexts::Erasing);
-    StartFlasher(wkErase, [port](TFlasher &flasher) { return flasher.Erase(port); }, ZFlashTexts::Replug);
+    UpdateMemo(ZFlashTexts::Erasing());
+    StartFlasher(wkErase, [port](TFlasher &flasher) { return flasher.Erase(port); }, ZFlashTexts::Replug());
 }
 
 void TFrmFirmware::BtRecordClick()
@@ -231,7 +231,7 @@ void TFrmFirmware::BtRecordClick()
     FComState = csFmwUpdt;
     const QString port = SelectedPort();
     if (port.isEmpty()) {
-        UpdateMemo(ZFlashTexts::SelectPort);
+        UpdateMemo(ZFlashTexts::SelectPort());
         return;
     }
     TZLFirmwares entry;
@@ -253,18 +253,18 @@ void TFrmFirmware::BtRecordClick()
         }
     }
     if (!rowFound) {
-        UpdateMemo(ZFlashTexts::NoFirmware);
+        UpdateMemo(ZFlashTexts::NoFirmware());
         return;
     }
     if (!hasEntry) {
         // No image was ever stored for it (or its record is unreadable).
-        UpdateMemo(ZFlashTexts::LoadError);
+        UpdateMemo(ZFlashTexts::LoadError());
         return;
     }
     ClearMemo();
-    UpdateMemo(ZFlashTexts::FirmwarePrefix + QString::number(entry.Ffmw_version));
-    UpdateMemo(ZFlashTexts::DatePrefix + entry.Ffmw_date);
-    UpdateMemo(ZFlashTexts::Writing);
+    UpdateMemo(ZFlashTexts::FirmwarePrefix() + QString::number(entry.Ffmw_version));
+    UpdateMemo(ZFlashTexts::DatePrefix() + entry.Ffmw_date);
+    UpdateMemo(ZFlashTexts::Writing());
     StartFlasher(wkWrite, [port, fileName](TFlasher &flasher) { return flasher.Write(port, fileName); }, QString());
 }
 
@@ -282,7 +282,7 @@ void TFrmFirmware::StartFlasher(TWork kind, std::function<TFlashResult(TFlasher 
                 job.UpdateMemo(line);
         });
         flasher.SetOnProgress([&job](int percent, const QString &file) {
-            job.ShowProgress(percent, file.isEmpty() ? QString() : ZFirmwareTexts::WritingFile.arg(file));
+            job.ShowProgress(percent, file.isEmpty() ? QString() : ZFirmwareTexts::WritingFile().arg(file));
         });
         const TFlashResult result = run(flasher);
         // A failed run ends with the box that says so; a finished erase
@@ -299,7 +299,7 @@ void TFrmFirmware::BtCancelClick()
     if (!FWorker || FJob->IsCancelled() || FWork == wkCheck)
         return;
     if (FWork == wkWrite)
-        Ask(cfCancelRun, ZFirmwareTexts::ConfirmCancelWrite);
+        Ask(cfCancelRun, ZFirmwareTexts::ConfirmCancelWrite());
     else
         CancelRun(false);
 }
@@ -347,7 +347,7 @@ void TFrmFirmware::FillPortList()
 {
     const QStringList ports = FCPDrv ? SplitCommaText(FCPDrv->GetCommPorts()) : QStringList();
     const QString preferred = FCPDrv ? FCPDrv->GetPreferredCommPort() : QString();
-    CbUART->SetItems(QStringList{ZFirmwareTexts::PortPlaceholder} + ports);
+    CbUART->SetItems(QStringList{ZFirmwareTexts::PortPlaceholder()} + ports);
     // The kit's own USB bridge, when one is plugged in, is offered first.
     CbUART->SetIndex(std::max<int>(0, int(CbUART->Items().indexOf(preferred, 1))));
 }
@@ -356,7 +356,7 @@ void TFrmFirmware::PortsChanged(const QString &ports, const QString &preferred)
 {
     // Devices came or went: keep the user's choice while its port is there.
     const QString chosen = SelectedPort();
-    CbUART->SetItems(QStringList{ZFirmwareTexts::PortPlaceholder} + SplitCommaText(ports));
+    CbUART->SetItems(QStringList{ZFirmwareTexts::PortPlaceholder()} + SplitCommaText(ports));
     int index = chosen.isEmpty() ? -1 : int(CbUART->Items().indexOf(chosen, 1));
     if (index < 0)
         index = preferred.isEmpty() ? 0 : std::max<int>(0, int(CbUART->Items().indexOf(preferred, 1)));
@@ -387,13 +387,13 @@ void TFrmFirmware::PortOpened(bool connected)
 {
     if (!connected)
         return;
-    UpdateMemo(ZFirmwareTexts::ConnectedAt + FCPDrv->PortName());
+    UpdateMemo(ZFirmwareTexts::ConnectedAt() + FCPDrv->PortName());
     SetUartStyle(STYLE_STOP_TOOL_BUTTON);
 }
 
 void TFrmFirmware::PortFailed(const QString &port, const QString &message)
 {
-    UpdateMemo(ZFirmwareTexts::NotConnectedAt + port);
+    UpdateMemo(ZFirmwareTexts::NotConnectedAt() + port);
     SetUartStyle(STYLE_PLAY_TOOL_BUTTON);
     if (!message.isEmpty())
         ShowMessageFmw(message);
@@ -411,7 +411,7 @@ void TFrmFirmware::UARTDisconnect()
     if (FCPDrv && FCPDrv->Connected())
         FCPDrv->Disconnect();
     SetUartStyle(STYLE_PLAY_TOOL_BUTTON);
-    UpdateMemo(ZFirmwareTexts::Disconnected);
+    UpdateMemo(ZFirmwareTexts::Disconnected());
 }
 
 void TFrmFirmware::SetUartStyle(const QString &style)
@@ -526,12 +526,12 @@ void TFrmFirmware::JobProgress(int percent, const QString &text)
         return;
     }
     // A download under the check's overlay: its message says how far.
-    QString line = ZFirmwareTexts::Downloading.arg(text);
+    QString line = ZFirmwareTexts::Downloading().arg(text);
     if (percent >= 0)
         line += QStringLiteral(": %1 %").arg(percent);
     // The overlay stays; only its message changes.
     if (Loading()->Shown())
-        Loading()->SetShown(true, ZFirmwareTexts::Checking + QLatin1Char('\n') + line);
+        Loading()->SetShown(true, ZFirmwareTexts::Checking() + QLatin1Char('\n') + line);
 }
 
 void TFrmFirmware::JobProgressCleared()
@@ -541,7 +541,7 @@ void TFrmFirmware::JobProgressCleared()
         return;
     }
     if (Loading()->Shown())
-        Loading()->SetShown(true, ZFirmwareTexts::Checking);
+        Loading()->SetShown(true, ZFirmwareTexts::Checking());
 }
 
 // ---- Workers.
@@ -605,7 +605,7 @@ void TFrmFirmware::ListenTo(TFirmwareJob *job, quint64 run)
         if (!heard())
             return;
         Memo->Clear();
-        TLoading::Show(this, ZFirmwareTexts::Checking);
+        TLoading::Show(this, ZFirmwareTexts::Checking());
     });
 }
 

@@ -33,6 +33,7 @@
 #include "UFormREST.h"
 #include "ULoading.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,34 +50,30 @@ class TZenConnectivity;
 enum TComState { csNone, csFmwUpdt };
 
 namespace ZFirmwareTexts {
-inline const QString Caption = QStringLiteral("Atualizador de firmware");
-inline const QString CheckUpdate = QStringLiteral("Buscar atualizações");
-inline const QString Record = QStringLiteral("Gravar firmware");
-inline const QString FlashErase = QStringLiteral("Limpar flash");
-inline const QString PortPlaceholder = QStringLiteral("Seleciona a Com");
-inline const QString Wait = QStringLiteral("Aguarde ...");
-inline const QString Checking = QStringLiteral("Verificando atualizações. Aguarde ...");
-inline const QString ConnectedAt = QStringLiteral("Conectado na ");
-inline const QString NotConnectedAt = QStringLiteral("Não foi possível conectar na ");
-inline const QString Disconnected = QStringLiteral("UART Desconectada");
-inline const QString Cancel = QStringLiteral("Cancelar");
-inline const QString Downloading = QStringLiteral("Baixando %1");
-inline const QString WritingFile = QStringLiteral("Gravando %1");
+inline QString Caption() { return QCoreApplication::translate("ZFirmwareTexts", "Atualizador de firmware"); }
+inline QString CheckUpdate() { return QCoreApplication::translate("ZFirmwareTexts", "Buscar atualizações"); }
+inline QString Record() { return QCoreApplication::translate("ZFirmwareTexts", "Gravar firmware"); }
+inline QString FlashErase() { return QCoreApplication::translate("ZFirmwareTexts", "Limpar flash"); }
+inline QString PortPlaceholder() { return QCoreApplication::translate("ZFirmwareTexts", "Seleciona a Com"); }
+inline QString Wait() { return QCoreApplication::translate("ZFirmwareTexts", "Aguarde ..."); }
+inline QString Checking() { return QCoreApplication::translate("ZFirmwareTexts", "Verificando atualizações. Aguarde ..."); }
+inline QString ConnectedAt() { return QCoreApplication::translate("ZFirmwareTexts", "Conectado na "); }
+inline QString NotConnectedAt() { return QCoreApplication::translate("ZFirmwareTexts", "Não foi possível conectar na "); }
+inline QString Disconnected() { return QCoreApplication::translate("ZFirmwareTexts", "UART Desconectada"); }
+inline QString Cancel() { return QCoreApplication::translate("ZFirmwareTexts", "Cancelar"); }
+inline QString Downloading() { return QCoreApplication::translate("ZFirmwareTexts", "Baixando %1"); }
+inline QString WritingFile() { return QCoreApplication::translate("ZFirmwareTexts", "Gravando %1"); }
 // Why a check did not run.
-inline const QString SkippedKitNetwork = QStringLiteral(
-    "Busca de atualizações não feita: o computador está na rede do kit. Conecte-se a uma rede com "
-    "internet para buscar atualizações.");
-inline const QString SkippedNoInternet = QStringLiteral(
-    "Busca de atualizações não feita: sem acesso à internet.");
+inline QString SkippedKitNetwork() { return QCoreApplication::translate("ZFirmwareTexts", "Busca de atualizações não feita: o computador está na rede do kit. Conecte-se a uma rede com "
+    "internet para buscar atualizações."); }
+inline QString SkippedNoInternet() { return QCoreApplication::translate("ZFirmwareTexts", "Busca de atualizações não feita: sem acesso à internet."); }
 // Asked before a write is cut short.
-inline const QString ConfirmCancelWrite = QStringLiteral(
-    "Interromper a gravação agora pode deixar o módulo sem inicializar até que o firmware seja gravado "
-    "de novo. Interromper a gravação?");
-inline const QString ConfirmCloseWrite = QStringLiteral(
-    "Fechar a janela interrompe a gravação, o que pode deixar o módulo sem inicializar até que o "
-    "firmware seja gravado de novo. Interromper e fechar?");
-inline const QString ConfirmYes = QStringLiteral("Interromper");
-inline const QString ConfirmNo = QStringLiteral("Continuar gravando");
+inline QString ConfirmCancelWrite() { return QCoreApplication::translate("ZFirmwareTexts", "Interromper a gravação agora pode deixar o módulo sem inicializar até que o firmware seja gravado "
+    "de novo. Interromper a gravação?"); }
+inline QString ConfirmCloseWrite() { return QCoreApplication::translate("ZFirmwareTexts", "Fechar a janela interrompe a gravação, o que pode deixar o módulo sem inicializar até que o "
+    "firmware seja gravado de novo. Interromper e fechar?"); }
+inline QString ConfirmYes() { return QCoreApplication::translate("ZFirmwareTexts", "Interromper"); }
+inline QString ConfirmNo() { return QCoreApplication::translate("ZFirmwareTexts", "Continuar gravando"); }
 } // namespace ZFirmwareTexts
 
 // The port button's looks.
@@ -168,7 +165,7 @@ public:
     void ShowWait(bool vis);
 
     TLoadingOverlay *Loading() const;
-    QString Caption() const { return ZFirmwareTexts::Caption; }
+    QString Caption() const { return ZFirmwareTexts::Caption(); }
     QString MessageText() const;
     QString ConfirmText() const { return FConfirmText; }
     QString UartStyle() const { return FUartStyle; }

@@ -2,6 +2,7 @@
 
 #include "ZTrikLib.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSettings>
@@ -40,7 +41,7 @@ bool StartSockets()
 
 QString LastSocketError()
 {
-    return QStringLiteral("erro de socket %1").arg(WSAGetLastError());
+    return QCoreApplication::translate("KitEndpoint", "erro de socket %1").arg(WSAGetLastError());
 }
 
 void CloseSocket(socket_t s) { closesocket(s); }
@@ -96,14 +97,14 @@ quint16 ReadPort(const QSettings &settings, const char *key, quint16 fallback)
 QString KitHostProblem(const QString &host)
 {
     if (host.trimmed().isEmpty())
-        return QStringLiteral("endereço vazio");
+        return QCoreApplication::translate("KitEndpoint", "endereço vazio");
     QHostAddress address;
     if (address.setAddress(host))
         return address.protocol() == QAbstractSocket::IPv4Protocol
             ? QString()
-            : QStringLiteral("o kit só fala IPv4");
+            : QCoreApplication::translate("KitEndpoint", "o kit só fala IPv4");
     if (!IsHostName(host))
-        return QStringLiteral("não é um endereço IPv4 nem um nome de máquina");
+        return QCoreApplication::translate("KitEndpoint", "não é um endereço IPv4 nem um nome de máquina");
     return {};
 }
 
@@ -126,12 +127,12 @@ bool KitAddressFromLookup(const QString &host, const QHostInfo &info, QHostAddre
     }
     QString why;
     if (info.error() == QHostInfo::NoError)
-        why = QStringLiteral("o nome não tem endereço IPv4");
+        why = QCoreApplication::translate("KitEndpoint", "o nome não tem endereço IPv4");
     else if (info.error() == QHostInfo::HostNotFound)
-        why = QStringLiteral("nome desconhecido");
+        why = QCoreApplication::translate("KitEndpoint", "nome desconhecido");
     else
         why = info.errorString();
-    *error = QStringLiteral("endereço do kit não encontrado: %1 (%2)").arg(host, why);
+    *error = QCoreApplication::translate("KitEndpoint", "endereço do kit não encontrado: %1 (%2)").arg(host, why);
     return false;
 }
 
@@ -185,7 +186,7 @@ bool TUdpKitEndpoint::open(const TKitSettings &settings, QString *error)
                                     &reason))
             return open(settings, destination, error);
     } else {
-        reason = QStringLiteral("endereço do kit inválido: %1 (%2)").arg(settings.host, reason);
+        reason = QCoreApplication::translate("KitEndpoint", "endereço do kit inválido: %1 (%2)").arg(settings.host, reason);
     }
     close();
     FSettings = settings;
@@ -212,11 +213,11 @@ bool TUdpKitEndpoint::open(const TKitSettings &settings, const QHostAddress &des
     };
 
     if (settings.port == 0)
-        return fail(QStringLiteral("porta do kit inválida: 0"));
+        return fail(QCoreApplication::translate("KitEndpoint", "porta do kit inválida: 0"));
     if (destination.protocol() != QAbstractSocket::IPv4Protocol)
-        return fail(QStringLiteral("endereço do kit não é IPv4: %1").arg(destination.toString()));
+        return fail(QCoreApplication::translate("KitEndpoint", "endereço do kit não é IPv4: %1").arg(destination.toString()));
     if (!StartSockets())
-        return fail(QStringLiteral("rede indisponível"));
+        return fail(QCoreApplication::translate("KitEndpoint", "rede indisponível"));
 
     const socket_t s = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
 #ifdef _WIN32
@@ -224,13 +225,13 @@ bool TUdpKitEndpoint::open(const TKitSettings &settings, const QHostAddress &des
 #else
     if (s < 0)
 #endif
-        return fail(QStringLiteral("não foi possível criar o socket: %1").arg(LastSocketError()));
+        return fail(QCoreApplication::translate("KitEndpoint", "não foi possível criar o socket: %1").arg(LastSocketError()));
 
     const int on = 1;
     if (::setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char *>(&on), sizeof on) != 0) {
         const QString why = LastSocketError();
         CloseSocket(s);
-        return fail(QStringLiteral("permissão de broadcast recusada: %1").arg(why));
+        return fail(QCoreApplication::translate("KitEndpoint", "permissão de broadcast recusada: %1").arg(why));
     }
 
     sockaddr_in local{};
@@ -240,7 +241,7 @@ bool TUdpKitEndpoint::open(const TKitSettings &settings, const QHostAddress &des
     if (::bind(s, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         const QString why = LastSocketError();
         CloseSocket(s);
-        return fail(QStringLiteral("não foi possível usar a porta local %1: %2")
+        return fail(QCoreApplication::translate("KitEndpoint", "não foi possível usar a porta local %1: %2")
                         .arg(settings.localPort)
                         .arg(why));
     }

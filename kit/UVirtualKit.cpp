@@ -2,6 +2,7 @@
 
 #include "ULabs.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QLocale>
 #include <QVariantMap>
@@ -943,47 +944,50 @@ QJsonObject TVirtualKit::PoseJson() const
 
 QString TVirtualKit::MeasureText() const
 {
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return QStringLiteral("x %1 cm · y %2 cm · %3° · percorreu %4 m em %5 s")
+    // Written the Brazilian way unless the program speaks English (then its
+    // locale is the default one).
+    const QLocale numbers = QLocale().language() == QLocale::English ? QLocale()
+                                                                      : QLocale(QLocale::Portuguese, QLocale::Brazil);
+    return QCoreApplication::translate("TVirtualKit", "x %1 cm · y %2 cm · %3° · percorreu %4 m em %5 s")
         .arg(std::lround(FX))
         .arg(std::lround(FY))
         .arg(std::lround(FHeading) % 360)
-        .arg(brazil.toString(FOdometer / 100, 'f', 2), brazil.toString(RunSeconds(), 'f', 1));
+        .arg(numbers.toString(FOdometer / 100, 'f', 2), numbers.toString(RunSeconds(), 'f', 1));
 }
 
 QString TVirtualKit::AlertText() const
 {
     QStringList texts;
     if (FCollision == VKIT_COLLISION_WALL)
-        texts.append(QStringLiteral("Bateu na parede!"));
+        texts.append(QCoreApplication::translate("TVirtualKit", "Bateu na parede!"));
     else if (FCollision == VKIT_COLLISION_BOX)
-        texts.append(QStringLiteral("Bateu numa caixa!"));
+        texts.append(QCoreApplication::translate("TVirtualKit", "Bateu numa caixa!"));
     if (FOutOfRing)
-        texts.append(QStringLiteral("Saiu do ringue!"));
+        texts.append(QCoreApplication::translate("TVirtualKit", "Saiu do ringue!"));
     return texts.join(QLatin1Char(' '));
 }
 
 QString TVirtualKit::SensorText() const
 {
     const auto floor = [](const char *side, int reading, bool black) {
-        return QStringLiteral("%1 %2 · %3").arg(QLatin1String(side)).arg(reading).arg(black ? QStringLiteral("preto") : QStringLiteral("branco"));
+        return QStringLiteral("%1 %2 · %3").arg(QLatin1String(side)).arg(reading).arg(black ? QCoreApplication::translate("TVirtualKit", "preto") : QCoreApplication::translate("TVirtualKit", "branco"));
     };
     const auto light = [](const QString &side, int reading) {
-        return QStringLiteral("%1%2 · %3").arg(side).arg(reading).arg(reading >= VKIT_LIGHT_SEEN ? QStringLiteral("vê a luz") : QStringLiteral("escuro"));
+        return QStringLiteral("%1%2 · %3").arg(side).arg(reading).arg(reading >= VKIT_LIGHT_SEEN ? QCoreApplication::translate("TVirtualKit", "vê a luz") : QCoreApplication::translate("TVirtualKit", "escuro"));
     };
     switch (SensorSet()) {
     case VKIT_SENSORS_LINE:
-        return QStringLiteral("Sensores de linha\n") + floor("esq.", FReadings.irLeft, FReadings.lineLeft) + QLatin1Char('\n')
+        return QCoreApplication::translate("TVirtualKit", "Sensores de linha\n") + floor("esq.", FReadings.irLeft, FReadings.lineLeft) + QLatin1Char('\n')
             + floor("dir.", FReadings.irRight, FReadings.lineRight);
     case VKIT_SENSORS_LIGHT_SINGLE:
-        return QStringLiteral("Sensor de luz\n") + light(QString(), FReadings.lightFront);
+        return QCoreApplication::translate("TVirtualKit", "Sensor de luz\n") + light(QString(), FReadings.lightFront);
     case VKIT_SENSORS_LIGHT_DOUBLE:
-        return QStringLiteral("Sensores de luz\n") + light(QStringLiteral("esq. "), FReadings.lightLeft) + QLatin1Char('\n')
-            + light(QStringLiteral("dir. "), FReadings.lightRight);
+        return QCoreApplication::translate("TVirtualKit", "Sensores de luz\n") + light(QCoreApplication::translate("TVirtualKit", "esq. "), FReadings.lightLeft) + QLatin1Char('\n')
+            + light(QCoreApplication::translate("TVirtualKit", "dir. "), FReadings.lightRight);
     case VKIT_SENSORS_DISTANCE:
-        return QStringLiteral("Distância\n")
-            + (FReadings.distance < 0 ? QStringLiteral("nada à frente")
-                                      : QStringLiteral("%1 cm").arg(std::lround(FReadings.distance)));
+        return QCoreApplication::translate("TVirtualKit", "Distância\n")
+            + (FReadings.distance < 0 ? QCoreApplication::translate("TVirtualKit", "nada à frente")
+                                      : QCoreApplication::translate("TVirtualKit", "%1 cm").arg(std::lround(FReadings.distance)));
     default:
         return {};
     }

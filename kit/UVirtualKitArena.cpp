@@ -1,5 +1,6 @@
 #include "UVirtualKitArena.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -126,8 +127,8 @@ QStringList TVirtualKitArena::Names()
 
 QStringList TVirtualKitArena::Titles()
 {
-    return {QStringLiteral("Livre"), QStringLiteral("Linha"), QStringLiteral("Luz"), QStringLiteral("Obstáculos"),
-            QStringLiteral("Sumô")};
+    return {QCoreApplication::translate("TVirtualKitArena", "Livre"), QCoreApplication::translate("TVirtualKitArena", "Linha"), QCoreApplication::translate("TVirtualKitArena", "Luz"), QCoreApplication::translate("TVirtualKitArena", "Obstáculos"),
+            QCoreApplication::translate("TVirtualKitArena", "Sumô")};
 }
 
 std::optional<TVirtualKitArena::TKind> TVirtualKitArena::KindOf(const QString &name)

@@ -1,5 +1,6 @@
 #include "UVirtualKitTexts.h"
 
+#include <QCoreApplication>
 #include <array>
 
 QString KitActivityTitle(std::uint8_t activity, TCarTaskMode carMode)
@@ -7,17 +8,17 @@ QString KitActivityTitle(std::uint8_t activity, TCarTaskMode carMode)
     switch (activity) {
     case ZTRIK_RESERVED: return QStringLiteral("Menu");
     case ZTRIK_EXPLORADOR: return QStringLiteral("Explorador");
-    case ZTRIK_INTELIGENTE: return QStringLiteral("Inteligente e sumô");
+    case ZTRIK_INTELIGENTE: return QCoreApplication::translate("TVirtualKitTexts", "Inteligente e sumô");
     case ZTRIK_SENSECAR:
         if (carMode == ZCAR_MODE_IRD_SEGUE || carMode == ZCAR_MODE_IRD_REJEITA)
-            return QStringLiteral("Seguidor de linha");
+            return QCoreApplication::translate("TVirtualKitTexts", "Seguidor de linha");
         if (carMode >= ZCAR_MODE_LDR_SINGLE_SEGUE && carMode <= ZCAR_MODE_LDR_DOUBLE_REJEITA)
-            return QStringLiteral("Seguidor de luz");
-        return QStringLiteral("Seguidor de linha ou de luz");
-    case ZTRIK_LABMOTOR: return QStringLiteral("Lab motor");
-    case ZTRIK_LABBUZZER: return QStringLiteral("Lab buzzer");
-    case ZTRIK_LABLED: return QStringLiteral("Lab LED");
-    case ZTRIK_LABPROG: return QStringLiteral("Lab prog car");
+            return QCoreApplication::translate("TVirtualKitTexts", "Seguidor de luz");
+        return QCoreApplication::translate("TVirtualKitTexts", "Seguidor de linha ou de luz");
+    case ZTRIK_LABMOTOR: return QCoreApplication::translate("TVirtualKitTexts", "Lab motor");
+    case ZTRIK_LABBUZZER: return QCoreApplication::translate("TVirtualKitTexts", "Lab buzzer");
+    case ZTRIK_LABLED: return QCoreApplication::translate("TVirtualKitTexts", "Lab LED");
+    case ZTRIK_LABPROG: return QCoreApplication::translate("TVirtualKitTexts", "Lab prog car");
     default: return {};
     }
 }
@@ -26,15 +27,15 @@ QString KitCarModeTitle(TCarTaskMode mode)
 {
     switch (mode) {
     case ZCAR_MODE_GRIPPER: return QStringLiteral("Garra");
-    case ZCAR_MODE_OFF: return QStringLiteral("Carro desligado");
-    case ZCAR_MODE_MANUAL: return QStringLiteral("Modo manual");
-    case ZCAR_MODE_IRD_SEGUE: return QStringLiteral("Segue linha");
-    case ZCAR_MODE_IRD_REJEITA: return QStringLiteral("Rejeita linha");
-    case ZCAR_MODE_LDR_SINGLE_SEGUE: return QStringLiteral("Segue luz · Simples");
-    case ZCAR_MODE_LDR_SINGLE_REJEITA: return QStringLiteral("Rejeita luz · Simples");
-    case ZCAR_MODE_LDR_DOUBLE_SEGUE: return QStringLiteral("Segue luz · Duplo");
-    case ZCAR_MODE_LDR_DOUBLE_REJEITA: return QStringLiteral("Rejeita luz · Duplo");
-    case ZCAR_MODE_SMART: return QStringLiteral("Modo inteligente");
+    case ZCAR_MODE_OFF: return QCoreApplication::translate("TVirtualKitTexts", "Carro desligado");
+    case ZCAR_MODE_MANUAL: return QCoreApplication::translate("TVirtualKitTexts", "Modo manual");
+    case ZCAR_MODE_IRD_SEGUE: return QCoreApplication::translate("TVirtualKitTexts", "Segue linha");
+    case ZCAR_MODE_IRD_REJEITA: return QCoreApplication::translate("TVirtualKitTexts", "Rejeita linha");
+    case ZCAR_MODE_LDR_SINGLE_SEGUE: return QCoreApplication::translate("TVirtualKitTexts", "Segue luz · Simples");
+    case ZCAR_MODE_LDR_SINGLE_REJEITA: return QCoreApplication::translate("TVirtualKitTexts", "Rejeita luz · Simples");
+    case ZCAR_MODE_LDR_DOUBLE_SEGUE: return QCoreApplication::translate("TVirtualKitTexts", "Segue luz · Duplo");
+    case ZCAR_MODE_LDR_DOUBLE_REJEITA: return QCoreApplication::translate("TVirtualKitTexts", "Rejeita luz · Duplo");
+    case ZCAR_MODE_SMART: return QCoreApplication::translate("TVirtualKitTexts", "Modo inteligente");
     default: return {};
     }
 }
@@ -44,12 +45,12 @@ QString KitDriveTitle(std::uint16_t command)
     // No default: a drive command added without its title is a compile warning.
     switch (static_cast<TCarDriveCommand>(command)) {
     case CAR_DRIVE_PARADO: return QStringLiteral("Parado");
-    case CAR_DRIVE_TRAS: return QStringLiteral("Para trás");
-    case CAR_DRIVE_FRENTE: return QStringLiteral("Para a frente");
-    case CAR_DRIVE_TRAS_ESQUERDA: return QStringLiteral("Para trás, virando à esquerda");
-    case CAR_DRIVE_TRAS_DIREITA: return QStringLiteral("Para trás, virando à direita");
-    case CAR_DRIVE_FRENTE_ESQUERDA: return QStringLiteral("Para a frente, virando à esquerda");
-    case CAR_DRIVE_FRENTE_DIREITA: return QStringLiteral("Para a frente, virando à direita");
+    case CAR_DRIVE_TRAS: return QCoreApplication::translate("TVirtualKitTexts", "Para trás");
+    case CAR_DRIVE_FRENTE: return QCoreApplication::translate("TVirtualKitTexts", "Para a frente");
+    case CAR_DRIVE_TRAS_ESQUERDA: return QCoreApplication::translate("TVirtualKitTexts", "Para trás, virando à esquerda");
+    case CAR_DRIVE_TRAS_DIREITA: return QCoreApplication::translate("TVirtualKitTexts", "Para trás, virando à direita");
+    case CAR_DRIVE_FRENTE_ESQUERDA: return QCoreApplication::translate("TVirtualKitTexts", "Para a frente, virando à esquerda");
+    case CAR_DRIVE_FRENTE_DIREITA: return QCoreApplication::translate("TVirtualKitTexts", "Para a frente, virando à direita");
     }
     return {};
 }
@@ -58,9 +59,9 @@ QString KitLabDeviceTitle(std::uint8_t device)
 {
     switch (device) {
     case LAB_DEV_BUZZER: return QStringLiteral("Buzzer");
-    case LAB_DEV_LED_RED: return QStringLiteral("LED vermelho");
-    case LAB_DEV_LED_YELLOW: return QStringLiteral("LED amarelo");
-    case LAB_DEV_LED_GREEN: return QStringLiteral("LED verde");
+    case LAB_DEV_LED_RED: return QCoreApplication::translate("TVirtualKitTexts", "LED vermelho");
+    case LAB_DEV_LED_YELLOW: return QCoreApplication::translate("TVirtualKitTexts", "LED amarelo");
+    case LAB_DEV_LED_GREEN: return QCoreApplication::translate("TVirtualKitTexts", "LED verde");
     default: return {};
     }
 }

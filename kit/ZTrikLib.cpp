@@ -1,5 +1,7 @@
 #include "ZTrikLib.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cstring>
 #include <exception>
@@ -18,6 +20,33 @@ QStringList CarDriveTexts()
     QStringList texts;
     for (const char *text : CAR_DRIVE_TEXTS)
         texts << QString::fromLatin1(text);
+    return texts;
+}
+
+namespace {
+
+// The same names as shown to a person, in the program's language.
+constexpr std::array<const char *, 7> CAR_DRIVE_SHOWN = {
+    QT_TRANSLATE_NOOP("CarDrive", "PARADO"), QT_TRANSLATE_NOOP("CarDrive", "TRAS"),
+    QT_TRANSLATE_NOOP("CarDrive", "FRENTE"), QT_TRANSLATE_NOOP("CarDrive", "TRAS_ESQUERDA"),
+    QT_TRANSLATE_NOOP("CarDrive", "TRAS_DIREITA"), QT_TRANSLATE_NOOP("CarDrive", "FRENTE_ESQUERDA"),
+    QT_TRANSLATE_NOOP("CarDrive", "FRENTE_DIREITA")};
+static_assert(CAR_DRIVE_SHOWN.size() == CAR_DRIVE_TEXTS.size(), "one shown name per drive command");
+
+} // namespace
+
+QString CarDriveShownText(int command)
+{
+    if (command < 0 || command >= int(CAR_DRIVE_SHOWN.size()))
+        return {};
+    return QCoreApplication::translate("CarDrive", CAR_DRIVE_SHOWN[std::size_t(command)]);
+}
+
+QStringList CarDriveShownTexts()
+{
+    QStringList texts;
+    for (int command = 0; command < int(CAR_DRIVE_SHOWN.size()); ++command)
+        texts << CarDriveShownText(command);
     return texts;
 }
 

@@ -147,6 +147,12 @@ static_assert(CAR_DRIVE_TEXTS.size() == CAR_DRIVE_FRENTE_DIREITA + 1, "one text 
 QString CarDriveText(int command);
 // Every drive command's text, in command order (the movement selector).
 QStringList CarDriveTexts();
+// These texts are also the kit's names in the decoder and the detail the
+// database keeps for a programmed-car move: they never change with the
+// language. What a person reads is the shown text, translated (the same
+// in Portuguese); empty outside 0..6.
+QString CarDriveShownText(int command);
+QStringList CarDriveShownTexts();
 
 // ---------------------------------------------------------------------------
 // Payload records. ToBytes returns a fresh byte array of the wire form.

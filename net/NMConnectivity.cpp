@@ -3,6 +3,7 @@
 #include "LocalInterface.h"
 #include "NetLog.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -282,17 +283,17 @@ QString TNMConnectivity::UnknownReason()
     if (!FBus.isConnected()) {
         const QString detail = FBus.lastError().message();
         return detail.isEmpty()
-            ? QStringLiteral("sem o barramento D-Bus do sistema")
-            : QStringLiteral("sem o barramento D-Bus do sistema: %1").arg(detail);
+            ? QCoreApplication::translate("TNMConnectivity", "sem o barramento D-Bus do sistema")
+            : QCoreApplication::translate("TNMConnectivity", "sem o barramento D-Bus do sistema: %1").arg(detail);
     }
     QDBusMessage ask = QDBusMessage::createMethodCall(DBUS_SERVICE, DBUS_PATH, DBUS_IFACE,
                                                       QStringLiteral("NameHasOwner"));
     ask << NM_SERVICE;
     const QDBusMessage reply = FBus.call(ask, QDBus::Block, CALL_TIMEOUT_MS);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QStringLiteral("o barramento D-Bus do sistema não respondeu: %1").arg(reply.errorMessage());
+        return QCoreApplication::translate("TNMConnectivity", "o barramento D-Bus do sistema não respondeu: %1").arg(reply.errorMessage());
     if (!reply.arguments().constFirst().toBool())
-        return QStringLiteral("o NetworkManager não está em execução");
+        return QCoreApplication::translate("TNMConnectivity", "o NetworkManager não está em execução");
     return {};
 }
 

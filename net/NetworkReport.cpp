@@ -2,11 +2,13 @@
 
 #include "UZenConnectivity.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString YesNo(bool value)
 {
-    return value ? QStringLiteral("sim") : QStringLiteral("não");
+    return value ? QCoreApplication::translate("NetworkReport", "sim") : QCoreApplication::translate("NetworkReport", "não");
 }
 
 QString OrPlaceholder(const QString &value, const QString &placeholder)
@@ -29,26 +31,26 @@ QString NetworkReportText(TZenConnectivity &connectivity)
     const QString mac = connectivity.GetMacAddress();
     const bool kit = TZenConnectivity::IsKitNetworkName(ssid);
     const bool internet = connectivity.IsConnectedToInternet();
-    const QString notKnown = QStringLiteral("não foi possível determinar");
+    const QString notKnown = QCoreApplication::translate("NetworkReport", "não foi possível determinar");
 
     QString text;
-    text += QStringLiteral("Rede Wi-Fi: %1\n")
-                .arg(OrPlaceholder(ssid, unknown.isEmpty() ? QStringLiteral("(nenhuma)")
-                                                           : QStringLiteral("(desconhecida)")));
-    text += QStringLiteral("Endereço IPv4: %1\n")
-                .arg(address.AsValue != 0 ? address.AsString.trimmed() : QStringLiteral("(nenhum)"));
-    text += QStringLiteral("Endereço MAC: %1\n").arg(OrPlaceholder(mac, QStringLiteral("(desconhecido)")));
+    text += QCoreApplication::translate("NetworkReport", "Rede Wi-Fi: %1\n")
+                .arg(OrPlaceholder(ssid, unknown.isEmpty() ? QCoreApplication::translate("NetworkReport", "(nenhuma)")
+                                                           : QCoreApplication::translate("NetworkReport", "(desconhecida)")));
+    text += QCoreApplication::translate("NetworkReport", "Endereço IPv4: %1\n")
+                .arg(address.AsValue != 0 ? address.AsString.trimmed() : QCoreApplication::translate("NetworkReport", "(nenhum)"));
+    text += QCoreApplication::translate("NetworkReport", "Endereço MAC: %1\n").arg(OrPlaceholder(mac, QCoreApplication::translate("NetworkReport", "(desconhecido)")));
     if (!unknown.isEmpty()) {
-        text += QStringLiteral("Rede de um Zentrik: %1\n").arg(notKnown);
-        text += QStringLiteral("Rede ZLINK: %1\n").arg(notKnown);
-        text += QStringLiteral("Internet: %1 (%2)\n").arg(notKnown, unknown);
-        text += QStringLiteral("Sem o serviço de rede do sistema o programa não reconhece a rede do kit.\n");
+        text += QCoreApplication::translate("NetworkReport", "Rede de um Zentrik: %1\n").arg(notKnown);
+        text += QCoreApplication::translate("NetworkReport", "Rede ZLINK: %1\n").arg(notKnown);
+        text += QCoreApplication::translate("NetworkReport", "Internet: %1 (%2)\n").arg(notKnown, unknown);
+        text += QCoreApplication::translate("NetworkReport", "Sem o serviço de rede do sistema o programa não reconhece a rede do kit.\n");
         return text;
     }
-    text += QStringLiteral("Rede de um Zentrik: %1\n").arg(YesNo(kit));
-    text += QStringLiteral("Rede ZLINK: %1\n").arg(YesNo(connectivity.IsZenlinkConnection()));
-    text += QStringLiteral("Internet: %1\n").arg(YesNo(internet));
+    text += QCoreApplication::translate("NetworkReport", "Rede de um Zentrik: %1\n").arg(YesNo(kit));
+    text += QCoreApplication::translate("NetworkReport", "Rede ZLINK: %1\n").arg(YesNo(connectivity.IsZenlinkConnection()));
+    text += QCoreApplication::translate("NetworkReport", "Internet: %1\n").arg(YesNo(internet));
     if (!kit)
-        text += QStringLiteral("Conecte o PC à rede Wi-Fi do kit (nome começando por ZTRIK).\n");
+        text += QCoreApplication::translate("NetworkReport", "Conecte o PC à rede Wi-Fi do kit (nome começando por ZTRIK).\n");
     return text;
 }

@@ -4,6 +4,7 @@
 
 #include "NetLog.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -219,11 +220,11 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
         cancel = FCancel;
     }
     if (cancel && cancel->load())
-        throw ERestError(QStringLiteral("Operação cancelada"));
+        throw ERestError(QCoreApplication::translate("TFrmREST", "Operação cancelada"));
 
     const QUrl target(url);
     if (!target.isValid() || (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
-        throw ERestError(QStringLiteral("Endereço inválido: %1").arg(url));
+        throw ERestError(QCoreApplication::translate("TFrmREST", "Endereço inválido: %1").arg(url));
 
     QNetworkRequest request(target);
     request.setTransferTimeout(transferMs);
@@ -256,7 +257,7 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
     TAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    QString cause = tooBig ? QStringLiteral("resposta grande demais") : watch.Cause();
+    QString cause = tooBig ? QCoreApplication::translate("TFrmREST", "resposta grande demais") : watch.Cause();
     const bool cancelled = watch.Cancelled();
     if (reply->isOpen())
         answer.Body = reply->readAll();
@@ -268,18 +269,18 @@ TFrmREST::TAnswer TFrmREST::Execute(const QByteArray &verb, const QString &url,
     const bool shortBody = error == QNetworkReply::NoError && length.isValid()
         && answer.Body.size() != length.toLongLong();
     if (shortBody)
-        cause = QStringLiteral("resposta incompleta");
+        cause = QCoreApplication::translate("TFrmREST", "resposta incompleta");
     if (!status.isValid() || !IsAnswerError(error) || shortBody || tooBig || cancelled) {
         qCWarning(lcZentrikNet).noquote() << verb << target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
                                           << "failed:" << cause;
-        throw ERestError(QStringLiteral("Falha de comunicação com %1: %2")
+        throw ERestError(QCoreApplication::translate("TFrmREST", "Falha de comunicação com %1: %2")
                              .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), cause));
     }
     answer.Status = status.toInt();
     if (answer.Status >= 500) {
         qCWarning(lcZentrikNet).noquote() << verb << target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
                                           << "answered" << answer.Status;
-        throw ERestError(QStringLiteral("O servidor respondeu %1 (%2)")
+        throw ERestError(QCoreApplication::translate("TFrmREST", "O servidor respondeu %1 (%2)")
                              .arg(answer.Status)
                              .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
     }

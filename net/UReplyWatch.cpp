@@ -1,5 +1,6 @@
 #include "UReplyWatch.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 TReplyWatch::TReplyWatch(QNetworkReply *reply, int connectMs, const std::atomic<bool> *cancel)
@@ -38,10 +39,10 @@ QString TReplyWatch::Cause() const
     // Our own aborts end the connection phase and a cancel; Qt's transfer
     // time-out aborts the same way once data has stopped moving.
     if (FCancelled)
-        return QStringLiteral("cancelado");
+        return QCoreApplication::translate("TReplyWatch", "cancelado");
     if (FConnectTimedOut)
-        return QStringLiteral("tempo de conexão esgotado");
+        return QCoreApplication::translate("TReplyWatch", "tempo de conexão esgotado");
     if (FReply->error() == QNetworkReply::OperationCanceledError)
-        return QStringLiteral("tempo de transferência esgotado");
+        return QCoreApplication::translate("TReplyWatch", "tempo de transferência esgotado");
     return FReply->errorString();
 }

@@ -2,6 +2,7 @@
 
 #include "NetLog.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 #include <exception>
@@ -125,7 +126,7 @@ QString TZenConnectivity::UnknownReason()
 {
     QString reason;
     if (!Guarded("Network state check", [&] { reason = FConnectivity->UnknownReason(); }))
-        reason = QStringLiteral("o serviço de rede do sistema falhou");
+        reason = QCoreApplication::translate("TZenConnectivity", "o serviço de rede do sistema falhou");
     return reason;
 }
 

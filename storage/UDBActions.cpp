@@ -4,6 +4,7 @@
 #include "UFDQuery.h"
 #include "UStorageLog.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace {
@@ -30,7 +31,7 @@ TDBActionQueue::~TDBActionQueue() = default;
 
 QString TDBActionQueue::LockedText(const QString &driverText)
 {
-    return QStringLiteral("O banco de dados está em uso por outro programa (%1). O Zentrik não espera por ele: "
+    return QCoreApplication::translate("TDBActions", "O banco de dados está em uso por outro programa (%1). O Zentrik não espera por ele: "
                           "o que for alterado agora será gravado, e a tela atualizada, assim que ele for liberado.")
         .arg(driverText);
 }
@@ -47,7 +48,7 @@ TDBActionQueue::TOutcome TDBActionQueue::Run(const QString &what, TAction action
 {
     if (const QString refusal = FRefusal ? FRefusal() : QString(); !refusal.isEmpty()) {
         if (message)
-            *message = QStringLiteral("Não foi possível gravar %1: %2").arg(what, refusal);
+            *message = QCoreApplication::translate("TDBActions", "Não foi possível gravar %1: %2").arg(what, refusal);
         return Failed;
     }
     if (!FKept.empty()) {
@@ -66,7 +67,7 @@ TDBActionQueue::TOutcome TDBActionQueue::Run(const QString &what, TAction action
             return Deferred;
         }
         if (message)
-            *message = QStringLiteral("Não foi possível gravar %1: %2").arg(what, e.Message());
+            *message = QCoreApplication::translate("TDBActions", "Não foi possível gravar %1: %2").arg(what, e.Message());
         return Failed;
     }
 }
@@ -109,7 +110,7 @@ void TDBActionQueue::Retry()
                         throw;
                     query.ExecSQL(QStringLiteral("ROLLBACK TO kept_action"));
                     query.ExecSQL(QStringLiteral("RELEASE kept_action"));
-                    failures << QStringLiteral("Uma alteração que esperava o banco de dados ser liberado "
+                    failures << QCoreApplication::translate("TDBActions", "Uma alteração que esperava o banco de dados ser liberado "
                                                "não foi gravada (%1): %2")
                                     .arg(kept.what, e.Message());
                 }
@@ -128,7 +129,7 @@ void TDBActionQueue::Retry()
                     Attempt(head.action);
                     ++written;
                 } catch (const EDatabaseError &alone) {
-                    failures << QStringLiteral("Uma alteração que esperava o banco de dados ser liberado "
+                    failures << QCoreApplication::translate("TDBActions", "Uma alteração que esperava o banco de dados ser liberado "
                                                "não foi gravada (%1): %2")
                                     .arg(head.what, alone.Message());
                 }

@@ -3,6 +3,7 @@
 #include "UDatabaseError.h"
 #include "UStorageLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QMutexLocker>
@@ -139,7 +140,7 @@ QSqlDatabase TDBConnections::Database()
     {
         QMutexLocker locker(&FLock);
         if (!FAlive)
-            throw EDatabaseError(QStringLiteral("O banco de dados não está mais disponível."));
+            throw EDatabaseError(QCoreApplication::translate("TDBConnections", "O banco de dados não está mais disponível."));
     }
     if (QThread::currentThread() != FOwner)
         return ThreadDatabase();
@@ -148,7 +149,7 @@ QSqlDatabase TDBConnections::Database()
     if (!db.isOpen()) {
         QMutexLocker locker(&FLock);
         throw EDatabaseError(FUnavailableReason.isEmpty()
-                                 ? QStringLiteral("O banco de dados não está conectado.")
+                                 ? QCoreApplication::translate("TDBConnections", "O banco de dados não está conectado.")
                                  : FUnavailableReason);
     }
     return db;
@@ -207,7 +208,7 @@ QSqlDatabase OpenSqliteConnection(const QString &name, const QString &path, cons
     db.setDatabaseName(path);
     db.setConnectOptions(options);
     if (!db.open()) {
-        throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
+        throw EDatabaseError(QCoreApplication::translate("TDBConnections", "Não foi possível abrir o banco de dados \"%1\": %2")
                                  .arg(QDir::toNativeSeparators(path), db.lastError().text().trimmed()),
                              db.lastError().nativeErrorCode().toInt() & 0xff);
     }

@@ -3,6 +3,7 @@
 #include "UDBConnections.h"
 #include "UStorageLog.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,7 +33,7 @@ void InjectFault(const QString &sql)
         return;
     const QString text = fault(sql);
     if (!text.isEmpty())
-        throw EDatabaseError(QStringLiteral("Erro ao executar comando no banco de dados: ") + text);
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "Erro ao executar comando no banco de dados: ") + text);
 }
 
 // Prepares, binds and runs one statement; raises with the driver's text.
@@ -40,11 +41,11 @@ void Run(QSqlQuery &q, const QString &sql, const QVariantList &params)
 {
     InjectFault(sql);
     if (!q.prepare(sql))
-        throw SqlFailure(QStringLiteral("Erro ao preparar comando no banco de dados"), q.lastError());
+        throw SqlFailure(QCoreApplication::translate("TFDQuery", "Erro ao preparar comando no banco de dados"), q.lastError());
     for (const QVariant &value : params)
         q.addBindValue(value);
     if (!q.exec())
-        throw SqlFailure(QStringLiteral("Erro ao executar comando no banco de dados"), q.lastError());
+        throw SqlFailure(QCoreApplication::translate("TFDQuery", "Erro ao executar comando no banco de dados"), q.lastError());
 }
 
 // The table a simple single-table SELECT reads from, or "" when the
@@ -84,7 +85,7 @@ void TFDQuery::CheckIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!identifier.match(name).hasMatch())
-        throw EDatabaseError(QStringLiteral("Nome inválido de tabela ou coluna: \"%1\"").arg(name));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "Nome inválido de tabela ou coluna: \"%1\"").arg(name));
 }
 
 void TFDQuery::Open(const QString &sql, const QVariantList &params)
@@ -98,7 +99,7 @@ void TFDQuery::Open(const QString &sql, const QVariantList &params)
         q.setForwardOnly(true);
         Run(q, sql, params);
         if (!q.isSelect())
-            throw EDatabaseError(QStringLiteral("O comando não devolve registros: ") + sql);
+            throw EDatabaseError(QCoreApplication::translate("TFDQuery", "O comando não devolve registros: ") + sql);
         const QSqlRecord record = q.record();
         for (int i = 0; i < record.count(); ++i)
             names << record.fieldName(i);
@@ -110,7 +111,7 @@ void TFDQuery::Open(const QString &sql, const QVariantList &params)
             rows << std::move(row);
         }
         if (q.lastError().isValid())
-            throw SqlFailure(QStringLiteral("Erro ao ler registros do banco de dados"), q.lastError());
+            throw SqlFailure(QCoreApplication::translate("TFDQuery", "Erro ao ler registros do banco de dados"), q.lastError());
     }
     FSQL = sql;
     FUpdateTable = TableOfSelect(sql);
@@ -219,17 +220,17 @@ int TFDQuery::FieldIndex(const QString &name) const
 int TFDQuery::RequireField(const QString &name) const
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("A consulta não está aberta (campo \"%1\").").arg(name));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "A consulta não está aberta (campo \"%1\").").arg(name));
     const int index = FieldIndex(name);
     if (index < 0)
-        throw EDatabaseError(QStringLiteral("Campo não encontrado: \"%1\"").arg(name));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "Campo não encontrado: \"%1\"").arg(name));
     return index;
 }
 
 void TFDQuery::RequireBrowse(const char *operation) const
 {
     if (FState != dsBrowse) {
-        throw EDatabaseError(QStringLiteral("Operação \"%1\" não permitida: a consulta não está aberta para leitura.")
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "Operação \"%1\" não permitida: a consulta não está aberta para leitura.")
                                  .arg(QLatin1String(operation)));
     }
 }
@@ -258,7 +259,7 @@ void TFDQuery::Append()
 {
     RequireBrowse("Append");
     if (FUpdateTable.isEmpty())
-        throw EDatabaseError(QStringLiteral("A consulta não indica a tabela em que gravar."));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "A consulta não indica a tabela em que gravar."));
     FPending = QVariantList(FFieldNames.size());
     FModified = QList<bool>(FFieldNames.size(), false);
     FState = dsInsert;
@@ -270,9 +271,9 @@ void TFDQuery::Edit()
         return;
     RequireBrowse("Edit");
     if (FUpdateTable.isEmpty())
-        throw EDatabaseError(QStringLiteral("A consulta não indica a tabela em que gravar."));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "A consulta não indica a tabela em que gravar."));
     if (FCurrent < 0)
-        throw EDatabaseError(QStringLiteral("Não há registro para editar."));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "Não há registro para editar."));
     RequireField(KeyColumn);
     FPending = FRows.at(FCurrent);
     FModified = QList<bool>(FFieldNames.size(), false);
@@ -282,7 +283,7 @@ void TFDQuery::Edit()
 void TFDQuery::SetField(const QString &name, const QVariant &value)
 {
     if (FState != dsInsert && FState != dsEdit)
-        throw EDatabaseError(QStringLiteral("O registro não está em edição (campo \"%1\").").arg(name));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "O registro não está em edição (campo \"%1\").").arg(name));
     CheckIdentifier(name);
     const int index = RequireField(name);
     FPending[index] = value;
@@ -292,7 +293,7 @@ void TFDQuery::SetField(const QString &name, const QVariant &value)
 void TFDQuery::Post()
 {
     if (FState != dsInsert && FState != dsEdit)
-        throw EDatabaseError(QStringLiteral("Não há registro em edição para gravar."));
+        throw EDatabaseError(QCoreApplication::translate("TFDQuery", "Não há registro em edição para gravar."));
     CheckIdentifier(FUpdateTable);
 
     QStringList columns;
@@ -344,7 +345,7 @@ void TFDQuery::Post()
         QSqlQuery q(db);
         Run(q, sql, values);
         if (q.numRowsAffected() == 0) {
-            throw EDatabaseError(QStringLiteral("O registro %1 da tabela %2 não existe mais.")
+            throw EDatabaseError(QCoreApplication::translate("TFDQuery", "O registro %1 da tabela %2 não existe mais.")
                                      .arg(id.toString(), FUpdateTable));
         }
     }
@@ -392,7 +393,7 @@ void TFDQuery::BeginTransaction()
     QSqlDatabase db = FConnections->Database();
     InjectFault(QStringLiteral("BEGIN"));
     if (!db.transaction())
-        throw SqlFailure(QStringLiteral("Erro ao iniciar transação no banco de dados"), db.lastError());
+        throw SqlFailure(QCoreApplication::translate("TFDQuery", "Erro ao iniciar transação no banco de dados"), db.lastError());
 }
 
 void TFDQuery::Commit()
@@ -400,14 +401,14 @@ void TFDQuery::Commit()
     QSqlDatabase db = FConnections->Database();
     InjectFault(QStringLiteral("COMMIT"));
     if (!db.commit())
-        throw SqlFailure(QStringLiteral("Erro ao confirmar transação no banco de dados"), db.lastError());
+        throw SqlFailure(QCoreApplication::translate("TFDQuery", "Erro ao confirmar transação no banco de dados"), db.lastError());
 }
 
 void TFDQuery::Rollback()
 {
     QSqlDatabase db = FConnections->Database();
     if (!db.rollback())
-        throw SqlFailure(QStringLiteral("Erro ao desfazer transação no banco de dados"), db.lastError());
+        throw SqlFailure(QCoreApplication::translate("TFDQuery", "Erro ao desfazer transação no banco de dados"), db.lastError());
 }
 
 TFDTransaction::TFDTransaction(TFDQuery &query)

@@ -6,6 +6,7 @@
 #include "UTableNames.h"
 #include "UVersionInfo.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,7 @@ void TDMdatabase::SetWorkDir(const QString &folder)
         if (QFileInfo(sub).isDir())
             continue;
         if (!QDir().mkdir(sub))
-            throw EDatabaseError(QStringLiteral("Erro ao criar diretório: ") + Native(sub));
+            throw EDatabaseError(QCoreApplication::translate("TDMdatabase", "Erro ao criar diretório: ") + Native(sub));
     }
 
     FDatabasePath = QDir(FWorkDirData).filePath(DatabaseFileName);
@@ -208,13 +209,13 @@ QString TDMdatabase::WriteRefusal() const
     case dbOpen:
         return {};
     case dbReadOnly:
-        return QStringLiteral("o banco de dados \"%1\" é de uma versão mais nova do Zentrik (versão %2) e foi "
+        return QCoreApplication::translate("TDMdatabase", "o banco de dados \"%1\" é de uma versão mais nova do Zentrik (versão %2) e foi "
                               "aberto só para leitura; nada é gravado nele.")
             .arg(Native(FDatabasePath))
             .arg(FDBversion);
     case dbWaiting:
     case dbFailed:
-        return FNotice.isEmpty() ? QStringLiteral("o banco de dados não está aberto.") : FNotice;
+        return FNotice.isEmpty() ? QCoreApplication::translate("TDMdatabase", "o banco de dados não está aberto.") : FNotice;
     }
     return {};
 }
@@ -225,12 +226,12 @@ EDatabaseError TDMdatabase::Failure(const QSqlError &error) const
     const QString text = error.text().trimmed();
     if (code == SqliteCorrupt.toInt() || code == SqliteNotADatabase.toInt()) {
         return EDatabaseError(
-            QStringLiteral("O arquivo do banco de dados \"%1\" está danificado ou não é um banco de dados válido: %2")
+            QCoreApplication::translate("TDMdatabase", "O arquivo do banco de dados \"%1\" está danificado ou não é um banco de dados válido: %2")
                 .arg(Native(FDatabasePath), text),
             code);
     }
     return EDatabaseError(
-        QStringLiteral("Erro ao preparar o banco de dados \"%1\": %2").arg(Native(FDatabasePath), text), code);
+        QCoreApplication::translate("TDMdatabase", "Erro ao preparar o banco de dados \"%1\": %2").arg(Native(FDatabasePath), text), code);
 }
 
 void TDMdatabase::ExecMain(const QStringList &statements)
@@ -299,7 +300,7 @@ void TDMdatabase::Open()
             throw;
         }
         FState = dbWaiting;
-        FNotice = QStringLiteral("O banco de dados \"%1\" está em uso por outro programa (%2). O Zentrik não espera "
+        FNotice = QCoreApplication::translate("TDMdatabase", "O banco de dados \"%1\" está em uso por outro programa (%2). O Zentrik não espera "
                                  "por ele: ele será aberto assim que for liberado; até lá, nada pode ser gravado.")
                       .arg(Native(FDatabasePath), e.Message().section(QStringLiteral(": "), -1));
         FConnections->SetUnavailableReason(FNotice);
@@ -356,7 +357,7 @@ void TDMdatabase::OpenExamined()
         CloseMain();
         Connect(true);
         FState = dbReadOnly;
-        FNotice = QStringLiteral("O banco de dados \"%1\" é de uma versão mais nova do Zentrik (versão %2; esta versão "
+        FNotice = QCoreApplication::translate("TDMdatabase", "O banco de dados \"%1\" é de uma versão mais nova do Zentrik (versão %2; esta versão "
                                  "do programa usa a %3). Ele foi aberto só para leitura e não será alterado: os "
                                  "laboratórios podem ser abertos e tocados, mas nada do que for feito será gravado. "
                                  "Para editá-los, atualize o Zentrik.")
@@ -396,7 +397,7 @@ void TDMdatabase::QuickCheck()
     if (check.lastError().isValid())
         throw Failure(check.lastError());
     if (!problems.isEmpty()) {
-        throw EDatabaseError(QStringLiteral("O arquivo do banco de dados \"%1\" está danificado: %2")
+        throw EDatabaseError(QCoreApplication::translate("TDMdatabase", "O arquivo do banco de dados \"%1\" está danificado: %2")
                                  .arg(Native(FDatabasePath), problems.join(QStringLiteral("; "))),
                              SqliteCorrupt.toInt());
     }
@@ -420,11 +421,11 @@ TDMdatabase::TFileKind TDMdatabase::Examine(QVariant *version, QString *reason)
         return columns;
     };
     if (!ContainsName(tables, ZTables::TabApp)) {
-        *reason = QStringLiteral("não é um banco de dados do Zentrik (não tem a tabela %1)").arg(ZTables::TabApp);
+        *reason = QCoreApplication::translate("TDMdatabase", "não é um banco de dados do Zentrik (não tem a tabela %1)").arg(ZTables::TabApp);
         return fkUnusable;
     }
     if (!ContainsName(columnsOf(ZTables::TabApp), ZColumns::DBVersion)) {
-        *reason = QStringLiteral("não é um banco de dados do Zentrik (a tabela %1 não tem a coluna %2)")
+        *reason = QCoreApplication::translate("TDMdatabase", "não é um banco de dados do Zentrik (a tabela %1 não tem a coluna %2)")
                       .arg(ZTables::TabApp, ZColumns::DBVersion);
         return fkUnusable;
     }
@@ -439,7 +440,7 @@ TDMdatabase::TFileKind TDMdatabase::Examine(QVariant *version, QString *reason)
         numeric = value == double(qint64(value));
     }
     if (!numeric) {
-        *reason = QStringLiteral("a versão do banco de dados, \"%1\", não é um número").arg(stored.toString());
+        *reason = QCoreApplication::translate("TDMdatabase", "a versão do banco de dados, \"%1\", não é um número").arg(stored.toString());
         return fkUnusable;
     }
     *version = type == QLatin1String("null") ? QVariant() : QVariant(stored.toLongLong());
@@ -457,9 +458,9 @@ TDMdatabase::TFileKind TDMdatabase::Examine(QVariant *version, QString *reason)
         const QStringList present = columnsOf(table);
         for (const QString &column : known) {
             if (!ContainsName(present, column)) {
-                *reason = QStringLiteral("é de uma versão antiga (%1) que esta versão não sabe atualizar: "
+                *reason = QCoreApplication::translate("TDMdatabase", "é de uma versão antiga (%1) que esta versão não sabe atualizar: "
                                          "a tabela %2 não tem a coluna %3")
-                              .arg(version->isNull() ? QStringLiteral("sem número") : version->toString(), table,
+                              .arg(version->isNull() ? QCoreApplication::translate("TDMdatabase", "sem número") : version->toString(), table,
                                    column);
                 return fkUnusable;
             }
@@ -518,7 +519,7 @@ void TDMdatabase::MoveAside(const QString &reason)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = data.filePath(DatabaseBaseName + u'-' + stamp + u'-' + QString::number(n) + DatabaseSuffix);
     if (!QFile::rename(FDatabasePath, target)) {
-        throw EDatabaseError(QStringLiteral("O banco de dados \"%1\" não pôde ser usado: %2. Ele também não pôde ser "
+        throw EDatabaseError(QCoreApplication::translate("TDMdatabase", "O banco de dados \"%1\" não pôde ser usado: %2. Ele também não pôde ser "
                                             "guardado à parte como \"%3\"; nada foi apagado nem alterado.")
                                  .arg(Native(FDatabasePath), reason, Native(target)));
     }
@@ -527,7 +528,7 @@ void TDMdatabase::MoveAside(const QString &reason)
             qCWarning(lcStorage) << "could not move" << FDatabasePath + suffix << "beside" << target;
     }
     FMovedAside = target;
-    FNotice = QStringLiteral("O banco de dados \"%1\" não pôde ser usado: %2. Ele não foi apagado: foi guardado como "
+    FNotice = QCoreApplication::translate("TDMdatabase", "O banco de dados \"%1\" não pôde ser usado: %2. Ele não foi apagado: foi guardado como "
                              "\"%3\". Um banco de dados novo foi criado no lugar dele; nenhum outro arquivo foi "
                              "mexido.")
                   .arg(Native(FDatabasePath), reason, Native(target));
@@ -693,13 +694,13 @@ void TDMdatabase::MendLabFileNames()
 void TDMdatabase::reinit()
 {
     if (!FConnections->OnOwnerThread())
-        throw EDatabaseError(QStringLiteral("O banco de dados só pode ser recriado na thread que o abriu."));
+        throw EDatabaseError(QCoreApplication::translate("TDMdatabase", "O banco de dados só pode ser recriado na thread que o abriu."));
     FRetry.stop();
     // The file set aside holds its log folded in, as any closed database.
     LeaveWriteAheadLog();
     SetWorkDir(FWorkDir);
     if (QFileInfo::exists(FDatabasePath))
-        MoveAside(QStringLiteral("foi pedido um banco de dados novo"));
+        MoveAside(QCoreApplication::translate("TDMdatabase", "foi pedido um banco de dados novo"));
     const QString notice = FNotice;
     const QString moved = FMovedAside;
     Open();
@@ -713,7 +714,7 @@ void TDMdatabase::reset()
     FAPPversion = GetAppVersion();
     auto query = getFDQuery();
     if (!query)
-        throw EDatabaseError(QStringLiteral("Não foi possível criar consulta ao banco de dados."));
+        throw EDatabaseError(QCoreApplication::translate("TDMdatabase", "Não foi possível criar consulta ao banco de dados."));
     SaveAppVersion(*query);
 }
 

@@ -2,6 +2,7 @@
 
 #include "UTableNames.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,19 +41,19 @@ QString JsonTypeName(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::Null:
-        return QStringLiteral("nulo");
+        return QCoreApplication::translate("LabFileFormat", "nulo");
     case QJsonValue::Bool:
-        return QStringLiteral("verdadeiro/falso");
+        return QCoreApplication::translate("LabFileFormat", "verdadeiro/falso");
     case QJsonValue::Double:
         return QString::number(value.toDouble(), 'g', 12);
     case QJsonValue::String:
-        return QStringLiteral("o texto \"%1\"").arg(value.toString().left(40));
+        return QCoreApplication::translate("LabFileFormat", "o texto \"%1\"").arg(value.toString().left(40));
     case QJsonValue::Array:
-        return QStringLiteral("uma lista");
+        return QCoreApplication::translate("LabFileFormat", "uma lista");
     case QJsonValue::Object:
-        return QStringLiteral("um objeto");
+        return QCoreApplication::translate("LabFileFormat", "um objeto");
     default:
-        return QStringLiteral("indefinido");
+        return QCoreApplication::translate("LabFileFormat", "indefinido");
     }
 }
 
@@ -62,29 +63,29 @@ bool ParseFailure(const QByteArray &bytes, const QJsonParseError &parse, QString
     case QJsonParseError::UnterminatedObject:
     case QJsonParseError::UnterminatedArray:
     case QJsonParseError::UnterminatedString:
-        *error = QStringLiteral("o arquivo está incompleto (termina antes do fim do conteúdo)");
+        *error = QCoreApplication::translate("LabFileFormat", "o arquivo está incompleto (termina antes do fim do conteúdo)");
         return false;
     default:
         break;
     }
     if (parse.offset >= bytes.trimmed().size())
-        *error = QStringLiteral("o arquivo está incompleto (termina antes do fim do conteúdo)");
+        *error = QCoreApplication::translate("LabFileFormat", "o arquivo está incompleto (termina antes do fim do conteúdo)");
     else
-        *error = QStringLiteral("o conteúdo não é JSON válido (erro na posição %1)").arg(parse.offset);
+        *error = QCoreApplication::translate("LabFileFormat", "o conteúdo não é JSON válido (erro na posição %1)").arg(parse.offset);
     return false;
 }
 
 bool ReadEvent(const QJsonValue &value, int number, int tipo, TLabFileEvent *event, QString *error)
 {
     if (!value.isObject()) {
-        *error = QStringLiteral("o evento %1 não é um objeto JSON").arg(number);
+        *error = QCoreApplication::translate("LabFileFormat", "o evento %1 não é um objeto JSON").arg(number);
         return false;
     }
     const QJsonObject object = value.toObject();
     const QStringList fields = LabFieldsOf(tipo);
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!fields.contains(it.key())) {
-            *error = QStringLiteral("o evento %1 tem o campo \"%2\", que não existe neste laboratório (os campos são %3)")
+            *error = QCoreApplication::translate("LabFileFormat", "o evento %1 tem o campo \"%2\", que não existe neste laboratório (os campos são %3)")
                          .arg(number)
                          .arg(it.key().left(40), fields.join(QStringLiteral(", ")));
             return false;
@@ -95,20 +96,20 @@ bool ReadEvent(const QJsonValue &value, int number, int tipo, TLabFileEvent *eve
         if (rule.tipo != tipo)
             continue;
         if (!object.contains(rule.column)) {
-            *error = QStringLiteral("falta o campo \"%1\" no evento %2").arg(rule.column).arg(number);
+            *error = QCoreApplication::translate("LabFileFormat", "falta o campo \"%1\" no evento %2").arg(rule.column).arg(number);
             return false;
         }
         const QJsonValue v = object.value(rule.column);
         int n = 0;
         if (!WholeNumber(v, &n)) {
-            *error = QStringLiteral("o campo \"%1\" do evento %2 não é um número inteiro (é %3)")
+            *error = QCoreApplication::translate("LabFileFormat", "o campo \"%1\" do evento %2 não é um número inteiro (é %3)")
                          .arg(rule.column)
                          .arg(number)
                          .arg(JsonTypeName(v));
             return false;
         }
         if (n < rule.min || n > rule.max) {
-            *error = QStringLiteral("o campo \"%1\" do evento %2 vale %3, fora do intervalo de %4 a %5")
+            *error = QCoreApplication::translate("LabFileFormat", "o campo \"%1\" do evento %2 vale %3, fora do intervalo de %4 a %5")
                          .arg(rule.column)
                          .arg(number)
                          .arg(n)
@@ -164,10 +165,10 @@ QString LabKindWord(int tipo)
 QString LabFileNameProblem(const QString &name)
 {
     if (name.size() > ZLAB_MAX_NAME)
-        return QStringLiteral("o nome tem %1 caracteres; o limite é %2").arg(name.size()).arg(ZLAB_MAX_NAME);
+        return QCoreApplication::translate("LabFileFormat", "o nome tem %1 caracteres; o limite é %2").arg(name.size()).arg(ZLAB_MAX_NAME);
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("o nome tem um caractere de controle (código %1)").arg(c.unicode());
+            return QCoreApplication::translate("LabFileFormat", "o nome tem um caractere de controle (código %1)").arg(c.unicode());
     }
     return {};
 }
@@ -195,11 +196,11 @@ QByteArray WriteLabFile(const TLabFileData &data)
 bool ReadLabFile(const QByteArray &bytes, TLabFileData *data, QString *error)
 {
     if (bytes.size() > ZLAB_MAX_BYTES) {
-        *error = QStringLiteral("o arquivo tem mais de %1 bytes, o limite").arg(ZLAB_MAX_BYTES);
+        *error = QCoreApplication::translate("LabFileFormat", "o arquivo tem mais de %1 bytes, o limite").arg(ZLAB_MAX_BYTES);
         return false;
     }
     if (bytes.trimmed().isEmpty()) {
-        *error = QStringLiteral("o arquivo está vazio");
+        *error = QCoreApplication::translate("LabFileFormat", "o arquivo está vazio");
         return false;
     }
     QJsonParseError parse;
@@ -208,25 +209,25 @@ bool ReadLabFile(const QByteArray &bytes, TLabFileData *data, QString *error)
         return ParseFailure(bytes, parse, error);
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(KeyFormat).toString() != ZLAB_FORMAT_MARK) {
-        *error = QStringLiteral("não é um arquivo de laboratório do Zentrik (falta \"format\": \"%1\")")
+        *error = QCoreApplication::translate("LabFileFormat", "não é um arquivo de laboratório do Zentrik (falta \"format\": \"%1\")")
                      .arg(ZLAB_FORMAT_MARK);
         return false;
     }
     const QStringList known{KeyFormat, KeyVersion, KeyKind, KeyName, KeyEvents};
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (!known.contains(it.key())) {
-            *error = QStringLiteral("o campo \"%1\" não faz parte do formato").arg(it.key().left(40));
+            *error = QCoreApplication::translate("LabFileFormat", "o campo \"%1\" não faz parte do formato").arg(it.key().left(40));
             return false;
         }
     }
 
     int version = 0;
     if (!WholeNumber(root.value(KeyVersion), &version) || version < 1) {
-        *error = QStringLiteral("a versão do formato (\"version\") falta ou não é um número inteiro positivo");
+        *error = QCoreApplication::translate("LabFileFormat", "a versão do formato (\"version\") falta ou não é um número inteiro positivo");
         return false;
     }
     if (version > ZLAB_FORMAT_VERSION) {
-        *error = QStringLiteral("o arquivo é da versão %1 do formato, e este programa lê até a versão %2; "
+        *error = QCoreApplication::translate("LabFileFormat", "o arquivo é da versão %1 do formato, e este programa lê até a versão %2; "
                                 "atualize o Zentrik")
                      .arg(version)
                      .arg(ZLAB_FORMAT_VERSION);
@@ -240,18 +241,18 @@ bool ReadLabFile(const QByteArray &bytes, TLabFileData *data, QString *error)
             tipo = t;
     }
     if (!root.contains(KeyKind)) {
-        *error = QStringLiteral("falta o tipo de laboratório (\"kind\"): \"led\", \"buzzer\" ou \"progcar\"");
+        *error = QCoreApplication::translate("LabFileFormat", "falta o tipo de laboratório (\"kind\"): \"led\", \"buzzer\" ou \"progcar\"");
         return false;
     }
     if (tipo == 0) {
-        *error = QStringLiteral("o tipo de laboratório (\"kind\") é %1; deve ser \"led\", \"buzzer\" ou \"progcar\"")
+        *error = QCoreApplication::translate("LabFileFormat", "o tipo de laboratório (\"kind\") é %1; deve ser \"led\", \"buzzer\" ou \"progcar\"")
                      .arg(JsonTypeName(root.value(KeyKind)));
         return false;
     }
 
     const QJsonValue name = root.value(KeyName);
     if (!name.isString()) {
-        *error = QStringLiteral("o nome (\"name\") falta ou não é um texto");
+        *error = QCoreApplication::translate("LabFileFormat", "o nome (\"name\") falta ou não é um texto");
         return false;
     }
     if (const QString problem = LabFileNameProblem(name.toString()); !problem.isEmpty()) {
@@ -261,12 +262,12 @@ bool ReadLabFile(const QByteArray &bytes, TLabFileData *data, QString *error)
 
     const QJsonValue events = root.value(KeyEvents);
     if (!events.isArray()) {
-        *error = QStringLiteral("a lista de eventos (\"events\") falta ou não é uma lista");
+        *error = QCoreApplication::translate("LabFileFormat", "a lista de eventos (\"events\") falta ou não é uma lista");
         return false;
     }
     const QJsonArray list = events.toArray();
     if (list.size() > ZLAB_MAX_EVENTS) {
-        *error = QStringLiteral("o arquivo tem %1 eventos; o limite é %2").arg(list.size()).arg(ZLAB_MAX_EVENTS);
+        *error = QCoreApplication::translate("LabFileFormat", "o arquivo tem %1 eventos; o limite é %2").arg(list.size()).arg(ZLAB_MAX_EVENTS);
         return false;
     }
     TLabFileData out;
@@ -286,13 +287,13 @@ bool ReadLabFilePath(const QString &path, TLabFileData *data, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("não foi possível abrir o arquivo (%1)").arg(file.errorString());
+        *error = QCoreApplication::translate("LabFileFormat", "não foi possível abrir o arquivo (%1)").arg(file.errorString());
         return false;
     }
     // One byte past the limit is enough to know it is too big.
     const QByteArray bytes = file.read(ZLAB_MAX_BYTES + 1);
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("não foi possível ler o arquivo (%1)").arg(file.errorString());
+        *error = QCoreApplication::translate("LabFileFormat", "não foi possível ler o arquivo (%1)").arg(file.errorString());
         return false;
     }
     return ReadLabFile(bytes, data, error);

@@ -3,6 +3,7 @@
 #include "UTableHelpers.h"
 #include "UTableNames.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -19,12 +20,12 @@ TFileRow FileRow(TFDQuery &query, int id)
     query.Open(QStringLiteral("SELECT Tipo, Nome FROM TabLabFiles WHERE ID = ?"), {id});
     if (query.RecordCount() != 1) {
         query.Close();
-        throw EDatabaseError(QStringLiteral("O arquivo de laboratório não existe mais."));
+        throw EDatabaseError(QCoreApplication::translate("LabFileStore", "O arquivo de laboratório não existe mais."));
     }
     const TFileRow row{query.AsInteger(ZColumns::Tipo), query.AsString(ZColumns::Nome)};
     query.Close();
     if (LabKindWord(row.tipo).isEmpty())
-        throw EDatabaseError(QStringLiteral("O arquivo \"%1\" não pertence a nenhum laboratório.").arg(row.name));
+        throw EDatabaseError(QCoreApplication::translate("LabFileStore", "O arquivo \"%1\" não pertence a nenhum laboratório.").arg(row.name));
     return row;
 }
 
@@ -68,7 +69,7 @@ int AddLabFileData(TFDQuery &query, const TLabFileData &data, const TLabEventDet
     const QString name = FreeLabFileName(query, data.tipo, data.name);
     const int id = InsertRecord(query, ZTables::TabLabFiles, {{ZColumns::Tipo, data.tipo}, {ZColumns::Nome, name}});
     if (id <= 0)
-        throw EDatabaseError(QStringLiteral("Não foi possível criar arquivo."));
+        throw EDatabaseError(QCoreApplication::translate("LabFileStore", "Não foi possível criar arquivo."));
     int order = 0;
     for (const TLabFileEvent &event : data.events) {
         QList<std::pair<QString, QVariant>> row{
@@ -91,7 +92,7 @@ int DuplicateLabFile(TFDQuery &query, int id, QString *storedName)
     const QString name = FreeLabFileName(query, file.tipo, file.name);
     const int copy = InsertRecord(query, ZTables::TabLabFiles, {{ZColumns::Tipo, file.tipo}, {ZColumns::Nome, name}});
     if (copy <= 0)
-        throw EDatabaseError(QStringLiteral("Não foi possível criar arquivo."));
+        throw EDatabaseError(QCoreApplication::translate("LabFileStore", "Não foi possível criar arquivo."));
     // Every column as stored, in the events' order (ascending ID).
     QStringList columns{ZColumns::EvtOrder, ZColumns::Detail};
     for (const TLabFieldRule &rule : LabFieldRules())
@@ -109,7 +110,7 @@ int DuplicateLabFile(TFDQuery &query, int id, QString *storedName)
 QString LabFileRenameProblem(TFDQuery &query, int id, const QString &name)
 {
     if (name.trimmed().isEmpty())
-        return QStringLiteral("O nome não pode ficar vazio.");
+        return QCoreApplication::translate("LabFileStore", "O nome não pode ficar vazio.");
     if (const QString problem = LabFileNameProblem(name); !problem.isEmpty()) {
         QString text = problem;
         text[0] = text[0].toUpper();
@@ -121,7 +122,7 @@ QString LabFileRenameProblem(TFDQuery &query, int id, const QString &name)
     const int taken = query.AsInteger(QStringLiteral("n"));
     query.Close();
     if (taken > 0)
-        return QStringLiteral("Já existe um arquivo chamado \"%1\" neste laboratório.").arg(name);
+        return QCoreApplication::translate("LabFileStore", "Já existe um arquivo chamado \"%1\" neste laboratório.").arg(name);
     return {};
 }
 

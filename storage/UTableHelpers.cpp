@@ -1,5 +1,6 @@
 #include "UTableHelpers.h"
 
+#include <QCoreApplication>
 #include "UTableNames.h"
 
 namespace {
@@ -21,7 +22,7 @@ int InsertRow(TFDQuery &query, const QString &table, const QString &column,
         query.Open(QStringLiteral("SELECT * FROM %1").arg(table));
     } else if (query.State() != TFDQuery::dsBrowse
                || query.UpdateTable().compare(table, Qt::CaseInsensitive) != 0) {
-        throw EDatabaseError(QStringLiteral("A consulta não está aberta na tabela %1.").arg(table));
+        throw EDatabaseError(QCoreApplication::translate("TableHelpers", "A consulta não está aberta na tabela %1.").arg(table));
     }
 
     query.Append();

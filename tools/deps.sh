@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-serialport-dev libqt6sql6-sqlite
   qt6-svg-dev libqt6svg6
   qt6-multimedia-dev
+  # the English translation: lupdate and lrelease, and CMake's LinguistTools
+  qt6-l10n-tools qt6-tools-dev
   libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs

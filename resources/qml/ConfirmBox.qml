@@ -40,7 +40,7 @@ Item {
                 Button {
                     id: confirmNo
                     objectName: "ConfirmNo"
-                    text: "Cancelar"
+                    text: qsTr("Cancelar")
                     // The safe answer has the keys.
                     focus: true
                     onClicked: confirmBox.form.ConfirmAnswered(false)
@@ -52,7 +52,7 @@ Item {
                 Button {
                     id: confirmYes
                     objectName: "ConfirmYes"
-                    text: "Excluir"
+                    text: qsTr("Excluir")
                     // It deletes: red, unlike "Cancelar".
                     background: Rectangle {
                         implicitWidth: 100

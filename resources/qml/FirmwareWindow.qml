@@ -63,7 +63,7 @@ Window {
                     background: null
                     // The newest line stays in sight.
                     onTextChanged: cursorPosition = length
-                    Accessible.name: "Registro"
+                    Accessible.name: qsTr("Registro")
                     Accessible.description: text
                 }
             }
@@ -122,7 +122,7 @@ Window {
                         frmFirmware.form.cbUART.userSelect(currentIndex)
                     currentIndex = Qt.binding(() => frmFirmware.form.cbUART.index)
                 }
-                Accessible.name: "Porta serial"
+                Accessible.name: qsTr("Porta serial")
             }
             Button {
                 id: btRecord
@@ -159,7 +159,7 @@ Window {
                     // Qt 6.4 does not pass a Quick item's disabled state to screen readers.
                     Accessible.description: Theme.describe(enabled, "")
                     onClicked: frmFirmware.form.btUART.click()
-                    Accessible.name: open ? "Fechar a porta serial" : "Abrir a porta serial"
+                    Accessible.name: open ? qsTr("Fechar a porta serial") : qsTr("Abrir a porta serial")
                     Accessible.onPressAction: if (enabled) frmFirmware.form.btUART.click()
                     contentItem: Item {
                         // Play while the port is closed, stop while it is open.
@@ -236,7 +236,7 @@ Window {
             width: 404
             height: 100
             running: lytWait.visible
-            Accessible.name: "Aguarde"
+            Accessible.name: qsTr("Aguarde")
         }
         Column {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -266,7 +266,7 @@ Window {
                 to: 100
                 value: Math.max(0, frmFirmware.form.pbTransfer.value)
                 indeterminate: frmFirmware.form.pbTransfer.value < 0
-                Accessible.name: "Progresso da gravação"
+                Accessible.name: qsTr("Progresso da gravação")
             }
             Label {
                 objectName: "LbProgress"
@@ -329,7 +329,7 @@ Window {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: "OK"
+                text: qsTr("OK")
                 focus: true
                 onClicked: frmFirmware.form.MessageClosed()
                 Keys.onReturnPressed: frmFirmware.form.MessageClosed()
@@ -368,7 +368,7 @@ Window {
                 // Going on is the safe answer, so it has the focus.
                 id: confirmNo
                 objectName: "ConfirmNo"
-                text: "Continuar gravando"
+                text: qsTr("Continuar gravando")
                 focus: true
                 onClicked: frmFirmware.form.ConfirmAnswered(false)
                 Keys.onReturnPressed: frmFirmware.form.ConfirmAnswered(false)
@@ -379,7 +379,7 @@ Window {
             }
             Button {
                 objectName: "ConfirmYes"
-                text: "Interromper"
+                text: qsTr("Interromper")
                 onClicked: frmFirmware.form.ConfirmAnswered(true)
                 Keys.onReturnPressed: frmFirmware.form.ConfirmAnswered(true)
                 Keys.onEnterPressed: frmFirmware.form.ConfirmAnswered(true)

@@ -23,18 +23,18 @@ Item {
     FileDialog {
         id: exportDialog
         objectName: "LabFileExportDialog"
-        title: "Exportar arquivo de laboratório"
+        title: qsTr("Exportar arquivo de laboratório")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "zlab"
-        nameFilters: ["Laboratório Zentrik (*.zlab)"]
+        nameFilters: [qsTr("Laboratório Zentrik (*.zlab)")]
         onAccepted: labFileDialogs.form.labFileActions.exportTo(labFileDialogs.exportRow, selectedFile)
     }
     FileDialog {
         id: importDialog
         objectName: "LabFileImportDialog"
-        title: "Importar arquivos de laboratório"
+        title: qsTr("Importar arquivos de laboratório")
         fileMode: FileDialog.OpenFiles
-        nameFilters: ["Laboratório Zentrik (*.zlab)"]
+        nameFilters: [qsTr("Laboratório Zentrik (*.zlab)")]
         onAccepted: labFileDialogs.form.labFileActions.importFrom(selectedFiles)
     }
 }

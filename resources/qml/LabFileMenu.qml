@@ -30,21 +30,21 @@ Menu {
 
     MenuItem {
         objectName: "LabFileMenuExport"
-        text: "Exportar..."
+        text: qsTr("Exportar...")
         onTriggered: labFileMenu.exportAsked(labFileMenu.actions.menuRow)
         Accessible.name: text
         Accessible.onPressAction: { const row = labFileMenu.actions.menuRow; labFileMenu.close(); labFileMenu.exportAsked(row) }
     }
     MenuItem {
         objectName: "LabFileMenuDuplicate"
-        text: "Duplicar"
+        text: qsTr("Duplicar")
         onTriggered: labFileMenu.actions.duplicate(labFileMenu.actions.menuRow)
         Accessible.name: text
         Accessible.onPressAction: { const row = labFileMenu.actions.menuRow; labFileMenu.close(); labFileMenu.actions.duplicate(row) }
     }
     MenuItem {
         objectName: "LabFileMenuRename"
-        text: "Renomear"
+        text: qsTr("Renomear")
         onTriggered: labFileMenu.actions.rename(labFileMenu.actions.menuRow)
         Accessible.name: text
         Accessible.onPressAction: { const row = labFileMenu.actions.menuRow; labFileMenu.close(); labFileMenu.actions.rename(row) }

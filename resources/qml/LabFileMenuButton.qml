@@ -16,6 +16,6 @@ ToolButton {
     onClicked: triggered()
     Keys.onReturnPressed: triggered()
     Keys.onEnterPressed: triggered()
-    Accessible.name: "Ações do arquivo"
+    Accessible.name: qsTr("Ações do arquivo")
     Accessible.onPressAction: if (menuButton.enabled) menuButton.triggered()
 }

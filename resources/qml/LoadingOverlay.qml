@@ -42,7 +42,7 @@ Item {
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -150
             running: overlay.model.shown
-            Accessible.name: "Carregando"
+            Accessible.name: qsTr("Carregando")
         }
         Label {
             id: message

@@ -38,7 +38,7 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: "OK"
+                text: qsTr("OK")
                 focus: true
                 onClicked: messageBox.form.MessageAccepted()
                 Keys.onReturnPressed: messageBox.form.MessageAccepted()

@@ -10,16 +10,16 @@ QtObject {
     readonly property color inkColor: "#1e2a38"    // header strips, titles, text
     readonly property color accentColor: "#1e90ff" // the kit's blue
     readonly property color lineColor: "#dde3ea"   // row separators, card borders
-    readonly property string unavailableText: "Indisponível"
+    readonly property string unavailableText: qsTr("Indisponível")
     // The kit link as the status bar and the link indicators write it.
     function linkText(linkUp: bool): string {
-        return linkUp ? "Conectado" : "Desconectado"
+        return linkUp ? qsTr("Conectado") : qsTr("Desconectado")
     }
     // A control's description as read out: "Indisponível. " before it while
     // the control cannot be used.
     function describe(enabled: bool, description: string): string {
         if (enabled)
             return description
-        return description === "" ? unavailableText : unavailableText + ". " + description
+        return description === "" ? unavailableText : qsTr("%1. %2").arg(unavailableText).arg(description)
     }
 }

@@ -63,43 +63,43 @@ ColumnLayout {
             // the current item (the accessibility interface).
             onActivated: (index) => floorView.kit.arenaIndex = index
             onCurrentIndexChanged: floorView.kit.arenaIndex = currentIndex
-            Accessible.name: "Arena"
+            Accessible.name: qsTr("Arena")
         }
         ToolButtonText {
             objectName: "KitReset"
             font.pixelSize: floorView.textSize
-            text: "Voltar ao início"
+            text: qsTr("Voltar ao início")
             onAct: floorView.kit.ResetPose()
             Accessible.name: text
-            Accessible.description: "O carro volta à posição de partida e o rastro é apagado"
+            Accessible.description: qsTr("O carro volta à posição de partida e o rastro é apagado")
         }
         ToolButtonText {
             objectName: "KitSetStart"
             font.pixelSize: floorView.textSize
-            text: "Início aqui"
+            text: qsTr("Início aqui")
             onAct: floorView.kit.SetStartHere()
-            Accessible.name: "Definir início aqui"
-            Accessible.description: "A posição do carro agora passa a ser a de partida (também se pode arrastar o carro)"
+            Accessible.name: qsTr("Definir início aqui")
+            Accessible.description: qsTr("A posição do carro agora passa a ser a de partida (também se pode arrastar o carro)")
         }
         // The pen: down, the car draws its trail.
         ToolButtonText {
             id: penButton
             objectName: "KitPen"
             font.pixelSize: floorView.textSize
-            text: floorView.kit.penDown ? "✎ Caneta abaixada" : "✎ Caneta levantada"
+            text: floorView.kit.penDown ? qsTr("✎ Caneta abaixada") : qsTr("✎ Caneta levantada")
             checkable: true
             checked: floorView.kit.penDown
             onAct: floorView.kit.penDown = !floorView.kit.penDown
             // A click toggles checked itself: the kit's state rules.
             onToggled: penButton.checked = Qt.binding(() => floorView.kit.penDown)
-            Accessible.name: "Caneta"
-            Accessible.description: penButton.checked ? "Abaixada: o carro desenha o rastro" : "Levantada: o carro anda sem desenhar"
+            Accessible.name: qsTr("Caneta")
+            Accessible.description: penButton.checked ? qsTr("Abaixada: o carro desenha o rastro") : qsTr("Levantada: o carro anda sem desenhar")
             Accessible.onToggleAction: penButton.act()
         }
         ToolButtonText {
             objectName: "KitClearTrail"
             font.pixelSize: floorView.textSize
-            text: "Apagar rastro"
+            text: qsTr("Apagar rastro")
             onAct: floorView.kit.ClearTrail()
             Accessible.name: text
         }
@@ -109,8 +109,8 @@ ColumnLayout {
             text: "−"
             enabled: floorView.zoom > 1
             onAct: floorView.zoomBy(0.8)
-            Accessible.name: "Afastar"
-            Accessible.description: "Ctrl e menos"
+            Accessible.name: qsTr("Afastar")
+            Accessible.description: qsTr("Ctrl e menos")
         }
         ToolButtonText {
             objectName: "KitZoomIn"
@@ -118,29 +118,29 @@ ColumnLayout {
             text: "+"
             enabled: floorView.zoom < floorView.maxZoom
             onAct: floorView.zoomBy(1.25)
-            Accessible.name: "Aproximar"
-            Accessible.description: "Ctrl e mais"
+            Accessible.name: qsTr("Aproximar")
+            Accessible.description: qsTr("Ctrl e mais")
         }
         ToolButtonText {
             objectName: "KitZoomFit"
             font.pixelSize: floorView.textSize
-            text: "Arena inteira"
+            text: qsTr("Arena inteira")
             enabled: floorView.zoom > 1
             onAct: floorView.zoom = 1
             Accessible.name: text
-            Accessible.description: "Ctrl e zero"
+            Accessible.description: qsTr("Ctrl e zero")
         }
         ToolButtonText {
             id: followButton
             objectName: "KitFollowCar"
             font.pixelSize: floorView.textSize
-            text: "Seguir o carro"
+            text: qsTr("Seguir o carro")
             checkable: true
             checked: floorView.followCar
             onAct: floorView.followCar = !floorView.followCar
             onToggled: followButton.checked = Qt.binding(() => floorView.followCar)
             Accessible.name: text
-            Accessible.description: "Com zoom, o carro fica no meio da vista"
+            Accessible.description: qsTr("Com zoom, o carro fica no meio da vista")
             Accessible.onToggleAction: followButton.act()
         }
     }
@@ -313,8 +313,8 @@ ColumnLayout {
                 Keys.onUpPressed: floorView.kit.MoveLight(floorView.kit.lightX, floorView.kit.lightY + 5)
                 Keys.onDownPressed: floorView.kit.MoveLight(floorView.kit.lightX, floorView.kit.lightY - 5)
                 Accessible.role: Accessible.Graphic
-                Accessible.name: "Luz em x " + Math.round(floorView.kit.lightX) + " cm, y " + Math.round(floorView.kit.lightY) + " cm"
-                Accessible.description: "Arraste, ou use as setas, para mover a luz"
+                Accessible.name: qsTr("Luz em x %1 cm, y %2 cm").arg(Math.round(floorView.kit.lightX)).arg(Math.round(floorView.kit.lightY))
+                Accessible.description: qsTr("Arraste, ou use as setas, para mover a luz")
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -8
@@ -355,8 +355,8 @@ ColumnLayout {
                     }
                 }
                 Accessible.role: Accessible.Graphic
-                Accessible.name: "Carro em x " + Math.round(floorView.kit.carX) + " cm, y " + Math.round(floorView.kit.carY) + " cm"
-                Accessible.description: "Arraste o carro, ou use as setas e Page Up/Page Down, para mudar a posição de partida"
+                Accessible.name: qsTr("Carro em x %1 cm, y %2 cm").arg(Math.round(floorView.kit.carX)).arg(Math.round(floorView.kit.carY))
+                Accessible.description: qsTr("Arraste o carro, ou use as setas e Page Up/Page Down, para mudar a posição de partida")
                 MouseArea {
                     id: carGrip
                     anchors.fill: parent
@@ -507,7 +507,7 @@ ColumnLayout {
             width: 50 * floor.cm * floorView.zoom
             height: scaleText.implicitHeight + 6
             Accessible.role: Accessible.StaticText
-            Accessible.name: "Escala: a barra mede 50 cm"
+            Accessible.name: qsTr("Escala: a barra mede 50 cm")
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
@@ -530,7 +530,7 @@ ColumnLayout {
         visible: floorView.kit.hasLight
         spacing: 6
         Label {
-            text: "Luz"
+            text: qsTr("Luz")
             font.pixelSize: floorView.textSize
             font.bold: true
             color: Theme.inkColor
@@ -546,7 +546,7 @@ ColumnLayout {
             // A drag, the keys and a value set through the accessibility
             // interface; the light's own moves do not come back.
             onValueChanged: if (value !== floorView.kit.lightX) floorView.kit.MoveLight(value, floorView.kit.lightY)
-            Accessible.name: "Luz: posição da esquerda para a direita (cm)"
+            Accessible.name: qsTr("Luz: posição da esquerda para a direita (cm)")
         }
         Slider {
             objectName: "KitLightY"
@@ -556,7 +556,7 @@ ColumnLayout {
             stepSize: 5
             value: floorView.kit.lightY
             onValueChanged: if (value !== floorView.kit.lightY) floorView.kit.MoveLight(floorView.kit.lightX, value)
-            Accessible.name: "Luz: posição de baixo para cima (cm)"
+            Accessible.name: qsTr("Luz: posição de baixo para cima (cm)")
         }
     }
 }

@@ -18,7 +18,7 @@ Window {
     height: 640
     minimumWidth: 380
     minimumHeight: 560
-    title: "Kit virtual"
+    title: qsTr("Kit virtual")
     color: "#f3f6fa"
 
     required property TVirtualKit kit
@@ -68,17 +68,17 @@ Window {
                         font.pixelSize: Math.round(20 * kitWindow.textScale)
                         font.bold: true
                         elide: Text.ElideRight
-                        Accessible.name: "Atividade: " + text
+                        Accessible.name: qsTr("Atividade: %1").arg(text)
                     }
                     Label {
                         objectName: "KitState"
                         Layout.fillWidth: true
                         text: kitWindow.onLabBoard
-                              ? kitWindow.kit.labModeTitle + " · " + kitWindow.kit.labEvents.length + " eventos"
+                              ? qsTr("%1 · %2 eventos").arg(kitWindow.kit.labModeTitle).arg(kitWindow.kit.labEvents.length)
                               : kitWindow.kit.carModeTitle
                                 + (kitWindow.kit.carMode === 2 ? " · " + kitWindow.kit.driveTitle : "")
-                                + (kitWindow.kit.carOn ? " · velocidade " + kitWindow.kit.driveSpeed
-                                   + ", curva " + kitWindow.kit.driveCurve : "")
+                                + (kitWindow.kit.carOn ? qsTr(" · velocidade %1, curva %2").arg(kitWindow.kit.driveSpeed)
+                                   .arg(kitWindow.kit.driveCurve) : "")
                         color: "#c9d6e3"
                         font.pixelSize: Math.round(13 * kitWindow.textScale)
                         elide: Text.ElideRight
@@ -87,13 +87,13 @@ Window {
                 }
                 Button {
                     objectName: "KitProjector"
-                    text: kitWindow.projector ? "Sair do projetor" : "Projetor"
+                    text: kitWindow.projector ? qsTr("Sair do projetor") : qsTr("Projetor")
                     checkable: true
                     checked: kitWindow.projector
                     font.pixelSize: Math.round(13 * kitWindow.textScale)
                     onToggled: kitWindow.projector = checked
-                    Accessible.name: "Modo projetor"
-                    Accessible.description: "Tela cheia com letras grandes (F11; Esc sai)"
+                    Accessible.name: qsTr("Modo projetor")
+                    Accessible.description: qsTr("Tela cheia com letras grandes (F11; Esc sai)")
                     Accessible.onToggleAction: kitWindow.projector = !kitWindow.projector
                     Accessible.onPressAction: kitWindow.projector = !kitWindow.projector
                 }
@@ -126,7 +126,7 @@ Window {
                     radius: 8
                     color: "#ffffffdd"
                     border.color: "#b8c4d0"
-                    Accessible.name: "Braço " + kitWindow.kit.armAngle + "°, garra " + kitWindow.kit.gripperAngle + "°"
+                    Accessible.name: qsTr("Braço %1°, garra %2°").arg(kitWindow.kit.armAngle).arg(kitWindow.kit.gripperAngle)
                     Rectangle {
                         id: armBar
                         objectName: "KitArmBar"
@@ -155,7 +155,7 @@ Window {
                         anchors.bottom: parent.bottom
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottomMargin: 4
-                        text: "braço " + kitWindow.kit.armAngle + "° · garra " + kitWindow.kit.gripperAngle + "°"
+                        text: qsTr("braço %1° · garra %2°").arg(kitWindow.kit.armAngle).arg(kitWindow.kit.gripperAngle)
                         font.pixelSize: 10
                         color: Theme.inkColor
                     }
@@ -196,8 +196,8 @@ Window {
                     anchors.top: wheel.bottom
                     anchors.topMargin: 8
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: kitWindow.kit.motorRunning ? (kitWindow.kit.motorClockwise ? "Horário" : "Anti-horário") + " · velocidade " + kitWindow.kit.motorSpeed
-                                           : "Motor parado"
+                    text: kitWindow.kit.motorRunning ? qsTr("%1 · velocidade %2").arg(kitWindow.kit.motorClockwise ? qsTr("Horário") : qsTr("Anti-horário")).arg(kitWindow.kit.motorSpeed)
+                                           : qsTr("Motor parado")
                     font.pixelSize: Math.round(15 * kitWindow.textScale)
                     color: Theme.inkColor
                     Accessible.name: text
@@ -216,10 +216,11 @@ Window {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 24
                         Repeater {
+                            // name: the object name's part, the same in every language.
                             model: [
-                                { name: "Vermelho", lit: kitWindow.kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
-                                { name: "Amarelo", lit: kitWindow.kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
-                                { name: "Verde", lit: kitWindow.kit.ledGreen, on: "#34c759", off: "#174d24" }
+                                { name: "Vermelho", title: qsTr("Vermelho"), lit: kitWindow.kit.ledRed, on: "#ff3b30", off: "#5a1f1c" },
+                                { name: "Amarelo", title: qsTr("Amarelo"), lit: kitWindow.kit.ledYellow, on: "#ffd60a", off: "#5a4d12" },
+                                { name: "Verde", title: qsTr("Verde"), lit: kitWindow.kit.ledGreen, on: "#34c759", off: "#174d24" }
                             ]
                             Rectangle {
                                 required property var modelData
@@ -229,7 +230,7 @@ Window {
                                 border.color: Theme.inkColor
                                 border.width: 2
                                 Accessible.role: Accessible.Indicator
-                                Accessible.name: "LED " + modelData.name + (modelData.lit ? " aceso" : " apagado")
+                                Accessible.name: modelData.lit ? qsTr("LED %1 aceso").arg(modelData.title) : qsTr("LED %1 apagado").arg(modelData.title)
                             }
                         }
                     }
@@ -238,7 +239,7 @@ Window {
                     objectName: "KitBuzzer"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: kitWindow.kit.buzzerFrequency > 0 ? "♪ " + kitWindow.kit.buzzerNote + "  " + kitWindow.kit.buzzerFrequency + " Hz" : "Buzzer em silêncio"
+                    text: kitWindow.kit.buzzerFrequency > 0 ? "♪ " + kitWindow.kit.buzzerNote + "  " + kitWindow.kit.buzzerFrequency + " Hz" : qsTr("Buzzer em silêncio")
                     font.pixelSize: Math.round(17 * kitWindow.textScale)
                     font.bold: kitWindow.kit.buzzerFrequency > 0
                     color: Theme.inkColor
@@ -249,7 +250,7 @@ Window {
                     objectName: "KitSound"
                     Layout.alignment: Qt.AlignHCenter
                     visible: kitWindow.kit.activity === 5
-                    text: kitWindow.sound.available ? "Som" : "Som · " + kitWindow.sound.hint
+                    text: kitWindow.sound.available ? qsTr("Som") : qsTr("Som · %1").arg(kitWindow.sound.hint)
                     checked: kitWindow.sound.on
                     enabled: kitWindow.sound.available
                     // Mouse, keys and the accessible Toggle action all land
@@ -261,7 +262,7 @@ Window {
                             kitWindow.sound.on = checked
                         checked = Qt.binding(() => kitWindow.sound.on)
                     }
-                    Accessible.name: "Som"
+                    Accessible.name: qsTr("Som")
                     Accessible.description: kitWindow.sound.hint
                 }
                 ListView {
@@ -296,7 +297,7 @@ Window {
         Label {
             objectName: "KitDatagramsHeading"
             visible: !kitWindow.projector
-            text: "Para o professor: datagramas recebidos"
+            text: qsTr("Para o professor: datagramas recebidos")
             font.pixelSize: 12
             font.bold: true
             color: "#4a5766"
@@ -323,14 +324,14 @@ Window {
                 font.family: "monospace"
                 font.pixelSize: 11
                 elide: Text.ElideRight
-                Accessible.name: "Últimos datagramas"
+                Accessible.name: qsTr("Últimos datagramas")
                 Accessible.description: text
             }
         }
         Label {
             objectName: "KitCounts"
             visible: !kitWindow.projector
-            text: kitWindow.kit.datagramCount + " datagramas · " + kitWindow.kit.badCount + " recusados (tamanho, soma de verificação)"
+            text: qsTr("%1 datagramas · %2 recusados (tamanho, soma de verificação)").arg(kitWindow.kit.datagramCount).arg(kitWindow.kit.badCount)
             color: kitWindow.kit.badCount > 0 ? "#c0392b" : "#4a5766"
             font.pixelSize: 12
             Accessible.name: text

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -29,6 +30,8 @@ private slots:
     void badOptionValuesAreRefused();
     void windowlessOptionsNeedNoDisplay_data();
     void windowlessOptionsNeedNoDisplay();
+    void outputSpeaksTheChosenLanguage_data();
+    void outputSpeaksTheChosenLanguage();
     void quitSignalLeavesTheCar_data();
     void quitSignalLeavesTheCar();
     void ignoredHangupKeepsDriving();
@@ -213,6 +216,68 @@ void TstAppProcess::windowlessOptionsNeedNoDisplay()
     QTemporaryDir dir;
     QByteArray output;
     QCOMPARE(Run(dir.path(), {option}, &output, QStringLiteral("ZTRIK_PROC"), QStringLiteral("xcb")), 0);
+    QVERIFY2(output.contains(expected), output.constData());
+}
+
+void TstAppProcess::outputSpeaksTheChosenLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("zentrikLang"); // ZENTRIK_LANG ("": not set)
+    QTest::addColumn<QString>("setting");     // ui/language ("": not set)
+    QTest::addColumn<QString>("lang");        // LANG, the only locale variable set
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("expected");
+    const QStringList report{"--check-network"};
+    QTest::newRow("C locale: Portuguese") << report << "" << "" << "C" << 0 << QByteArray("Rede Wi-Fi: ZTRIK_PROC");
+    QTest::newRow("no locale: Portuguese") << report << "" << "" << "" << 0 << QByteArray("Rede Wi-Fi: ZTRIK_PROC");
+    QTest::newRow("English locale") << report << "" << "" << "en_US.UTF-8" << 0
+                                    << QByteArray("Wi-Fi network: ZTRIK_PROC");
+    QTest::newRow("--lang en on a Brazilian locale") << QStringList{"--lang", "en", "--check-network"} << ""
+                                                     << "" << "pt_BR.UTF-8" << 0
+                                                     << QByteArray("Wi-Fi network: ZTRIK_PROC");
+    QTest::newRow("--lang=pt over the English setting") << QStringList{"--lang=pt", "--check-network"} << ""
+                                                        << "en" << "en_US.UTF-8" << 0
+                                                        << QByteArray("Rede Wi-Fi: ZTRIK_PROC");
+    QTest::newRow("setting en") << report << "" << "en" << "C" << 0 << QByteArray("Wi-Fi network: ZTRIK_PROC");
+    QTest::newRow("ZENTRIK_LANG over the setting") << report << "pt" << "en" << "en_US.UTF-8" << 0
+                                                   << QByteArray("Rede Wi-Fi: ZTRIK_PROC");
+    QTest::newRow("help in English") << QStringList{"--lang", "en", "--help"} << "" << "" << "C" << 0
+                                     << QByteArray("Work folder (default: the current folder).");
+    QTest::newRow("refusal in English") << QStringList{"--lang", "en", "--kit-port", "0", "--check-network"}
+                                        << "" << "" << "C" << 2 << QByteArray("Invalid port for the kit: 0");
+    QTest::newRow("unknown language refused") << QStringList{"--lang", "fr", "--check-network"} << "" << ""
+                                              << "C" << 2 << QByteArray("--lang: fr");
+}
+
+void TstAppProcess::outputSpeaksTheChosenLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, zentrikLang);
+    QFETCH(QString, setting);
+    QFETCH(QString, lang);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    if (!setting.isEmpty()) {
+        QSettings settings(dir.filePath("config/Zentrik/Zentrik.ini"), QSettings::IniFormat);
+        settings.setValue("ui/language", setting);
+    }
+    QProcessEnvironment env = Environment(dir.path(), QStringLiteral("ZTRIK_PROC"), QStringLiteral("xcb"));
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANG", "ZENTRIK_LANG"})
+        env.remove(QString::fromLatin1(name));
+    if (!lang.isEmpty())
+        env.insert("LANG", lang);
+    if (!zentrikLang.isEmpty())
+        env.insert("ZENTRIK_LANG", zentrikLang);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(ZENTRIK_EXE), QStringList{"--kit-host", "127.0.0.1", "--local-port", "0"} + arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray output = process.readAll();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
     QVERIFY2(output.contains(expected), output.constData());
 }
 

@@ -125,7 +125,7 @@ void TstFirmwareWindow::openedFromTheFirmwareButton()
                                  ->property("text").toString().endsWith(QStringLiteral("Data: 2026-11-30")), 5000);
 
     // Idle: a click reaches the buttons again.
-    form->CbUART->SetItems({ZFirmwareTexts::PortPlaceholder, QStringLiteral("/dev/ttyUSB0")});
+    form->CbUART->SetItems({ZFirmwareTexts::PortPlaceholder(), QStringLiteral("/dev/ttyUSB0")});
     form->CbUART->SetIndex(1);
     Shoot(window, "firmware-idle.png");
 
@@ -160,7 +160,7 @@ void TstFirmwareWindow::openedFromTheFirmwareButton()
     QTRY_VERIFY_WITH_TIMEOUT(FindItem(window->contentItem(), QStringLiteral("ConfirmYes")), 5000);
     QVERIFY(window->isVisible());
     QCOMPARE(FindItem(window->contentItem(), QStringLiteral("ConfirmText"))->property("text").toString(),
-             ZFirmwareTexts::ConfirmCloseWrite);
+             ZFirmwareTexts::ConfirmCloseWrite());
     Shoot(window, "firmware-confirm.png");
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(form->ConfirmText().isEmpty(), 5000);

@@ -234,7 +234,7 @@ void TstVirtualKitSound::withoutAudioOutput()
     TVirtualKit kit;
     TVirtualKitSound sound(kit, std::make_unique<TSystemAudioOutput>());
     QVERIFY(!sound.Available());
-    QCOMPARE(sound.Hint(), TVirtualKitSound::NO_OUTPUT_HINT);
+    QCOMPARE(sound.Hint(), TVirtualKitSound::NoOutputHint());
     QVERIFY(!sound.On());
 
     QVERIFY(StartTwoNoteRun(kit));
@@ -259,7 +259,7 @@ void TstVirtualKitSound::outputGoesAndComesBack()
     QSignalSpy changes(&sound, &TVirtualKitSound::onChanged);
     output->SetAvailable(false);
     QVERIFY(!sound.On());
-    QCOMPARE(sound.Hint(), TVirtualKitSound::NO_OUTPUT_HINT);
+    QCOMPARE(sound.Hint(), TVirtualKitSound::NoOutputHint());
     QCOMPARE(changes.count(), 1);
     QVERIFY(!output->IsPlaying());
 
@@ -344,10 +344,10 @@ void TstVirtualKitSound::switchWithoutAudioOutput()
     QVERIFY(w);
     QQuickItem *sw = w->soundSwitch;
     QVERIFY(!sw->isEnabled());
-    QVERIFY(sw->property("text").toString().contains(TVirtualKitSound::NO_OUTPUT_HINT));
+    QVERIFY(sw->property("text").toString().contains(TVirtualKitSound::NoOutputHint()));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(sw);
     QVERIFY(iface);
-    QCOMPARE(iface->text(QAccessible::Description), TVirtualKitSound::NO_OUTPUT_HINT);
+    QCOMPARE(iface->text(QAccessible::Description), TVirtualKitSound::NoOutputHint());
     QVERIFY(StartTwoNoteRun(w->host.Kit()));
     Shoot(w->host.Window(), "virtual-kit-no-sound.png");
 

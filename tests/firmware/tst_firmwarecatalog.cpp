@@ -183,7 +183,7 @@ private slots:
 
         QCOMPARE(FView.Messages(), QStringList());
         // Model 3's version once, at the end; the other board's image in a line of its own.
-        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::OtherAvailable.arg(12).arg(5).arg("2024-01-10"),
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::OtherAvailable().arg(12).arg(5).arg("2024-01-10"),
                                             "Firmware: 7", "Data: 2024-05-01"}));
         QCOMPARE(FView.Record(), 1);
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("model five image"));
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v2"));
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
         QCOMPARE(FView.Memo(),
-                 QStringList({ZCatalogTexts::OtherAvailable.arg(2).arg(5).arg("d2"), "Firmware: 2", "Data: d2"}));
+                 QStringList({ZCatalogTexts::OtherAvailable().arg(2).arg(5).arg("d2"), "Firmware: 2", "Data: d2"}));
         QCOMPARE(FServer->RequestsTo("/img/esp3.bin").size(), 2);
     }
 
@@ -297,12 +297,12 @@ private slots:
 
         QVERIFY(RunCheck());
 
-        QCOMPARE(FView.Messages(), message ? QStringList({ZCatalogTexts::CommError}) : QStringList());
+        QCOMPARE(FView.Messages(), message ? QStringList({ZCatalogTexts::CommError()}) : QStringList());
         QStringList memo;
         if (unexpected >= 0)
-            memo << ZCatalogTexts::UnexpectedAnswer.arg(unexpected).arg(QDir::toNativeSeparators(FSettingsPath));
+            memo << ZCatalogTexts::UnexpectedAnswer().arg(unexpected).arg(QDir::toNativeSeparators(FSettingsPath));
         else if (QTest::currentDataTag() == QLatin1String("firmwares null"))
-            memo << ZCatalogTexts::EmptyList;
+            memo << ZCatalogTexts::EmptyList();
         QCOMPARE(FView.Memo(), memo);
         QCOMPARE(FView.Record(), -1);
         QCOMPARE(FServer->RequestsTo("/img/esp3.bin").size(), 0);
@@ -330,8 +330,8 @@ private slots:
         QCOMPARE(FirmwareRows().value(0), before.value(0));  // model 3 as it was
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("five v2"));
         QCOMPARE(FirmwareRows().value(1).value(1).toInt(), 2);
-        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NotDelivered.arg("esp3.bin").arg(404),
-                                            ZCatalogTexts::OtherAvailable.arg(2).arg(5).arg("d2"), "Firmware: 1",
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NotDelivered().arg("esp3.bin").arg(404),
+                                            ZCatalogTexts::OtherAvailable().arg(2).arg(5).arg("d2"), "Firmware: 1",
                                             "Data: d1"}));
         QCOMPARE(FView.Record(), 1);
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(FView.Messages(), QStringList());
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("five v2"));
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList({"esp3.bin", "esp5.bin"}));
-        const QString other = ZCatalogTexts::OtherAvailable.arg(2).arg(5).arg("d2");
+        const QString other = ZCatalogTexts::OtherAvailable().arg(2).arg(5).arg("d2");
         if (taken) {
             QCOMPARE(QFileInfo(Firmware("esp3.bin")).size(), size);
             QCOMPARE(FView.Memo(), QStringList({other, "Firmware: 2", "Data: d2"}));
@@ -382,7 +382,7 @@ private slots:
         }
         QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v1"));
         QCOMPARE(FirmwareRows().value(0), before.value(0));
-        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::TooLarge.arg("esp3.bin").arg(size).arg(0x7D000), other,
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::TooLarge().arg("esp3.bin").arg(size).arg(0x7D000), other,
                                             "Firmware: 1", "Data: d1"}));
         QCOMPARE(FView.Record(), 1);
     }
@@ -420,7 +420,7 @@ private slots:
         files.sort();
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), files);
         QCOMPARE(FCheck->Column("SELECT filepath FROM TabFirmwares"), QVariantList({"esp3.bin"}));
-        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::ReservedName.arg(name), ZCatalogTexts::ReservedName.arg(name),
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::ReservedName().arg(name), ZCatalogTexts::ReservedName().arg(name),
                                             "Firmware: 1", "Data: d1"}));
         QCOMPARE(FServer->RequestsTo(("/img/" + name).toUtf8()).size(), 0);
     }
@@ -469,7 +469,7 @@ private slots:
         timeouts.TransferMs = 1000;
         QVERIFY(RunCheck(timeouts));
 
-        QCOMPARE(FView.Messages(), QStringList({ZCatalogTexts::CommError}));
+        QCOMPARE(FView.Messages(), QStringList({ZCatalogTexts::CommError()}));
         QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v1"));
         QCOMPARE(ReadFile(Firmware("esp5.bin")), QByteArray("five v1"));
         QCOMPARE(FirmwareRows(), before);
@@ -499,8 +499,8 @@ private slots:
             QVERIFY(RunCheck());
         }
 
-        QCOMPARE(FView.Messages(), QStringList({ZCatalogTexts::CommError}));
-        const QString notWritten = ZCatalogTexts::FileNotWritten.arg(QDir::toNativeSeparators(Firmware("esp3.bin")));
+        QCOMPARE(FView.Messages(), QStringList({ZCatalogTexts::CommError()}));
+        const QString notWritten = ZCatalogTexts::FileNotWritten().arg(QDir::toNativeSeparators(Firmware("esp3.bin")));
         QVERIFY2(FView.Memo().contains(notWritten), qPrintable(FView.Memo().join('\n')));
         QCOMPARE(ReadFile(Firmware("esp3.bin")), QByteArray("three v1"));
         QCOMPARE(FirmwareRows(), before);
@@ -555,7 +555,7 @@ private slots:
         everything.sort();
         QCOMPARE(FilesBelow(FDir->path()), everything);
         const QStringList memo = FView.Memo();
-        const QString refusal = QStringLiteral("memo ") + ZCatalogTexts::InvalidFileName.section('%', 0, 0);
+        const QString refusal = QStringLiteral("memo ") + ZCatalogTexts::InvalidFileName().section('%', 0, 0);
         QCOMPARE(FView.Events().value(0).startsWith(refusal), stored.isEmpty());
         // The note is still in the log when the check has ended.
         QCOMPARE(("memo " + memo.value(0)).startsWith(refusal), stored.isEmpty());
@@ -577,7 +577,7 @@ private slots:
 
         QCOMPARE(FView.Messages(), QStringList());
         QCOMPARE(FView.Memo().size(), 1);
-        QVERIFY(FView.Memo().value(0).startsWith(ZCatalogTexts::InvalidUrl.left(30)));
+        QVERIFY(FView.Memo().value(0).startsWith(ZCatalogTexts::InvalidUrl().left(30)));
         QCOMPARE(FilesBelow(FDb->WorkDirFirmwares()), QStringList());
     }
 
@@ -645,7 +645,7 @@ private slots:
         QVERIFY(RunCheck());
 
         QCOMPARE(FView.Messages(), QStringList());
-        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NotDelivered.arg("esp3.bin").arg(404), ZCatalogTexts::NoFirmware}));
+        QCOMPARE(FView.Memo(), QStringList({ZCatalogTexts::NotDelivered().arg("esp3.bin").arg(404), ZCatalogTexts::NoFirmware()}));
         QCOMPARE(FView.Record(), 0);
         const QList<QVariantList> rows = FirmwareRows();
         QCOMPARE(rows.size(), 1);

@@ -59,17 +59,17 @@ QString Canonical(const QString &path)
 
 QString ToolMissingLine()
 {
-    return ZFlashTexts::ToolMissing.arg(u"ESP8266/esptool"_s);
+    return ZFlashTexts::ToolMissing().arg(u"ESP8266/esptool"_s);
 }
 
 QString EraseFailed(const QString &cause)
 {
-    return ZFlashTexts::EraseFailed.arg(cause);
+    return ZFlashTexts::EraseFailed().arg(cause);
 }
 
 QString WriteFailed(const QString &cause)
 {
-    return ZFlashTexts::WriteFailed.arg(cause);
+    return ZFlashTexts::WriteFailed().arg(cause);
 }
 
 // Sizes of the fixture's pieces of a write (TFlasherFixture), and the whole
@@ -297,7 +297,7 @@ void TestFlasher::badFileNameRefusedBeforeAnythingRuns()
     QCOMPARE(result.End, FLASH_END_NOT_RUN);
     QVERIFY(result.Arguments.isEmpty());
     QVERIFY(F->Calls().isEmpty()); // not even the version query
-    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(ZFlashTexts::BadFileName.arg(name))}});
+    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(ZFlashTexts::BadFileName().arg(name))}});
 }
 
 void TestFlasher::sizesCheckedBeforeTheToolRuns_data()
@@ -309,7 +309,7 @@ void TestFlasher::sizesCheckedBeforeTheToolRuns_data()
     const qint64 room = TFlasher::MAX_IMAGE_BYTES;
     QCOMPARE(room, qint64(0x7D000));
     const auto tooLarge = [](const QString &name, qint64 size, qint64 limit, const char *from, const char *to) {
-        return ZFlashTexts::TooLarge.arg(name).arg(size).arg(limit).arg(QLatin1String(from), QLatin1String(to));
+        return ZFlashTexts::TooLarge().arg(name).arg(size).arg(limit).arg(QLatin1String(from), QLatin1String(to));
     };
     QTest::newRow("image filling its room") << u"Firmwares/fw.bin"_s << room << QString();
     QTest::newRow("image one byte into the blank sector")
@@ -364,7 +364,7 @@ void TestFlasher::hungToolEndsAtTheTimeLimit()
     QVERIFY(!result.Succeeded);
     QCOMPARE(result.End, FLASH_END_TIMED_OUT);
     QCOMPARE(recorder.Steps(),
-             (QList<QStringList>{{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseTimedOut.arg(1))}}));
+             (QList<QStringList>{{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseTimedOut().arg(1))}}));
     const pid_t pid = static_cast<pid_t>(F->Calls().constLast().Pid);
     QVERIFY(::kill(pid, 0) == -1 && errno == ESRCH); // killed and reaped
 }
@@ -378,7 +378,7 @@ void TestFlasher::noPortRunsNothing()
     QCOMPARE(flasher.Erase(QString()).End, FLASH_END_NOT_RUN);
     QCOMPARE(flasher.Write(QString(), u"fw.bin"_s).End, FLASH_END_NOT_RUN);
     QVERIFY(F->Calls().isEmpty());
-    QCOMPARE(recorder.Steps(), (QList<QStringList>{{ZFlashTexts::SelectPort}, {ZFlashTexts::SelectPort}}));
+    QCOMPARE(recorder.Steps(), (QList<QStringList>{{ZFlashTexts::SelectPort()}, {ZFlashTexts::SelectPort()}}));
 }
 
 void TestFlasher::judging_data()
@@ -391,11 +391,11 @@ void TestFlasher::judging_data()
     QTest::addColumn<TFlashEnd>("end");
     QTest::addColumn<QStringList>("log");
 
-    const QStringList done{ZFlashTexts::EraseDone, ZFlashTexts::Replug};
-    const QString toolError = EraseFailed(ZFlashTexts::CauseToolError);
+    const QStringList done{ZFlashTexts::EraseDone(), ZFlashTexts::Replug()};
+    const QString toolError = EraseFailed(ZFlashTexts::CauseToolError());
     const QString fatal = u"Connecting....\nA fatal error occurred: Failed to connect to ESP8266\n"_s;
     QTest::newRow("fatal error, exit 2") << fatal << QString() << 2 << false << false << FLASH_END_EXITED
-                                         << QStringList{fatal.chopped(1), EraseFailed(ZFlashTexts::CauseNoAnswer)};
+                                         << QStringList{fatal.chopped(1), EraseFailed(ZFlashTexts::CauseNoAnswer())};
     QTest::newRow("error anywhere, exit 0") << u"Chip is ESP8266EX\nsome error here\n"_s << QString() << 0 << false
                                             << false << FLASH_END_EXITED
                                             << QStringList{u"Chip is ESP8266EX\nsome error here"_s, toolError};
@@ -413,10 +413,10 @@ void TestFlasher::judging_data()
     QTest::newRow("ERROR") << u"ERROR? no\n"_s << QString() << 0 << false << true << FLASH_END_EXITED << done;
     QTest::newRow("empty") << QString() << QString() << 0 << false << true << FLASH_END_EXITED << done;
     QTest::newRow("exit 1, silent") << QString() << QString() << 1 << false << false << FLASH_END_EXITED
-                                    << QStringList{EraseFailed(ZFlashTexts::CauseExitCode.arg(1))};
+                                    << QStringList{EraseFailed(ZFlashTexts::CauseExitCode().arg(1))};
     QTest::newRow("exit 1, output kept") << u"Connecting....\n"_s << QString() << 1 << false << false
                                          << FLASH_END_EXITED
-                                         << QStringList{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseExitCode.arg(1))};
+                                         << QStringList{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseExitCode().arg(1))};
     QTest::newRow("error on stderr, merged in order")
         << u"Connecting....\n"_s << u"A fatal error occurred: Serial data stream stopped\n"_s << 2 << false << false
         << FLASH_END_EXITED << QStringList{u"Connecting....\nA fatal error occurred: Serial data stream stopped"_s, toolError};
@@ -426,22 +426,22 @@ void TestFlasher::judging_data()
     const QString noPort = u"A fatal error occurred: Could not open COM3, the port is busy or doesn't exist.\n"
                            "([Errno 2] No such file or directory: 'COM3')\n"_s;
     QTest::newRow("port missing") << noPort << QString() << 2 << false << false << FLASH_END_EXITED
-                                  << QStringList{noPort.chopped(1), EraseFailed(ZFlashTexts::CausePortMissing.arg(PORT))};
+                                  << QStringList{noPort.chopped(1), EraseFailed(ZFlashTexts::CausePortMissing().arg(PORT))};
     const QString busy = u"A fatal error occurred: Could not open COM3, the port is busy or doesn't exist.\n"
                          "([Errno 16] could not open port COM3: [Errno 16] Device or resource busy: 'COM3')\n"_s;
     QTest::newRow("port busy") << busy << QString() << 2 << false << false << FLASH_END_EXITED
-                               << QStringList{busy.chopped(1), EraseFailed(ZFlashTexts::CausePortBusy.arg(PORT))};
+                               << QStringList{busy.chopped(1), EraseFailed(ZFlashTexts::CausePortBusy().arg(PORT))};
     const QString denied = u"serial.serialutil.SerialException: [Errno 13] could not open port COM3: "
                            "[Errno 13] Permission denied: 'COM3'\n"_s;
     QTest::newRow("port not allowed") << denied << QString() << 1 << false << false << FLASH_END_EXITED
                                       << QStringList{denied.chopped(1),
-                                                     EraseFailed(ZFlashTexts::CausePortPermission.arg(PORT))};
+                                                     EraseFailed(ZFlashTexts::CausePortPermission().arg(PORT))};
     QTest::newRow("crash") << u"Connecting....\n"_s << QString() << 0 << true << false << FLASH_END_CRASHED
-                           << QStringList{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseCrashed)};
+                           << QStringList{u"Connecting...."_s, EraseFailed(ZFlashTexts::CauseCrashed())};
     QTest::newRow("crash, silent") << QString() << QString() << 0 << true << false << FLASH_END_CRASHED
-                                   << QStringList{EraseFailed(ZFlashTexts::CauseCrashed)};
+                                   << QStringList{EraseFailed(ZFlashTexts::CauseCrashed())};
     QTest::newRow("crash after error") << u"error\n"_s << QString() << 0 << true << false << FLASH_END_CRASHED
-                                       << QStringList{u"error"_s, EraseFailed(ZFlashTexts::CauseCrashed)};
+                                       << QStringList{u"error"_s, EraseFailed(ZFlashTexts::CauseCrashed())};
 }
 
 void TestFlasher::judging()
@@ -507,7 +507,7 @@ void TestFlasher::toolThatCannotStart()
         QVERIFY(result.Output.isEmpty());
         QCOMPARE(result.Arguments, EraseArgs(u"erase_flash"_s));
         QCOMPARE(recorder.Steps(),
-                 QList<QStringList>{{EraseFailed(ZFlashTexts::CauseNotStarted.arg(F->ToolPath()))}});
+                 QList<QStringList>{{EraseFailed(ZFlashTexts::CauseNotStarted().arg(F->ToolPath()))}});
     }
     QVERIFY(F->Calls().isEmpty());
 
@@ -527,11 +527,11 @@ void TestFlasher::missingPiecesReportedByName_data()
     const QString boot = u"Firmwares/boot_v1.7.bin"_s;
     const QString fw = u"Firmwares/fw.bin"_s;
     const QString init = u"Firmwares/esp_init_data_default.bin"_s;
-    const QStringList ran{ZFlashTexts::EraseDone, ZFlashTexts::Replug};
-    auto missing = [](const QString &path) { return ZFlashTexts::FileMissing.arg(path); };
+    const QStringList ran{ZFlashTexts::EraseDone(), ZFlashTexts::Replug()};
+    auto missing = [](const QString &path) { return ZFlashTexts::FileMissing().arg(path); };
 
     // One missing piece is the cause; several are listed, then the cause.
-    const QString notRun = WriteFailed(ZFlashTexts::CauseNotRun);
+    const QString notRun = WriteFailed(ZFlashTexts::CauseNotRun());
     QTest::newRow("tool") << QStringList{tool} << QStringList{EraseFailed(ToolMissingLine())}
                           << QStringList{WriteFailed(ToolMissingLine())};
     QTest::newRow("boot loader") << QStringList{boot} << ran << QStringList{WriteFailed(missing(boot))};
@@ -604,14 +604,14 @@ void TestFlasher::blankImageThatCannotBeWritten()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^cannot write "_s));
     QString errorText;
     QVERIFY(!TFlasher::InstallBlankImage(F->Path(), &errorText));
-    QCOMPARE(errorText, ZFlashTexts::FileNotWritten.arg(path));
+    QCOMPARE(errorText, ZFlashTexts::FileNotWritten().arg(path));
 
     SetTool(u"esptool.py v4.7.0"_s);
     TFlasher flasher(F->Path());
     TFlashRecorder recorder;
     recorder.Attach(flasher);
     QCOMPARE(flasher.Write(PORT, u"fw.bin"_s).End, FLASH_END_NOT_RUN);
-    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(ZFlashTexts::FileNotWritten.arg(path))}});
+    QCOMPARE(recorder.Steps(), QList<QStringList>{{WriteFailed(ZFlashTexts::FileNotWritten().arg(path))}});
     QVERIFY(F->Calls().isEmpty());
 }
 
@@ -742,7 +742,7 @@ void TestFlasher::longOutputWholeAndInOrderOnWorkerThread()
     QCOMPARE(result.Output.size(), expected.size());
     QCOMPARE(result.Output, expected);
     QCOMPARE(recorder.Progress(), (QList<int>{Whole(FW_BYTES * 0.45), Whole(FW_BYTES)}));
-    QCOMPARE(recorder.Steps(), (QList<QStringList>{{expected, WriteFailed(ZFlashTexts::CauseToolError)}}));
+    QCOMPARE(recorder.Steps(), (QList<QStringList>{{expected, WriteFailed(ZFlashTexts::CauseToolError())}}));
     QCOMPARE(recorder.Threads(), QSet<QThread *>{worker.get()});
 }
 
@@ -774,7 +774,7 @@ void TestFlasher::cancelKillsRunningTool()
     QCOMPARE(result.Arguments, WriteArgs(u"write_flash"_s, u"1MB"_s));
     QCOMPARE(recorder.Steps(),
              (QList<QStringList>{QStringList{u"Writing at 0x00001000... (5 %)"_s,
-                                             WriteFailed(ZFlashTexts::CauseCancelled)}}));
+                                             WriteFailed(ZFlashTexts::CauseCancelled())}}));
     const QList<TToolCall> calls = F->Calls();
     QCOMPARE(calls.size(), 2);
     const pid_t pid = static_cast<pid_t>(calls.constLast().Pid);
@@ -786,7 +786,7 @@ void TestFlasher::cancelKillsRunningTool()
     QCOMPARE(again.End, FLASH_END_CANCELLED);
     QVERIFY(!again.Succeeded);
     QVERIFY(again.Arguments.isEmpty());
-    QCOMPARE(recorder.Steps().constLast(), QStringList{EraseFailed(ZFlashTexts::CauseCancelled)});
+    QCOMPARE(recorder.Steps().constLast(), QStringList{EraseFailed(ZFlashTexts::CauseCancelled())});
     QCOMPARE(F->Calls().size(), 2);
 }
 
@@ -806,7 +806,7 @@ void TestFlasher::cancelAsTheToolEndsStillFails()
     QCOMPARE(result.End, FLASH_END_CANCELLED);
     QCOMPARE(recorder.Steps(),
              (QList<QStringList>{QStringList{u"Writing at 0x00001000... (100 %)"_s,
-                                             WriteFailed(ZFlashTexts::CauseCancelled)}}));
+                                             WriteFailed(ZFlashTexts::CauseCancelled())}}));
 }
 
 QTEST_GUILESS_MAIN(TestFlasher)

@@ -200,9 +200,9 @@ void TstFormFirmware::showChecksUnderTheOverlay()
 
     QVERIFY(f.Show());
     QCOMPARE(shown, (QList<bool>{true, false}));
-    QCOMPARE(message, ZFirmwareTexts::Checking);
+    QCOMPARE(message, ZFirmwareTexts::Checking());
     // The download's progress shows in the overlay's message.
-    QVERIFY2(messages.contains(ZFirmwareTexts::Checking + "\nBaixando fw_v12.bin: 100 %"), qPrintable(messages.join('|')));
+    QVERIFY2(messages.contains(ZFirmwareTexts::Checking() + "\nBaixando fw_v12.bin: 100 %"), qPrintable(messages.join('|')));
     QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30"}));
     QVERIFY(f.Form->BtRecord->Enabled());
     QVERIFY(f.Form->GPLButtons->Enabled());
@@ -220,8 +220,8 @@ void TstFormFirmware::checkStaysQuiet_data()
     QTest::addColumn<QString>("ssid");
     QTest::addColumn<bool>("internet");
     QTest::addColumn<QString>("why");
-    QTest::newRow("on a kit's network") << KIT_SSID << true << ZFirmwareTexts::SkippedKitNetwork;
-    QTest::newRow("no internet") << HOME_SSID << false << ZFirmwareTexts::SkippedNoInternet;
+    QTest::newRow("on a kit's network") << KIT_SSID << true << ZFirmwareTexts::SkippedKitNetwork();
+    QTest::newRow("no internet") << HOME_SSID << false << ZFirmwareTexts::SkippedNoInternet();
 }
 
 // No request, no overlay, no message where a check may not run: one log
@@ -255,12 +255,12 @@ void TstFormFirmware::portNeededFirst()
     TFirmwareFixture f;
     QVERIFY(f.SetUp(KIT_SSID));
     QVERIFY(f.Show());
-    QCOMPARE(f.Form->CbUART->Items(), QStringList{ZFirmwareTexts::PortPlaceholder});
+    QCOMPARE(f.Form->CbUART->Items(), QStringList{ZFirmwareTexts::PortPlaceholder()});
     QSignalSpy busy(f.Form.get(), &TFrmFirmware::busyChanged);
     f.Form->ClearMemo();
     f.Form->BtUARTClick(); // no port: nothing at all
     write ? f.Form->BtRecordClick() : f.Form->BtFlashEraseClick();
-    QCOMPARE(f.Log(), QStringList{ZFlashTexts::SelectPort});
+    QCOMPARE(f.Log(), QStringList{ZFlashTexts::SelectPort()});
     QCOMPARE(f.Form->ComState(), csFmwUpdt);
     QCOMPARE(busy.count(), 0);
     QVERIFY(f.Work.Calls().isEmpty());
@@ -274,7 +274,7 @@ void TstFormFirmware::writeNeedsAStoredImage()
     QVERIFY(f.SelectPort(QStringLiteral("/dev/ttyUSB7")));
     f.Form->ClearMemo();
     f.Form->BtRecordClick();
-    QCOMPARE(f.Log(), QStringList{ZFlashTexts::NoFirmware});
+    QCOMPARE(f.Log(), QStringList{ZFlashTexts::NoFirmware()});
 
     // A row whose first download failed has no image record.
     auto query = f.Database->getFDQuery();
@@ -282,7 +282,7 @@ void TstFormFirmware::writeNeedsAStoredImage()
     query->Close();
     f.Form->ClearMemo();
     f.Form->BtRecordClick();
-    QCOMPARE(f.Log(), QStringList{ZFlashTexts::LoadError});
+    QCOMPARE(f.Log(), QStringList{ZFlashTexts::LoadError()});
     QVERIFY(f.Work.Calls().isEmpty());
 }
 
@@ -300,11 +300,11 @@ void TstFormFirmware::eraseCoversTheWindowAndAsksToReplug()
     QVERIFY(f.Form->LytWait->Visible());
     QVERIFY(!f.Form->LytTools->Enabled());
     QVERIFY(!f.Form->GPLButtons->Enabled());
-    QCOMPARE(f.Log(), QStringList{ZFlashTexts::Erasing});
+    QCOMPARE(f.Log(), QStringList{ZFlashTexts::Erasing()});
     // The box stays until the user closes it (nobody waits for it).
     QVERIFY(f.WaitIdle());
-    QCOMPARE(f.Form->MessageText(), ZFlashTexts::Replug);
-    QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing, ZFlashTexts::EraseDone, ZFlashTexts::Replug}));
+    QCOMPARE(f.Form->MessageText(), ZFlashTexts::Replug());
+    QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing(), ZFlashTexts::EraseDone(), ZFlashTexts::Replug()}));
     f.Form->MessageClosed();
     QVERIFY(f.Form->MessageText().isEmpty());
     QVERIFY(!f.Form->LytWait->Visible());
@@ -338,8 +338,8 @@ void TstFormFirmware::writeSendsTheStoredImage()
 
     f.Form->BtRecordClick();
     QVERIFY(f.WaitIdle());
-    QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30", ZFlashTexts::Writing, ZFlashTexts::WriteDone,
-                                   ZFlashTexts::Running}));
+    QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30", ZFlashTexts::Writing(), ZFlashTexts::WriteDone(),
+                                   ZFlashTexts::Running()}));
     // One progress from start to end, naming the piece being written; the
     // bar is reset as the wait display goes.
     QCOMPARE(progress.size(), 8);
@@ -362,11 +362,11 @@ void TstFormFirmware::failedRunIsReportedAndFreesTheButtons_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("cause");
     QTest::newRow("fatal error") << "A fatal error occurred: Failed to connect to ESP8266\n" << 2
-                                 << ZFlashTexts::CauseNoAnswer;
+                                 << ZFlashTexts::CauseNoAnswer();
     // "error" mid-text, the tool's last words a normal end, exit code 0.
     QTest::newRow("error mid-text") << "Writing at 0x00000000... (3 %)\nserial error: timeout\nLeaving...\n"
                                        "Hard resetting via RTS pin...\n"
-                                    << 0 << ZFlashTexts::CauseToolError;
+                                    << 0 << ZFlashTexts::CauseToolError();
 }
 
 // Every failed run ends with one line of ours saying so, and the box.
@@ -384,8 +384,8 @@ void TstFormFirmware::failedRunIsReportedAndFreesTheButtons()
     f.Form->ClearMemo();
     f.Form->BtFlashEraseClick();
     QVERIFY(f.WaitIdle());
-    const QString failed = ZFlashTexts::EraseFailed.arg(cause);
-    QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing, output.chopped(1), failed}));
+    const QString failed = ZFlashTexts::EraseFailed().arg(cause);
+    QCOMPARE(f.Log(), (QStringList{ZFlashTexts::Erasing(), output.chopped(1), failed}));
     QCOMPARE(f.Form->MessageText(), failed);
     QVERIFY(f.Form->GPLButtons->Enabled());
     QVERIFY(f.Form->LytTools->Enabled());
@@ -409,7 +409,7 @@ void TstFormFirmware::buttonsDisabledFromTheClickThatStartsACheck()
     QVERIFY(f.Form->Busy());
     f.Form->BtRecordClick();
     f.Form->BtFlashEraseClick();
-    QVERIFY(!f.Log().contains(ZFlashTexts::Writing) && !f.Log().contains(ZFlashTexts::Erasing));
+    QVERIFY(!f.Log().contains(ZFlashTexts::Writing()) && !f.Log().contains(ZFlashTexts::Erasing()));
     QVERIFY(f.WaitIdle());
     QVERIFY(f.Form->GPLButtons->Enabled());
     QCOMPARE(f.Log(), (QStringList{"Firmware: 12", "Data: 2026-11-30"}));
@@ -471,7 +471,7 @@ void TstFormFirmware::cancelOnTheWaitDisplay()
 
     f.Form->BtCancelClick();
     if (write) {
-        QCOMPARE(f.Form->ConfirmText(), ZFirmwareTexts::ConfirmCancelWrite);
+        QCOMPARE(f.Form->ConfirmText(), ZFirmwareTexts::ConfirmCancelWrite());
         f.Form->ConfirmAnswered(false); // goes on
         QVERIFY(f.Form->ConfirmText().isEmpty());
         QTest::qWait(200);
@@ -480,7 +480,7 @@ void TstFormFirmware::cancelOnTheWaitDisplay()
         f.Form->ConfirmAnswered(true);
     }
     QVERIFY(f.WaitIdle());
-    const QString failed = (write ? ZFlashTexts::WriteFailed : ZFlashTexts::EraseFailed).arg(ZFlashTexts::CauseCancelled);
+    const QString failed = (write ? ZFlashTexts::WriteFailed() : ZFlashTexts::EraseFailed()).arg(ZFlashTexts::CauseCancelled());
     QCOMPARE(f.Log().constLast(), failed);
     QCOMPARE(f.Form->MessageText(), failed);
     QVERIFY(!f.Form->LytWait->Visible() && f.Form->GPLButtons->Enabled());
@@ -502,7 +502,7 @@ void TstFormFirmware::closingDuringAWriteAsksFirst()
     QTRY_VERIFY_WITH_TIMEOUT(f.Work.Calls().size() >= 2, 20000);
 
     QVERIFY(!f.Form->FormCloseQuery());
-    QCOMPARE(f.Form->ConfirmText(), ZFirmwareTexts::ConfirmCloseWrite);
+    QCOMPARE(f.Form->ConfirmText(), ZFirmwareTexts::ConfirmCloseWrite());
     f.Form->ConfirmAnswered(false);
     QCOMPARE(hidden.count(), 0);
     QVERIFY(f.Form->Busy());
@@ -526,7 +526,7 @@ void TstFormFirmware::hungToolEndsAtTheTimeLimit()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still running after 1500 ms")));
     f.Form->BtFlashEraseClick();
     QVERIFY(f.WaitIdle());
-    const QString failed = ZFlashTexts::EraseFailed.arg(ZFlashTexts::CauseTimedOut.arg(1));
+    const QString failed = ZFlashTexts::EraseFailed().arg(ZFlashTexts::CauseTimedOut().arg(1));
     QCOMPARE(f.Log().constLast(), failed);
     QCOMPARE(f.Form->MessageText(), failed);
 }
@@ -596,13 +596,13 @@ void TstFormFirmware::portButtonOpensAndCloses()
 
     f.Form->BtUARTClick();
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->UartStyle(), STYLE_STOP_TOOL_BUTTON, 10000);
-    QCOMPARE(f.Log(), QStringList{ZFirmwareTexts::ConnectedAt + pty.Path});
+    QCOMPARE(f.Log(), QStringList{ZFirmwareTexts::ConnectedAt() + pty.Path});
     QVERIFY(f.Form->PortDriver()->Connected());
 
     f.Form->BtUARTClick();
     QCOMPARE(f.Form->UartStyle(), STYLE_PLAY_TOOL_BUTTON);
     QVERIFY(!f.Form->PortDriver()->Connected());
-    QCOMPARE(f.Log(), (QStringList{ZFirmwareTexts::ConnectedAt + pty.Path, ZFirmwareTexts::Disconnected}));
+    QCOMPARE(f.Log(), (QStringList{ZFirmwareTexts::ConnectedAt() + pty.Path, ZFirmwareTexts::Disconnected()}));
 }
 
 void TstFormFirmware::portThatCannotOpen()
@@ -614,7 +614,7 @@ void TstFormFirmware::portThatCannotOpen()
     QVERIFY(f.SelectPort(missing));
     f.Form->ClearMemo();
     f.Form->BtUARTClick();
-    QTRY_COMPARE_WITH_TIMEOUT(f.Log(), QStringList{ZFirmwareTexts::NotConnectedAt + missing}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Log(), QStringList{ZFirmwareTexts::NotConnectedAt() + missing}, 10000);
     QCOMPARE(f.Form->UartStyle(), STYLE_PLAY_TOOL_BUTTON);
     QVERIFY(!f.Form->MessageText().isEmpty()); // the driver's reason
     QVERIFY(!f.Form->PortDriver()->Connected());
@@ -649,14 +649,14 @@ void TstFormFirmware::keysStayInTheSettings()
     // A server error, then an answer with the wrong key.
     f.Server.SetRoute("/zentrik/getFirmwares/", {500, QByteArrayLiteral("<html>erro</html>"), "text/html"});
     f.Form->FormShow();
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZCatalogTexts::CommError, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZCatalogTexts::CommError(), 20000);
     seen << f.Log() << f.Form->MessageText();
     f.Form->MessageClosed();
     QVERIFY(f.WaitIdle());
     f.Server.SetRoute("/zentrik/getFirmwares/", {200, QByteArrayLiteral("{\"appkey\":\"x\"}")});
     QVERIFY(f.Show());
     seen << f.Log() << f.Form->MessageText();
-    QVERIFY(f.Log().constLast().startsWith(ZCatalogTexts::UnexpectedAnswer.left(20)));
+    QVERIFY(f.Log().constLast().startsWith(ZCatalogTexts::UnexpectedAnswer().left(20)));
     QCOMPARE(f.Server.RequestCount(), 4); // the keys did go out, to the service
     QVERIFY(f.Server.Requests().first().Body.contains(CLIENT_KEY.toUtf8()));
     f.Form->FormDestroy();

@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         catalogue.GetFirmwaresCallback(value, code);
     } catch (const ECatalogError &e) {
         // Only an answer whose list is not a list ends the check here.
-        FUZZ_CHECK(e.Message() == ZCatalogTexts::NoFirmwareList);
+        FUZZ_CHECK(e.Message() == ZCatalogTexts::NoFirmwareList());
     }
     for (const QString &line : view.Memo)
         FUZZ_CHECK(Printable(line));

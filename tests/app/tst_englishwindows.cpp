@@ -1,0 +1,155 @@
+// The windows in English, as a teacher with an English system meets them:
+// the main window on a lab's files page with its file menu, and the
+// firmware window. The texts are the compiled-in translation's; the object
+// names that the tests, the screenshots and desktop automation find the
+// controls by are the same as in Portuguese. With ZENTRIK_SCREENSHOT_DIR
+// set, the file menu and the firmware window are saved there in English
+// (lab-file-menu-en.png, firmware-en.png).
+
+#include "FormFixture.h"
+#include "QuickItems.h"
+
+#include "UAppLanguage.h"
+#include "UFirmwareWindowHost.h"
+#include "UFormFirmware.h"
+#include "UFormWindows.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstEnglishWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainWindowAndLabPage();
+    void firmwareWindow();
+
+private:
+    static QString AccessibleName(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+    static void Settle(QQuickWindow *window)
+    {
+        for (int frame = 0; frame < 2; ++frame) {
+            QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+            window->update();
+            swapped.wait(5000);
+        }
+    }
+    static void Click(QQuickWindow *window, QQuickItem *item)
+    {
+        Settle(window);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    static bool Shown(QQuickWindow *window, const QString &name)
+    {
+        QQuickItem *item = FindItem(window->contentItem(), name);
+        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+    }
+    static void Shoot(QQuickWindow *window, const char *name)
+    {
+        const QString folder = qEnvironmentVariable("ZENTRIK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        Settle(window);
+        window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
+    }
+};
+
+void TstEnglishWindows::initTestCase()
+{
+    QAccessible::setActive(true);
+    // On a Brazilian system, chosen by --lang en or the setting.
+    QVERIFY(TAppLanguage::Apply(TLanguage::English, QLocale(QLocale::Portuguese, QLocale::Brazil)));
+}
+
+void TstEnglishWindows::cleanupTestCase()
+{
+    TAppLanguage::Apply(TLanguage::Portuguese);
+}
+
+void TstEnglishWindows::mainWindowAndLabPage()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true, false));
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = LoadMainWindow(engine, *f.Form);
+    QVERIFY(window);
+    f.Form->AttachWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(f.WaitForLink());
+    for (const char *name : {"LabelStatus", "LVMenu", "LVMenuItem0", "BtReload", "LbVersionInfo"})
+        QVERIFY2(FindItem(window->contentItem(), QString::fromLatin1(name)), name);
+
+    // LAB LED's files page: a file, its actions button, its menu.
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile(QStringLiteral("Aula")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(window, "LVLabFilesActions0"), 5000);
+    QQuickItem *actions = FindItem(window->contentItem(), "LVLabFilesActions0");
+    QCOMPARE(AccessibleName(actions), QStringLiteral("File actions"));
+    Click(window, actions);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(window, "LabFileMenuDuplicate"), 5000);
+    const std::pair<const char *, const char *> entries[] = {
+        {"LabFileMenuExport", "Export..."}, {"LabFileMenuDuplicate", "Duplicate"}, {"LabFileMenuRename", "Rename"}};
+    for (const auto &[name, text] : entries)
+        QCOMPARE(FindItem(window->contentItem(), QString::fromLatin1(name))->property("text").toString(),
+                 QString::fromUtf8(text));
+    Shoot(window, "lab-file-menu-en.png");
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!Shown(window, "LabFileMenuDuplicate"), 5000);
+    // The stored name is the user's, untouched by the language.
+    QCOMPARE(f.Form->LVLabFiles->Item(0).text, QStringLiteral("Aula"));
+}
+
+void TstEnglishWindows::firmwareWindow()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true, false)); // on the kit's network: no catalogue check
+    QQmlApplicationEngine engine;
+    QQuickWindow *mainWindow = LoadMainWindow(engine, *f.Form);
+    QVERIFY(mainWindow);
+    f.Form->AttachWindow(mainWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    QVERIFY(f.WaitForLink());
+
+    TFirmwareWindowHost host(engine, *f.Form);
+    host.SetDatabase(f.Database.get());
+    host.SetMainWindow(mainWindow);
+    host.SetSettings({}, f.Dir.filePath(QStringLiteral("Zentrik.ini")));
+    Click(mainWindow, FindItem(mainWindow->contentItem(), "BtReload"));
+    QTRY_VERIFY_WITH_TIMEOUT(host.Window() && host.Window()->isVisible(), 10000);
+    QQuickWindow *window = host.Window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->title(), QStringLiteral("Firmware updater"));
+    QCOMPARE(window->objectName(), QStringLiteral("FrmFirmware"));
+    const std::pair<const char *, const char *> buttons[] = {
+        {"BtCheckUpdate", "Check for updates"}, {"BtRecord", "Write firmware"}, {"BtFlashErase", "Erase flash"}};
+    for (const auto &[name, text] : buttons) {
+        QQuickItem *button = FindItem(window->contentItem(), QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->property("text").toString(), QString::fromUtf8(text));
+    }
+    QCOMPARE(AccessibleName(FindItem(window->contentItem(), "CbUART")), QStringLiteral("Serial port"));
+    QCOMPARE(AccessibleName(FindItem(window->contentItem(), "BtUART")), QStringLiteral("Open the serial port"));
+    // Why no check ran, in the log.
+    QTRY_VERIFY_WITH_TIMEOUT(FindItem(window->contentItem(), "Memo")->property("text").toString().contains(
+                                 QStringLiteral("No update check: the computer is on the kit's network.")),
+                             10000);
+    Shoot(window, "firmware-en.png");
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+}
+
+QTEST_MAIN(TstEnglishWindows)
+#include "tst_englishwindows.moc"
