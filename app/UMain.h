@@ -18,6 +18,7 @@
 #include "UDriveRecording.h"
 #include "UKeyFilter.h"
 #include "UKitSession.h"
+#include "UNavigation.h"
 
 #include "KitEndpoint.h"
 #include "UCar.h"
@@ -64,9 +65,6 @@ enum enListBoxMenu : std::uint8_t {
     LAB_PROG
 };
 
-// Pages of TabMain.
-enum TTabMainPage : int { TAB_MENU = 0, TAB_MENU_SWITCH = 1, TAB_LAB_FILES = 2, TAB_LAB_EVENTS = 3 };
-
 // Movement-key codes held in KeyCarMove.
 enum TKeyCarMove : std::uint8_t {
     KEY_MOVE_NONE = 0,
@@ -79,7 +77,10 @@ enum TKeyCarMove : std::uint8_t {
 };
 
 namespace ZTexts {
-inline const QString NaoFoiPossivelCriar = QStringLiteral("Não foi possível criar arquivo.");
+// Messages the form composes, translated where they are shown (tr()).
+inline constexpr const char *NaoFoiPossivelCriar = QT_TRANSLATE_NOOP("TFMain", "Não foi possível criar arquivo.");
+inline constexpr const char *ExcluirArquivo = QT_TRANSLATE_NOOP("TFMain", "Excluir o arquivo \"%1\" e todos os seus eventos?");
+inline constexpr const char *ConecteSe = QT_TRANSLATE_NOOP("TFMain", "Conecte-se em seu Zentrik primeiro!");
 inline const QString Salvar = QStringLiteral("Salvar");
 inline const QString Adicionar = QStringLiteral("Adicionar");
 inline const QString NomeDoArquivo = QStringLiteral("Nome do arquivo");
@@ -89,10 +90,6 @@ inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLi
                                        QStringLiteral("LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
-inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
-inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
-inline const QString VersaoPrefix = QStringLiteral("Versão: ");
-inline const QString WebAddress = QStringLiteral("www.zentrik.com.br");
 inline const QString Ativado = QStringLiteral("Ativado");
 inline const QString Desativado = QStringLiteral("Desativado");
 inline const QString Teclado = QStringLiteral("Teclado");
@@ -128,10 +125,6 @@ inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, 
 inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
-// The drive pad's share of the window on the car pages, and on the
-// programmed-car lab's page while a drive is recorded (the list stays in view).
-inline constexpr double PAD_HEIGHT_RATIO = 0.6;
-inline constexpr double PAD_HEIGHT_RATIO_RECORDING = 0.42;
 // What the spin boxes hold before the first event is loaded, so a new event
 // of a fresh page plays something: the LED steadily on, a 500 ms beep.
 inline constexpr int LED_FREQ_NEW_EVENT = 16;
@@ -144,21 +137,15 @@ class TFMain : public QObject
     // Every control model, by the lower-camel form of its name
     // (form.swCarStart for SwCarStart), typed, so the form description's
     // bindings are checked and compiled ahead of time.
-    Q_PROPERTY(TControl *panelHorizontal MEMBER PanelHorizontal CONSTANT)
-    Q_PROPERTY(TButtonCtl *btBack MEMBER BtBack CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelHorizontal MEMBER LabelHorizontal CONSTANT)
-    Q_PROPERTY(TButtonCtl *btReload MEMBER BtReload CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbVersionInfo MEMBER LbVersionInfo CONSTANT)
-    Q_PROPERTY(TControl *toolBarCmd MEMBER ToolBarCmd CONSTANT)
     // The kit link as the window shows it: up only while the PC is on the
     // kit's network and the kit's address is known.
     Q_PROPERTY(bool linkUp READ LinkUp NOTIFY linkUpChanged)
-    Q_PROPERTY(TTabCtl *tabMain MEMBER TabMain CONSTANT)
+    // Where the window is: the activity open, the page shown, the back rules.
+    Q_PROPERTY(TNavigation *navigation READ Navigation CONSTANT)
+    // The program's version, as its file carries it.
+    Q_PROPERTY(QString appVersion READ AppVersion CONSTANT)
     Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
     Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
-    Q_PROPERTY(TControl *layoutLabFile MEMBER LayoutLabFile CONSTANT)
-    Q_PROPERTY(TControl *panelVertical MEMBER PanelVertical CONSTANT)
-    Q_PROPERTY(TButtonCtl *btBack2 MEMBER BtBack2 CONSTANT)
     Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
     Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
     Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
@@ -173,24 +160,12 @@ class TFMain : public QObject
     Q_PROPERTY(TButtonCtl *btTrasEsq MEMBER BtTrasEsq CONSTANT)
     Q_PROPERTY(TButtonCtl *btTras MEMBER BtTras CONSTANT)
     Q_PROPERTY(TButtonCtl *btTrasDir MEMBER BtTrasDir CONSTANT)
-    Q_PROPERTY(TControl *rectSpeed MEMBER RectSpeed CONSTANT)
     Q_PROPERTY(TTrackBarCtl *trackBarCurve MEMBER TrackBarCurve CONSTANT)
     Q_PROPERTY(TTrackBarCtl *trackBarSpeed MEMBER TrackBarSpeed CONSTANT)
-    Q_PROPERTY(TControl *lytCarExp MEMBER LytCarExp CONSTANT)
     Q_PROPERTY(TTrackBarCtl *trackBarSD MEMBER TrackBarSD CONSTANT)
     Q_PROPERTY(TTrackBarCtl *trackBarAF MEMBER TrackBarAF CONSTANT)
-    Q_PROPERTY(TControl *lytLabMotorVel MEMBER LytLabMotorVel CONSTANT)
     Q_PROPERTY(TTrackBarCtl *trackBarVel MEMBER TrackBarVel CONSTANT)
     Q_PROPERTY(TLabelCtl *labelVelMotor MEMBER LabelVelMotor CONSTANT)
-    Q_PROPERTY(TLayoutCtl *lytMenuSwitch MEMBER LytMenuSwitch CONSTANT)
-    Q_PROPERTY(TControl *lytCarStart MEMBER LytCarStart CONSTANT)
-    Q_PROPERTY(TControl *lytTouch MEMBER LytTouch CONSTANT)
-    Q_PROPERTY(TControl *lytCarGarra MEMBER LytCarGarra CONSTANT)
-    Q_PROPERTY(TControl *lytInteliMode MEMBER LytInteliMode CONSTANT)
-    Q_PROPERTY(TControl *lytSenseEnable MEMBER LytSenseEnable CONSTANT)
-    Q_PROPERTY(TControl *lytSenseMode MEMBER LytSenseMode CONSTANT)
-    Q_PROPERTY(TControl *lytSenseType MEMBER LytSenseType CONSTANT)
-    Q_PROPERTY(TControl *lytLabMotSentido MEMBER LytLabMotSentido CONSTANT)
     Q_PROPERTY(TLabelCtl *lbCarStart MEMBER LbCarStart CONSTANT)
     Q_PROPERTY(TLabelCtl *lbTouch MEMBER LbTouch CONSTANT)
     Q_PROPERTY(TLabelCtl *lbCarGarra MEMBER LbCarGarra CONSTANT)
@@ -297,21 +272,13 @@ public:
     void RequestLinkCheck();
     void ConnectivityChanged(bool AIsConnected);
 
-    // ---- Navigation.
-    void BuildMenu();
+    // ---- Navigation (UMainNavigation.cpp): the menu, the back action
+    // (back buttons, Escape) and the firmware button.
     Q_INVOKABLE void LVMenuItemClickEx(int row);
-    void LoadCar(enListBoxMenu tipo);
-    void LoadLab(enZTrikContext a);
     Q_INVOKABLE void GoBack();
-    void ExitModulo();
-    void TabMainChange();
     Q_INVOKABLE void BtReloadClick();
-    void SetMenuView(bool menuVisible, bool padVisible);
-    void ApplyCarStartState();
-    void ResetSwitchLayout();
-    void ResetPadLayout();
-    void ChangeTabMenu() { TabMain->SetActiveTab(TAB_MENU); }
-    void ChangeTabLabFiles() { TabMain->SetActiveTab(TAB_LAB_FILES); }
+    TNavigation *Navigation() const { return FNavigation; }
+    static QString AppVersion();
 
     // ---- Manual driving.
     void SwCarStartSwitch();
@@ -445,18 +412,8 @@ public:
     TKeyFilter &KeyFilter() const { return *FKeys; }
 
     // ---- Controls.
-    TControl *PanelHorizontal;
-    TButtonCtl *BtBack;
-    TLabelCtl *LabelHorizontal;
-    TButtonCtl *BtReload;
-    TLabelCtl *LbVersionInfo;
-    TControl *ToolBarCmd;
-    TTabCtl *TabMain;
     TListViewModel *LVMenu;
     TListViewModel *LVLabFiles;
-    TControl *LayoutLabFile;
-    TControl *PanelVertical;
-    TButtonCtl *BtBack2;
     TLayoutCtl *LayoutAcel;
     TLayoutCtl *LytTouchMain;
     TControl *GPLAcel;
@@ -471,24 +428,12 @@ public:
     TButtonCtl *BtTrasEsq;
     TButtonCtl *BtTras;
     TButtonCtl *BtTrasDir;
-    TControl *RectSpeed;
     TTrackBarCtl *TrackBarCurve;
     TTrackBarCtl *TrackBarSpeed;
-    TControl *LytCarExp;
     TTrackBarCtl *TrackBarSD;
     TTrackBarCtl *TrackBarAF;
-    TControl *LytLabMotorVel;
     TTrackBarCtl *TrackBarVel;
     TLabelCtl *LabelVelMotor;
-    TLayoutCtl *LytMenuSwitch;
-    TControl *LytCarStart;
-    TControl *LytTouch;
-    TControl *LytCarGarra;
-    TControl *LytInteliMode;
-    TControl *LytSenseEnable;
-    TControl *LytSenseMode;
-    TControl *LytSenseType;
-    TControl *LytLabMotSentido;
     TLabelCtl *LbCarStart;
     TLabelCtl *LbTouch;
     TLabelCtl *LbCarGarra;
@@ -585,6 +530,19 @@ protected:
 
 private:
     void CreateControls();
+    // Entering and leaving activities (UMainNavigation.cpp). The menu's
+    // rows carry their activity; the window gives each its text and picture.
+    void BuildMenu();
+    void LoadCar(enListBoxMenu tipo);
+    void LoadLab(enZTrikContext a);
+    // Leaves the open activity: the kit stops, the menu shows.
+    void ExitModulo();
+    // The page changed: entering a page turns "Garra" off, the menu closes the activity.
+    void TabMainChange();
+    // The option rows follow the start switch: with the car off its modes go off too.
+    void ApplyCarStartState();
+    void ChangeTabMenu() { FNavigation->ShowPage(TNavigation::Menu); }
+    void ChangeTabLabFiles() { FNavigation->ShowPage(TNavigation::LabFiles); }
     // The kit session's view of the window.
     void CreateKitSession();
     void CreateKeyFilter();
@@ -656,6 +614,7 @@ private:
     std::function<void()> FConfirmYes;
     TKeyFilter *FKeys = nullptr;
     TLabFileActions *FLabFileActions = nullptr;
+    TNavigation *FNavigation = nullptr;
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
     bool FPanelShownBeforeRecording = false;

@@ -29,18 +29,9 @@ void TFMain::CreateControls()
         return new TTrackBarCtl(name, min, max, value, freq, this);
     };
 
-    PanelHorizontal = control(QStringLiteral("PanelHorizontal"));
-    BtBack = button(QStringLiteral("BtBack"), QString());
-    LabelHorizontal = label(QStringLiteral("LabelHorizontal"), ZTexts::WebAddress);
-    BtReload = button(QStringLiteral("BtReload"), QString());
-    LbVersionInfo = label(QStringLiteral("LbVersionInfo"), QStringLiteral("VersionInfo"));
-    ToolBarCmd = control(QStringLiteral("ToolBarCmd"));
-    TabMain = new TTabCtl(QStringLiteral("TabMain"), this);
+    FNavigation = new TNavigation(this);
     LVMenu = new TListViewModel(QStringLiteral("LVMenu"), this);
     LVLabFiles = new TListViewModel(QStringLiteral("LVLabFiles"), this);
-    LayoutLabFile = control(QStringLiteral("LayoutLabFile"), false);
-    PanelVertical = control(QStringLiteral("PanelVertical"), false);
-    BtBack2 = button(QStringLiteral("BtBack2"), QString());
 
     LayoutAcel = new TLayoutCtl(QStringLiteral("LayoutAcel"), this, false);
     LytTouchMain = new TLayoutCtl(QStringLiteral("LytTouchMain"), this);
@@ -56,26 +47,14 @@ void TFMain::CreateControls()
     BtTrasEsq = button(QStringLiteral("BtTrasEsq"), QStringLiteral("TE"));
     BtTras = button(QStringLiteral("BtTras"), QStringLiteral("T"));
     BtTrasDir = button(QStringLiteral("BtTrasDir"), QStringLiteral("TD"));
-    RectSpeed = control(QStringLiteral("RectSpeed"));
     TrackBarCurve = slider(QStringLiteral("TrackBarCurve"), 50, 200, 100, 0);
     TrackBarSpeed = slider(QStringLiteral("TrackBarSpeed"), 1, 100, 100, 0);
 
-    LytCarExp = control(QStringLiteral("LytCarExp"));
     TrackBarSD = slider(QStringLiteral("TrackBarSD"), 15, 90, 90, 0);
     TrackBarAF = slider(QStringLiteral("TrackBarAF"), 85, 140, 90, 0);
-    LytLabMotorVel = control(QStringLiteral("LytLabMotorVel"));
     TrackBarVel = slider(QStringLiteral("TrackBarVel"), 5, 100, 50, 5);
     LabelVelMotor = label(QStringLiteral("LabelVelMotor"), QStringLiteral("50"));
 
-    LytMenuSwitch = new TLayoutCtl(QStringLiteral("LytMenuSwitch"), this);
-    LytCarStart = control(QStringLiteral("LytCarStart"));
-    LytTouch = control(QStringLiteral("LytTouch"), false);
-    LytCarGarra = control(QStringLiteral("LytCarGarra"), false);
-    LytInteliMode = control(QStringLiteral("LytInteliMode"), false);
-    LytSenseEnable = control(QStringLiteral("LytSenseEnable"), false);
-    LytSenseMode = control(QStringLiteral("LytSenseMode"), false);
-    LytSenseType = control(QStringLiteral("LytSenseType"), false);
-    LytLabMotSentido = control(QStringLiteral("LytLabMotSentido"), false);
     LbCarStart = label(QStringLiteral("LbCarStart"), ZTexts::Desativado);
     LbTouch = label(QStringLiteral("LbTouch"), ZTexts::Movimento);
     LbCarGarra = label(QStringLiteral("LbCarGarra"), ZTexts::Garra);
@@ -154,10 +133,7 @@ void TFMain::CreateControls()
     // Handlers bound by name, as the form description would.
     connect(TimerLock, &QTimer::timeout, this, &TFMain::TimerLockTimer);
     connect(LVMenu, &TListViewModel::itemClicked, this, &TFMain::LVMenuItemClickEx);
-    connect(TabMain, &TTabCtl::changed, this, &TFMain::TabMainChange);
-    connect(BtBack, &TButtonCtl::clicked, this, &TFMain::GoBack);
-    connect(BtBack2, &TButtonCtl::clicked, this, &TFMain::GoBack);
-    connect(BtReload, &TButtonCtl::clicked, this, &TFMain::BtReloadClick);
+    connect(FNavigation, &TNavigation::pageChanged, this, &TFMain::TabMainChange);
     connect(SwCarStart, &TSwitchCtl::switched, this, &TFMain::SwCarStartSwitch);
     connect(SwTouch, &TSwitchCtl::switched, this, &TFMain::SwTouchSwitch);
     connect(SwCarGarra, &TSwitchCtl::switched, this, &TFMain::SwCarGarraSwitch);

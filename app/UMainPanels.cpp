@@ -6,7 +6,7 @@
 void TFMain::LoadInteligente()
 {
     SetModuloAtivo(ZTRIK_INTELIGENTE);
-    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    FNavigation->ShowPage(TNavigation::Switches);
 }
 
 void TFMain::LoadSenseCar(enListBoxMenu tipo)
@@ -15,15 +15,11 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
     SwSenseEnable->SetChecked(false);
     SwSenseMode->SetChecked(!FSession->Car().IsSegueLinha());
     SwSenseType->SetChecked(!FSession->Car().IsLDRSingle());
-    LytSenseEnable->Show();
-    LytSenseMode->Show();
     SwSenseEnable->SetChecked(false);
     SwSenseMode->SetChecked(false);
     SwSenseType->SetChecked(false);
-    LytTouch->SetEnabled(true);
     LayoutAcel->SetEnabled(true);
     if (tipo == LDR) {
-        LytSenseType->Show();
         LbSenseMode->SetText(ZTexts::SegueLuz);
         FSession->Car().SenseInit(SENSE_CAR_LDR);
     } else {
@@ -31,24 +27,16 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
         FSession->Car().SenseInit(SENSE_CAR_IRD);
     }
     // The rows stack in their column under the touch row.
-    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    FNavigation->ShowPage(TNavigation::Switches);
 }
 
 void TFMain::SetGarraMode(bool on)
 {
     if (on) {
         FSession->SetCarMode(ZCAR_MODE_GRIPPER);
-        SetMenuView(false, true);
-        LayoutAcel->Hide();
-        LytCarExp->Show();
         SwTouch->SetEnabled(false);
     } else {
         FSession->SetCarMode(ZCAR_MODE_MANUAL);
-        // The pad comes back only where the arm panel had replaced it: not
-        // over the page of the activity being entered.
-        if (FModuloAtivo == ZTRIK_EXPLORADOR)
-            LayoutAcel->Show();
-        LytCarExp->Hide();
         SwTouch->SetEnabled(true);
         HoldTouchWhileDriving();
     }
@@ -63,7 +51,6 @@ void TFMain::SetInteliMode(bool on)
 {
     LayoutAcel->SetEnabled(!on);
     if (on) {
-        SetMenuView(false, true);
         TrackBarSpeed->SetValue(100);
         FSession->SetCarMode(ZCAR_MODE_SMART);
         LbInteliMode->SetText(ZTexts::ModoInteligente);
@@ -84,7 +71,6 @@ void TFMain::SwSenseEnableSwitch()
     const bool c = SwSenseEnable->IsChecked();
     LbSenseEnable->SetText(c ? ZTexts::SensorOn : ZTexts::SensorOff);
     FSession->Car().EnableSenseMode(c);
-    LytTouch->SetEnabled(!c);
     LayoutAcel->SetEnabled(!c);
     HoldTouchWhileDriving();
     Wake();
@@ -130,20 +116,13 @@ void TFMain::TrackBarSDChange()
 
 void TFMain::LoadLabMotor()
 {
-    LytLabMotorVel->Show();
     SetModuloAtivo(ZTRIK_LABMOTOR);
-    LytLabMotSentido->Show();
-    SetMenuView(false, false);
-    PanelHorizontal->Show();
-    ToolBarCmd->Hide();
-    PanelVertical->Hide();
     TrackBarVel->SetEnabled(false);
     LabelVelMotor->SetText(QString::number(TrackBarVel->IntValue()));
     // The direction follows the switch as the page shows it, so flag,
     // switch and label always agree.
     FSession->SetMotorDirection(SwLabMotSentido->IsChecked());
-    ResetSwitchLayout();
-    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    FNavigation->ShowPage(TNavigation::Switches);
     Wake();
 }
 

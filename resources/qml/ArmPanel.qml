@@ -7,7 +7,6 @@ ColumnLayout {
     id: lytCarExp
     objectName: "LytCarExp"
     required property TFMain form
-    enabled: lytCarExp.form.lytCarExp.enabled
     spacing: 20
     CaptionSlider {
         objectName: "LytExpBraco"

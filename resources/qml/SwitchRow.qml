@@ -8,16 +8,12 @@ import Zentrik
 // for what it is for; the label's text is its state.
 Item {
     id: switchRow
-    required property TControl row
     required property TLabelCtl label
     required property TSwitchCtl sw
     property string switchName
     property string labelName
     property string purpose // accessible name of the switch
 
-    objectName: row.name
-    visible: row.visible
-    enabled: row.enabled
     Layout.fillWidth: true
     Layout.preferredHeight: 40
     implicitHeight: 40

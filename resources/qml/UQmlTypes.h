@@ -14,6 +14,7 @@
 #include "ULabFileActions.h"
 #include "ULoading.h"
 #include "UMain.h"
+#include "UNavigation.h"
 #include "UVirtualKit.h"
 #include "UVirtualKitSound.h"
 #include "UVirtualKitLine.h"
@@ -69,6 +70,16 @@ struct TLabFileActionsForeign
     Q_GADGET
     QML_FOREIGN(TLabFileActions)
     QML_NAMED_ELEMENT(TLabFileActions)
+    QML_UNCREATABLE("made by its form class")
+};
+
+// Where the main window is (activity, page), reached through the main form;
+// its enums name the activities and pages in the form description.
+struct TNavigationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TNavigation)
+    QML_NAMED_ELEMENT(TNavigation)
     QML_UNCREATABLE("made by its form class")
 };
 
@@ -129,13 +140,6 @@ struct TShapeCtlForeign
     Q_GADGET
     QML_FOREIGN(TShapeCtl)
     QML_NAMED_ELEMENT(TShapeCtl)
-    QML_UNCREATABLE("made by its form class")
-};
-struct TTabCtlForeign
-{
-    Q_GADGET
-    QML_FOREIGN(TTabCtl)
-    QML_NAMED_ELEMENT(TTabCtl)
     QML_UNCREATABLE("made by its form class")
 };
 struct TEditCtlForeign
