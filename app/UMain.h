@@ -293,8 +293,6 @@ public:
     std::uint8_t GetTiltMove() const;
 
     // ---- Activity panels and switches.
-    void LoadInteligente();
-    void LoadSenseCar(enListBoxMenu tipo);
     void SetGarraMode(bool on);
     void SetInteliMode(bool on);
     void SwCarGarraSwitch();
@@ -306,7 +304,6 @@ public:
     void TrackBarSDChange();
 
     // ---- Motor lab.
-    void LoadLabMotor();
     void SwLabMotSentidoSwitch();
     void TrackBarVelChange();
 
@@ -535,6 +532,11 @@ private:
     void BuildMenu();
     void LoadCar(enListBoxMenu tipo);
     void LoadLab(enZTrikContext a);
+    // The activities' own preparations: smart car and sumo, the sensor
+    // cars, the motor lab.
+    void LoadInteligente();
+    void LoadSenseCar(enListBoxMenu tipo);
+    void LoadLabMotor();
     // Leaves the open activity: the kit stops, the menu shows.
     void ExitModulo();
     // The page changed: entering a page turns "Garra" off, the menu closes the activity.
