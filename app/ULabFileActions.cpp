@@ -36,14 +36,14 @@ QString FileNameFor(const QString &name)
 TLabFileActions::TLabFileActions(TFMain &form) : QObject(&form), FForm(form)
 {
     // The name editor closing (saved, back, Escape, another lab) ends a rename.
-    connect(FForm.LayoutLabFile, &TControl::visibleChanged, this, [this] {
-        if (!FForm.LayoutLabFile->Visible())
+    connect(FForm.Navigation(), &TNavigation::fileEditorOpenChanged, this, [this] {
+        if (!FForm.Navigation()->FileEditorOpen())
             SetRenameTag(0);
     });
     connect(FForm.LVLabFiles, &TListViewModel::itemButtonClicked, this, &TLabFileActions::OpenMenu);
     // A menu belongs to the entries it was opened on.
     connect(FForm.LVLabFiles, &TListViewModel::countChanged, this, &TLabFileActions::closeMenu);
-    connect(FForm.TabMain, &TTabCtl::activeTabChanged, this, &TLabFileActions::closeMenu);
+    connect(FForm.Navigation(), &TNavigation::pageChanged, this, &TLabFileActions::closeMenu);
 }
 
 void TLabFileActions::SetMenuRow(int row)

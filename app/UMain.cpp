@@ -46,6 +46,12 @@ void TFMain::CreateKitSession()
     FRecording = new TDriveRecording(this);
     connect(FSession.get(), &TKitSession::DriveSent, FRecording, &TDriveRecording::DriveSent,
             Qt::QueuedConnection);
+    // The pad shows over the programmed-car lab's page while a drive is recorded.
+    connect(FRecording, &TDriveRecording::recordingChanged, FNavigation,
+            [this] { FNavigation->SetDriveRecording(FRecording->Recording()); });
+    // The arm panel takes the pad's place while "Garra" is on.
+    connect(FDriving, &TCarDriving::gripperChanged, FNavigation,
+            [this] { FNavigation->SetGripper(FDriving->Gripper()); });
 }
 
 TFMain::~TFMain()
@@ -120,11 +126,6 @@ void TFMain::FormCreate()
         Fevent = TLabEvent();
         FEditorMove = TPackCar();
         LVMngr = TLVMngr();
-        // What only a page shows stays hidden from the start (the window
-        // makes those parts the first time they show).
-        BtBack->Hide();
-        LytCarExp->Hide();
-        LytLabMotorVel->Hide();
         SetCarCtrlTouch(true);
         if (qGuiApp)
             connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -134,7 +135,7 @@ void TFMain::FormCreate()
                 AppEventHandler(aeWillTerminate);
                 FinishForExit();
             });
-        TabMain->SetActiveTab(TAB_MENU);
+        ChangeTabMenu();
         FConnectivity = std::make_unique<TZenConnectivity>(std::move(FConnectivityService));
         FConnectivity->SetOnConnectivityChangeCallback(
             [this](bool isConnected) { ConnectivityChanged(isConnected); });
@@ -182,15 +183,9 @@ void TFMain::FormShow()
         InitDatabase();
     SetModuloAtivo(ZTRIK_RESERVED);
     IsMngLabFile = false;
-    PanelVertical->Hide();
-    LayoutAcel->Hide();
-    BtBack->Hide();
-    PanelHorizontal->Show();
-    ToolBarCmd->Show();
     FSession->StopRun();
     BuildMenu();
     RequestLinkCheck();
-    LbVersionInfo->SetText(ZTexts::VersaoPrefix + GetAppVersion());
 }
 
 void TFMain::FormClose()
@@ -206,7 +201,7 @@ void TFMain::FinishForExit()
         ReleaseHeldKey();
         if (MessageOpen())
             FMessages.clear(); // the back action would only dismiss it
-        if (TabMain->ActiveTab() != TAB_MENU || FModuloAtivo != ZTRIK_RESERVED)
+        if (FNavigation->Page() != TNavigation::Menu || FModuloAtivo != ZTRIK_RESERVED)
             ExitModulo();
         FSession->StopRun();
     }
@@ -260,18 +255,16 @@ bool TFMain::AppEventHandler(TApplicationEvent event)
     case aeWillBecomeInactive:
     case aeEnteredBackground:
     case aeWillTerminate: {
-        // The panels go with the activity; coming back to the application
-        // leaves them as they are (a student on a touch screen keeps the pad).
-        LytCarExp->Hide();
-        LayoutAcel->Hide();
-        LytLabMotorVel->Hide();
+        // The panels go with the activity (a car page is left below, a lab
+        // page stays with its panel); coming back to the application leaves
+        // them as they are (a student on a touch screen keeps the pad).
         // A key held now is released where this window cannot see it.
         ReleaseHeldKey();
         const enZTrikContext active = FModuloAtivo;
         if (event == aeWillTerminate) {
             // On the way out every open activity is left, labs too, so the
             // kit stops (FinishForExit waits for the datagrams).
-            if (TabMain->ActiveTab() != TAB_MENU || active != ZTRIK_RESERVED)
+            if (FNavigation->Page() != TNavigation::Menu || active != ZTRIK_RESERVED)
                 ExitModulo();
         } else if (!IsLabActivity(active) && active != ZTRIK_LABPROG) {
             ExitModulo(); // a lab stays open while the application is in the background

@@ -20,6 +20,7 @@
 #include "UDriveRecording.h"
 #include "UKeyFilter.h"
 #include "UKitSession.h"
+#include "UNavigation.h"
 
 #include "KitEndpoint.h"
 #include "UCar.h"
@@ -66,9 +67,6 @@ enum enListBoxMenu : std::uint8_t {
     LAB_PROG
 };
 
-// Pages of TabMain.
-enum TTabMainPage : int { TAB_MENU = 0, TAB_MENU_SWITCH = 1, TAB_LAB_FILES = 2, TAB_LAB_EVENTS = 3 };
-
 // Movement-key codes held in KeyCarMove.
 enum TKeyCarMove : std::uint8_t {
     KEY_MOVE_NONE = 0,
@@ -81,7 +79,10 @@ enum TKeyCarMove : std::uint8_t {
 };
 
 namespace ZTexts {
-inline const QString NaoFoiPossivelCriar = QStringLiteral("Não foi possível criar arquivo.");
+// Messages the form composes, translated where they are shown (tr()).
+inline constexpr const char *NaoFoiPossivelCriar = QT_TRANSLATE_NOOP("TFMain", "Não foi possível criar arquivo.");
+inline constexpr const char *ExcluirArquivo = QT_TRANSLATE_NOOP("TFMain", "Excluir o arquivo \"%1\" e todos os seus eventos?");
+inline constexpr const char *ConecteSe = QT_TRANSLATE_NOOP("TFMain", "Conecte-se em seu Zentrik primeiro!");
 inline const QString Salvar = QStringLiteral("Salvar");
 inline const QString Adicionar = QStringLiteral("Adicionar");
 inline const QString NomeDoArquivo = QStringLiteral("Nome do arquivo");
@@ -91,10 +92,6 @@ inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLi
                                        QStringLiteral("LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
-inline const QString ExcluirArquivo = QStringLiteral("Excluir o arquivo \"%1\" e todos os seus eventos?");
-inline const QString ConecteSe = QStringLiteral("Conecte-se em seu Zentrik primeiro!");
-inline const QString VersaoPrefix = QStringLiteral("Versão: ");
-inline const QString WebAddress = QStringLiteral("www.zentrik.com.br");
 inline const QString Play = QStringLiteral("PLAY");
 inline const QString Stop = QStringLiteral("STOP");
 inline const QString LoopOn = QStringLiteral("LOOP ON");
@@ -113,10 +110,6 @@ inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, 
 inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
-// The drive pad's share of the window on the car pages, and on the
-// programmed-car lab's page while a drive is recorded (the list stays in view).
-inline constexpr double PAD_HEIGHT_RATIO = 0.6;
-inline constexpr double PAD_HEIGHT_RATIO_RECORDING = 0.42;
 // What the spin boxes hold before the first event is loaded, so a new event
 // of a fresh page plays something: the LED steadily on, a 500 ms beep.
 inline constexpr int LED_FREQ_NEW_EVENT = 16;
@@ -129,36 +122,18 @@ class TFMain : public QObject
     // Every control model, by the lower-camel form of its name
     // (form.swCarStart for SwCarStart), typed, so the form description's
     // bindings are checked and compiled ahead of time.
-    Q_PROPERTY(TControl *panelHorizontal MEMBER PanelHorizontal CONSTANT)
-    Q_PROPERTY(TButtonCtl *btBack MEMBER BtBack CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelHorizontal MEMBER LabelHorizontal CONSTANT)
-    Q_PROPERTY(TButtonCtl *btReload MEMBER BtReload CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbVersionInfo MEMBER LbVersionInfo CONSTANT)
-    Q_PROPERTY(TControl *toolBarCmd MEMBER ToolBarCmd CONSTANT)
     // The kit link as the window shows it: up only while the PC is on the
     // kit's network and the kit's address is known.
     Q_PROPERTY(bool linkUp READ LinkUp NOTIFY linkUpChanged)
-    Q_PROPERTY(TTabCtl *tabMain MEMBER TabMain CONSTANT)
+    // Where the window is: the activity open, the page shown, the back rules.
+    Q_PROPERTY(TNavigation *navigation READ Navigation CONSTANT)
+    // The program's version, as its file carries it.
+    Q_PROPERTY(QString appVersion READ AppVersion CONSTANT)
     Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
     Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
-    Q_PROPERTY(TControl *layoutLabFile MEMBER LayoutLabFile CONSTANT)
-    Q_PROPERTY(TControl *panelVertical MEMBER PanelVertical CONSTANT)
-    Q_PROPERTY(TButtonCtl *btBack2 MEMBER BtBack2 CONSTANT)
     Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
     Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
     Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
-    Q_PROPERTY(TControl *rectSpeed MEMBER RectSpeed CONSTANT)
-    Q_PROPERTY(TControl *lytCarExp MEMBER LytCarExp CONSTANT)
-    Q_PROPERTY(TControl *lytLabMotorVel MEMBER LytLabMotorVel CONSTANT)
-    Q_PROPERTY(TLayoutCtl *lytMenuSwitch MEMBER LytMenuSwitch CONSTANT)
-    Q_PROPERTY(TControl *lytCarStart MEMBER LytCarStart CONSTANT)
-    Q_PROPERTY(TControl *lytTouch MEMBER LytTouch CONSTANT)
-    Q_PROPERTY(TControl *lytCarGarra MEMBER LytCarGarra CONSTANT)
-    Q_PROPERTY(TControl *lytInteliMode MEMBER LytInteliMode CONSTANT)
-    Q_PROPERTY(TControl *lytSenseEnable MEMBER LytSenseEnable CONSTANT)
-    Q_PROPERTY(TControl *lytSenseMode MEMBER LytSenseMode CONSTANT)
-    Q_PROPERTY(TControl *lytSenseType MEMBER LytSenseType CONSTANT)
-    Q_PROPERTY(TControl *lytLabMotSentido MEMBER LytLabMotSentido CONSTANT)
     Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
     Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
     Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
@@ -251,21 +226,13 @@ public:
     void RequestLinkCheck();
     void ConnectivityChanged(bool AIsConnected);
 
-    // ---- Navigation.
-    void BuildMenu();
+    // ---- Navigation (UMainNavigation.cpp): the menu, the back action
+    // (back buttons, Escape) and the firmware button.
     Q_INVOKABLE void LVMenuItemClickEx(int row);
-    void LoadCar(enListBoxMenu tipo);
-    void LoadLab(enZTrikContext a);
     Q_INVOKABLE void GoBack();
-    void ExitModulo();
-    void TabMainChange();
     Q_INVOKABLE void BtReloadClick();
-    void SetMenuView(bool menuVisible, bool padVisible);
-    void ApplyCarStartState();
-    void ResetSwitchLayout();
-    void ResetPadLayout();
-    void ChangeTabMenu() { TabMain->SetActiveTab(TAB_MENU); }
-    void ChangeTabLabFiles() { TabMain->SetActiveTab(TAB_LAB_FILES); }
+    TNavigation *Navigation() const { return FNavigation; }
+    static QString AppVersion();
 
     // ---- Manual driving.
     // The state of driving: the car pages bind to it, tests drive it.
@@ -378,33 +345,11 @@ public:
     TKeyFilter &KeyFilter() const { return *FKeys; }
 
     // ---- Controls.
-    TControl *PanelHorizontal;
-    TButtonCtl *BtBack;
-    TLabelCtl *LabelHorizontal;
-    TButtonCtl *BtReload;
-    TLabelCtl *LbVersionInfo;
-    TControl *ToolBarCmd;
-    TTabCtl *TabMain;
     TListViewModel *LVMenu;
     TListViewModel *LVLabFiles;
-    TControl *LayoutLabFile;
-    TControl *PanelVertical;
-    TButtonCtl *BtBack2;
     TLayoutCtl *LayoutAcel;
     TLayoutCtl *LytTouchMain;
     TControl *GPLAcel;
-    TControl *RectSpeed;
-    TControl *LytCarExp;
-    TControl *LytLabMotorVel;
-    TLayoutCtl *LytMenuSwitch;
-    TControl *LytCarStart;
-    TControl *LytTouch;
-    TControl *LytCarGarra;
-    TControl *LytInteliMode;
-    TControl *LytSenseEnable;
-    TControl *LytSenseMode;
-    TControl *LytSenseType;
-    TControl *LytLabMotSentido;
     TButtonCtl *RctLabPlayOnce;
     TButtonCtl *RctLabPlayLoop;
     TButtonCtl *RctLabOut;
@@ -485,6 +430,24 @@ protected:
 
 private:
     void CreateControls();
+    // Entering and leaving activities (UMainNavigation.cpp). The menu's
+    // rows carry their activity; the window gives each its text and picture.
+    void BuildMenu();
+    void LoadCar(enListBoxMenu tipo);
+    void LoadLab(enZTrikContext a);
+    // The activities' own preparations: smart car and sumo, the sensor
+    // cars, the motor lab.
+    void LoadInteligente();
+    void LoadSenseCar(enListBoxMenu tipo);
+    void LoadLabMotor();
+    // Leaves the open activity: the kit stops, the menu shows.
+    void ExitModulo();
+    // The page changed: entering a page turns "Garra" off, the menu closes the activity.
+    void TabMainChange();
+    // The option rows follow the start switch: with the car off its modes go off too.
+    void ApplyCarStartState();
+    void ChangeTabMenu() { FNavigation->ShowPage(TNavigation::Menu); }
+    void ChangeTabLabFiles() { FNavigation->ShowPage(TNavigation::LabFiles); }
     // ---- Driving, the car panels and the motor lab: the handlers follow
     // the driving state's changes, whoever made them.
     void ConnectDriving();
@@ -493,8 +456,6 @@ private:
     void SetCarCtrlTouch(bool en);
     void TrackBarSpeedClick();
     void TrackBarCurveChange();
-    void LoadInteligente();
-    void LoadSenseCar(enListBoxMenu tipo);
     void SetGarraMode(bool on);
     void SetInteliMode(bool on);
     void SwCarGarraSwitch();
@@ -504,7 +465,6 @@ private:
     void SwSenseTypeSwitch();
     void TrackBarAFChange();
     void TrackBarSDChange();
-    void LoadLabMotor();
     void SwLabMotSentidoSwitch();
     void TrackBarVelChange();
     // The kit session's view of the window.
@@ -578,6 +538,7 @@ private:
     std::function<void()> FConfirmYes;
     TKeyFilter *FKeys = nullptr;
     TLabFileActions *FLabFileActions = nullptr;
+    TNavigation *FNavigation = nullptr;
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
     TCarDriving *FDriving = nullptr;

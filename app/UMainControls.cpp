@@ -20,39 +20,18 @@ void TFMain::CreateControls()
         return new TTrackBarCtl(name, min, max, value, freq, this);
     };
 
-    PanelHorizontal = control(QStringLiteral("PanelHorizontal"));
-    BtBack = button(QStringLiteral("BtBack"), QString());
-    LabelHorizontal = label(QStringLiteral("LabelHorizontal"), ZTexts::WebAddress);
-    BtReload = button(QStringLiteral("BtReload"), QString());
-    LbVersionInfo = label(QStringLiteral("LbVersionInfo"), QStringLiteral("VersionInfo"));
-    ToolBarCmd = control(QStringLiteral("ToolBarCmd"));
-    TabMain = new TTabCtl(QStringLiteral("TabMain"), this);
+    FNavigation = new TNavigation(this);
     LVMenu = new TListViewModel(QStringLiteral("LVMenu"), this);
     LVLabFiles = new TListViewModel(QStringLiteral("LVLabFiles"), this);
-    LayoutLabFile = control(QStringLiteral("LayoutLabFile"), false);
-    PanelVertical = control(QStringLiteral("PanelVertical"), false);
-    BtBack2 = button(QStringLiteral("BtBack2"), QString());
 
     LayoutAcel = new TLayoutCtl(QStringLiteral("LayoutAcel"), this, false);
     LytTouchMain = new TLayoutCtl(QStringLiteral("LytTouchMain"), this);
     GPLAcel = control(QStringLiteral("GPLAcel"), false);
-    RectSpeed = control(QStringLiteral("RectSpeed"));
 
-    LytCarExp = control(QStringLiteral("LytCarExp"));
     // The kit's sending thread reads none of it: what it needs is handed to
     // the kit session when it changes (PushDriveInputs) or by the handlers.
     FDriving = new TCarDriving(this);
-    LytLabMotorVel = control(QStringLiteral("LytLabMotorVel"));
 
-    LytMenuSwitch = new TLayoutCtl(QStringLiteral("LytMenuSwitch"), this);
-    LytCarStart = control(QStringLiteral("LytCarStart"));
-    LytTouch = control(QStringLiteral("LytTouch"), false);
-    LytCarGarra = control(QStringLiteral("LytCarGarra"), false);
-    LytInteliMode = control(QStringLiteral("LytInteliMode"), false);
-    LytSenseEnable = control(QStringLiteral("LytSenseEnable"), false);
-    LytSenseMode = control(QStringLiteral("LytSenseMode"), false);
-    LytSenseType = control(QStringLiteral("LytSenseType"), false);
-    LytLabMotSentido = control(QStringLiteral("LytLabMotSentido"), false);
 
     RctLabPlayOnce = button(QStringLiteral("RctLabPlayOnce"), ZTexts::Play);
     RctLabPlayLoop = button(QStringLiteral("RctLabPlayLoop"), ZTexts::LoopOff);
@@ -115,10 +94,7 @@ void TFMain::CreateControls()
     // Handlers bound by name, as the form description would.
     connect(TimerLock, &QTimer::timeout, this, &TFMain::TimerLockTimer);
     connect(LVMenu, &TListViewModel::itemClicked, this, &TFMain::LVMenuItemClickEx);
-    connect(TabMain, &TTabCtl::changed, this, &TFMain::TabMainChange);
-    connect(BtBack, &TButtonCtl::clicked, this, &TFMain::GoBack);
-    connect(BtBack2, &TButtonCtl::clicked, this, &TFMain::GoBack);
-    connect(BtReload, &TButtonCtl::clicked, this, &TFMain::BtReloadClick);
+    connect(FNavigation, &TNavigation::pageChanged, this, &TFMain::TabMainChange);
     ConnectDriving();
     connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
     connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);

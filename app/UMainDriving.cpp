@@ -52,7 +52,7 @@ void TFMain::SwCarStartSwitch()
         FSession->SwitchCar(on, FDriving->MotorAnticlockwise() ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE);
         HoldTouchWhileDriving();
     } else if (on) {
-        ShowMessage(ZTexts::ConecteSe);
+        ShowMessage(tr(ZTexts::ConecteSe));
         QTimer::singleShot(CAR_START_REFUSED_RESET_MS, this, [this] { FDriving->SetCarOn(false); });
     }
 }
@@ -174,19 +174,19 @@ void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFMain::PadDrives() const
 {
-    if (!LayoutAcel->Visible() || !LayoutAcel->Enabled())
+    if (!FNavigation->PadShown() || !LayoutAcel->Enabled())
         return false;
-    if (TabMain->ActiveTab() == TAB_MENU_SWITCH)
+    if (FNavigation->Page() == TNavigation::Switches)
         return FDriving->CarOn();
-    return TabMain->ActiveTab() == TAB_LAB_EVENTS && FRecording->Recording();
+    return FNavigation->Page() == TNavigation::LabEvents && FRecording->Recording();
 }
 
 bool TFMain::ArrowsDrive() const
 {
     // On the car pages whenever the pad shows (the car on or not), so the
     // arrows never move a slider there.
-    if (TabMain->ActiveTab() == TAB_MENU_SWITCH)
-        return LayoutAcel->Visible();
+    if (FNavigation->Page() == TNavigation::Switches)
+        return FNavigation->PadShown();
     return PadDrives();
 }
 
@@ -205,7 +205,7 @@ void TFMain::FormKeyUp(int &key)
     if (key == Qt::Key_Delete) {
         // Only where the armed event is on screen, and never while the list
         // is locked (a programmed run is playing it).
-        if (LVMngr.action == LVACT_DEL && TabMain->ActiveTab() == TAB_LAB_EVENTS
+        if (LVMngr.action == LVACT_DEL && FNavigation->Page() == TNavigation::LabEvents
             && LVEvents->Enabled()) {
             DeleteLabEvent(LVMngr.ID);
             LVMngr.action = LVACT_NONE;

@@ -141,7 +141,7 @@ void TFMain::BtEvtAddClick()
         added->first = InsertRecord(q, ZTables::TabEventos, row);
         added->second = count + 1;
         if (added->first <= 0)
-            throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
+            throw EDatabaseError(tr(ZTexts::NaoFoiPossivelCriar));
     });
     if (outcome != TDBActionQueue::Done)
         return; // failed: the reason is shown; deferred: listed once written
@@ -199,11 +199,11 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
             row.append({ZColumns::EvtOrder, count + 1 + i});
             const int id = InsertRecord(q, ZTables::TabEventos, row);
             if (id <= 0)
-                throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
+                throw EDatabaseError(tr(ZTexts::NaoFoiPossivelCriar));
             added->append({id, count + 1 + i});
         }
     });
-    if (outcome != TDBActionQueue::Done || TabMain->ActiveTab() != TAB_LAB_EVENTS)
+    if (outcome != TDBActionQueue::Done || FNavigation->Page() != TNavigation::LabEvents)
         return; // failed: the reason is shown; deferred: listed once written; the page left: stored
     // Listed at once, in order, after the file's events; the last one is
     // selected for editing, as an added event is.

@@ -45,7 +45,7 @@ void TFMain::LoadLabFileList(enZTrikContext tipo)
 
 void TFMain::ShowLabFileEditor(bool show)
 {
-    LayoutLabFile->SetVisible(show);
+    FNavigation->SetFileEditorOpen(show);
     LayoutLabFilesNav->SetEnabled(!show);
     LVLabFiles->SetEnabled(!show);
     BtAddLabFile->SetEnabled(!show);
@@ -74,7 +74,7 @@ void TFMain::BtLabFileSaveClick()
         // One statement: the file is stored with its kind and name, or not at all.
         *id = InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, tipo}, {ZColumns::Nome, name}});
         if (*id <= 0)
-            throw EDatabaseError(ZTexts::NaoFoiPossivelCriar);
+            throw EDatabaseError(tr(ZTexts::NaoFoiPossivelCriar));
     });
     ShowLabFileEditor(false);
     if (outcome == TDBActionQueue::Done) {
@@ -96,7 +96,7 @@ void TFMain::LVLabFilesItemClickEx(int row)
     FLabFileID = tag;
     LoadEventList();
     LoadLabEvents();
-    TabMain->SetActiveTab(TAB_LAB_EVENTS);
+    FNavigation->ShowPage(TNavigation::LabEvents);
 }
 
 void TFMain::LVLabFilesDeleteRequest(int row)
@@ -107,7 +107,7 @@ void TFMain::LVLabFilesDeleteRequest(int row)
     if (item.tag <= 0)
         return;
     const int tag = item.tag;
-    AskConfirm(ZTexts::ExcluirArquivo.arg(item.text), [this, tag] { LVLabFilesDeleteItem(tag); });
+    AskConfirm(tr(ZTexts::ExcluirArquivo).arg(item.text), [this, tag] { LVLabFilesDeleteItem(tag); });
 }
 
 void TFMain::LVLabFilesDeleteItem(int tag)
@@ -166,8 +166,8 @@ void TFMain::LabDatabaseReleased(int landed)
                                 : QStringLiteral("O banco de dados foi liberado: as %1 alterações que esperavam "
                                                  "foram gravadas.")
                                       .arg(landed));
-    if (TabMain->ActiveTab() == TAB_LAB_FILES && !IsMngLabFile)
+    if (FNavigation->Page() == TNavigation::LabFiles && !IsMngLabFile)
         LoadLabFileList(LabType);
-    else if (TabMain->ActiveTab() == TAB_LAB_EVENTS)
+    else if (FNavigation->Page() == TNavigation::LabEvents)
         LoadEventList();
 }

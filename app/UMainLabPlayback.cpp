@@ -24,11 +24,6 @@
 
 void TFMain::LoadLabEvents()
 {
-    SetMenuView(false, false);
-    PanelHorizontal->Show();
-    ToolBarCmd->Hide();
-    PanelVertical->Hide();
-
     const enZTrikContext active = FModuloAtivo;
     RctLabOut->SetColor(COLOR_LAB_IDLE);
     RctLabOut->SetEnabled(true);
@@ -56,7 +51,7 @@ void TFMain::RctLabPlayOnceClick()
     if (!RctLabPlayOnce->Enabled())
         return;
     if (!FSession->LinkUp()) {
-        ShowMessage(ZTexts::ConecteSe);
+        ShowMessage(tr(ZTexts::ConecteSe));
         return;
     }
     if (FModuloAtivo == ZTRIK_LABPROG) {
@@ -86,7 +81,7 @@ void TFMain::LVEventsButtonClick(int row)
     if (!LVEvents->Enabled())
         return;
     if (!FSession->LinkUp()) {
-        ShowMessage(ZTexts::ConecteSe);
+        ShowMessage(tr(ZTexts::ConecteSe));
         return;
     }
     const int id = LVEvents->Item(row).tag;

@@ -20,10 +20,10 @@ void TFMain::BtEvtRecordClick()
         EndDriveRecording(true);
         return;
     }
-    if (FModuloAtivo != ZTRIK_LABPROG || TabMain->ActiveTab() != TAB_LAB_EVENTS || FSession->ProgCarRunning())
+    if (FModuloAtivo != ZTRIK_LABPROG || FNavigation->Page() != TNavigation::LabEvents || FSession->ProgCarRunning())
         return;
     if (!FSession->LinkUp()) {
-        ShowMessage(ZTexts::ConecteSe);
+        ShowMessage(tr(ZTexts::ConecteSe));
         return;
     }
     StartDriveRecording();
@@ -35,10 +35,7 @@ void TFMain::StartDriveRecording()
     LockLabForRecording(true);
     // The pad of the car pages, touch buttons and keys, above the page.
     SetCarCtrlTouch(true);
-    LytTouchMain->SetRotation(0);
-    LayoutAcel->SetHeightRatio(PAD_HEIGHT_RATIO_RECORDING);
     LayoutAcel->SetEnabled(true);
-    SetMenuView(false, true);
     ShowKeyOnPad();
     FSession->DriveInLab(true);
     PushDriveInputs(); // the movement held now drives
@@ -52,8 +49,6 @@ void TFMain::EndDriveRecording(bool stopCar)
         FSession->DriveInLab(false);
     PushDriveInputs(); // nothing drives any more
     const std::vector<TRecordedMove> moves = FRecording->Stop(std::chrono::steady_clock::now());
-    LayoutAcel->Hide();
-    LayoutAcel->SetHeightRatio(PAD_HEIGHT_RATIO);
     ShowKeyOnPad();
     LockLabForRecording(false);
     AppendProgCarMoves(moves);

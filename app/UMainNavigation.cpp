@@ -1,76 +1,47 @@
 // TFMain, navigation: the menu, entering an activity, the back action,
-// leaving an activity, page changes and the layout operations they share.
+// leaving an activity and page changes (TNavigation holds where the window
+// is; the window description shows what goes with it).
 
 #include "UMainPrivate.h"
 
+#include "UVersionInfo.h"
 #include "UZenConnectivity.h"
 #include "ZTrikLib.h"
-
-namespace {
-
-
-// Pictures of the menu rows, in row order.
-struct TMenuRow {
-    const char *text;
-    const char *image;
-};
-constexpr TMenuRow MENU_ROWS[] = {
-    {"EXPLORADOR", "qrc:/images/menu/explorador.svg"},
-    {"INTELIGENTE", "qrc:/images/menu/inteligente.svg"},
-    {"SUMO", "qrc:/images/menu/sumo.svg"},
-    {"SEGUIDOR DE LINHA", "qrc:/images/menu/infrared.svg"},
-    {"SEGUIDOR DE LUZ", "qrc:/images/menu/ldr.svg"},
-    {"LAB MOTOR", "qrc:/images/menu/labmotor.svg"},
-    {"LAB BUZZER", "qrc:/images/menu/board.svg"},
-    {"LAB LED", "qrc:/images/menu/board.svg"},
-    {"LAB PROG CAR", "qrc:/images/menu/prog.svg"},
-};
-
-} // namespace
 
 void TFMain::BuildMenu()
 {
     LVMenu->BeginUpdate();
-    try {
-        LVMenu->Clear();
-        for (const TMenuRow &row : MENU_ROWS)
-            LVMenu->Add({QString::fromUtf8(row.text), QString::fromLatin1(row.image), 0, QString()});
-    } catch (...) {
-        LVMenu->EndUpdate();
-        throw;
-    }
+    LVMenu->Clear();
+    for (int row = 0; row < TNavigation::MENU_ROWS; ++row)
+        LVMenu->Add({QString(), QString(), int(TNavigation::ActivityOfRow(row)), QString()});
     LVMenu->EndUpdate();
 }
 
 void TFMain::LVMenuItemClickEx(int row)
 {
     RequestLinkCheck();
-    for (TControl *c : {LytTouch, LytCarGarra, LytInteliMode, LytSenseEnable, LytSenseMode,
-                        LytSenseType, LytLabMotSentido})
-        c->Hide();
+    const TNavigation::TActivity activity = TNavigation::ActivityOfRow(row);
+    // The rows of the switch page follow the activity chosen.
+    FNavigation->Enter(activity);
     FDriving->SetCarOn(false);
     ApplyCarStartState();
-    switch (row) {
-    case EXPLORADOR:
-    case INTELIGENTE:
-    case SUMO:
-    case INFRARED:
-    case LDR:
+    switch (activity) {
+    case TNavigation::Explorer:
+    case TNavigation::Smart:
+    case TNavigation::Sumo:
+    case TNavigation::Infrared:
+    case TNavigation::Ldr:
         LoadCar(static_cast<enListBoxMenu>(row));
         break;
-    case LAB_MOTOR:
+    case TNavigation::LabMotor:
         LoadLabMotor();
         break;
-    case LAB_BUZZER:
-        LoadLab(ZTRIK_LABBUZZER);
+    case TNavigation::LabBuzzer:
+    case TNavigation::LabLed:
+    case TNavigation::LabProgCar:
+        LoadLab(TNavigation::Context(activity));
         break;
-    case LAB_LED:
-        LoadLab(ZTRIK_LABLED);
-        break;
-    case LAB_PROG:
-        LoadLab(ZTRIK_LABPROG);
-        break;
-    default:
+    case TNavigation::None:
         break;
     }
 }
@@ -80,32 +51,24 @@ void TFMain::LoadCar(enListBoxMenu tipo)
     CarType = tipo;
     // Prepared after the click handler and the start switch's handler.
     RunOnUiQueued([this, tipo] {
-        LytTouch->Show();
-        SetMenuView(false, true);
-        PanelHorizontal->Hide();
-        ToolBarCmd->Hide();
-        PanelVertical->Show();
+        // Left before it was prepared (the window went to the background,
+        // the program is closing): the choice is withdrawn.
+        if (FNavigation->Activity() != TNavigation::ActivityOfRow(tipo))
+            return;
         FDriving->SetKeyboardDrive(true);
         SetCarCtrlTouch(FDriving->KeyboardDrive());
         FDriving->SetCarOn(false);
         ApplyCarStartState();
-        ResetSwitchLayout();
-        ResetPadLayout();
         switch (tipo) {
         case EXPLORADOR:
             SetModuloAtivo(ZTRIK_EXPLORADOR);
-            LytCarGarra->Show();
             FSession->SetServoPair(static_cast<std::uint32_t>(FDriving->GripperAngle()),
                                    static_cast<std::uint32_t>(FDriving->ArmAngle()));
-            TabMain->SetActiveTab(TAB_MENU_SWITCH);
+            FNavigation->ShowPage(TNavigation::Switches);
             break;
         case INTELIGENTE:
-            LoadInteligente();
-            LytInteliMode->Show();
-            break;
         case SUMO:
             LoadInteligente();
-            LytInteliMode->Hide();
             break;
         case INFRARED:
         case LDR:
@@ -142,46 +105,44 @@ void TFMain::GoBack()
         ConfirmAnswered(false);
         return;
     }
-    LytCarExp->Hide();
-    LayoutAcel->Hide();
-    LytLabMotorVel->Hide();
-    if (IsMngLabFile) {
+    switch (FNavigation->BackStep()) {
+    case TNavigation::CloseFileEditor:
         ShowLabFileEditor(false);
-        return;
-    }
-    if (TabMain->ActiveTab() != TAB_MENU) {
+        break;
+    case TNavigation::LeaveActivity:
         ExitModulo();
-    } else {
+        break;
+    case TNavigation::CloseWindow:
         FSession->StopRun();
         emit CloseRequested();
+        break;
     }
 }
 
 void TFMain::ExitModulo()
 {
     LVMngr.action = LVACT_NONE; // Delete must not reach an event left behind
-    LayoutAcel->Hide();
-    PanelVertical->Hide();
-    PanelHorizontal->Show();
-    ToolBarCmd->Show();
-    SetMenuView(true, false);
     // Whatever runs on the kit stops (a programmed run is called off first,
     // a drive being recorded ends with the leave's stop and keeps its moves).
     FSession->Leave(FModuloAtivo);
-    if (TabMain->ActiveTab() != TAB_MENU)
+    if (FNavigation->Page() != TNavigation::Menu) {
         ChangeTabMenu();
+    } else {
+        // Chosen on the menu but not yet shown: the menu has no activity.
+        FNavigation->Enter(TNavigation::None);
+        SetModuloAtivo(ZTRIK_RESERVED);
+    }
     EndDriveRecording(false);
 }
 
 void TFMain::TabMainChange()
 {
-    if (TabMain->ActiveTab() != TAB_MENU) {
-        BtBack->Show();
+    // A page shown anew starts with the tilt level.
+    FDriving->SetTilt(TCarDriving::TiltNone);
+    if (FNavigation->Page() != TNavigation::Menu)
         FDriving->SetGripper(false);
-    } else {
-        BtBack->Hide();
+    else
         SetModuloAtivo(ZTRIK_RESERVED);
-    }
 }
 
 void TFMain::BtReloadClick()
@@ -190,11 +151,9 @@ void TFMain::BtReloadClick()
     emit FirmwareWindowRequested();
 }
 
-void TFMain::SetMenuView(bool menuVisible, bool padVisible)
+QString TFMain::AppVersion()
 {
-    LVMenu->SetVisible(menuVisible);
-    LayoutAcel->SetVisible(padVisible);
-    FDriving->SetTilt(TCarDriving::TiltNone);
+    return GetAppVersion();
 }
 
 void TFMain::ApplyCarStartState()
@@ -206,20 +165,5 @@ void TFMain::ApplyCarStartState()
         // drives in manual mode, so the arm panel must not stay in its place.
         FDriving->SetGripper(false);
     }
-    const bool on = FDriving->CarOn();
-    for (TControl *c : {LytSenseEnable, LytSenseMode, LytSenseType, LytCarGarra, LytInteliMode,
-                        static_cast<TControl *>(LayoutAcel), LytCarExp})
-        c->SetEnabled(on);
-}
-
-void TFMain::ResetSwitchLayout()
-{
-    LytMenuSwitch->Show();
-    LytMenuSwitch->SetRotation(0);
-}
-
-void TFMain::ResetPadLayout()
-{
-    LayoutAcel->SetHeightRatio(PAD_HEIGHT_RATIO);
-    LytTouchMain->SetRotation(0);
+    LayoutAcel->SetEnabled(FDriving->CarOn());
 }

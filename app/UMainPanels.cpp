@@ -6,7 +6,7 @@
 void TFMain::LoadInteligente()
 {
     SetModuloAtivo(ZTRIK_INTELIGENTE);
-    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    FNavigation->ShowPage(TNavigation::Switches);
 }
 
 void TFMain::LoadSenseCar(enListBoxMenu tipo)
@@ -15,15 +15,11 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
     FDriving->SetSensorOn(false);
     FDriving->SetSensorReject(!FSession->Car().IsSegueLinha());
     FDriving->SetSensorDouble(!FSession->Car().IsLDRSingle());
-    LytSenseEnable->Show();
-    LytSenseMode->Show();
     FDriving->SetSensorOn(false);
     FDriving->SetSensorReject(false);
     FDriving->SetSensorDouble(false);
-    LytTouch->SetEnabled(true);
     LayoutAcel->SetEnabled(true);
     if (tipo == LDR) {
-        LytSenseType->Show();
         FDriving->SetSensorKind(TCarDriving::SensorLight);
         FSession->Car().SenseInit(SENSE_CAR_LDR);
     } else {
@@ -31,24 +27,16 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
         FSession->Car().SenseInit(SENSE_CAR_IRD);
     }
     // The rows stack in their column under the touch row.
-    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    FNavigation->ShowPage(TNavigation::Switches);
 }
 
 void TFMain::SetGarraMode(bool on)
 {
     if (on) {
         FSession->SetCarMode(ZCAR_MODE_GRIPPER);
-        SetMenuView(false, true);
-        LayoutAcel->Hide();
-        LytCarExp->Show();
         FDriving->SetTouchLocked(true);
     } else {
         FSession->SetCarMode(ZCAR_MODE_MANUAL);
-        // The pad comes back only where the arm panel had replaced it: not
-        // over the page of the activity being entered.
-        if (FModuloAtivo == ZTRIK_EXPLORADOR)
-            LayoutAcel->Show();
-        LytCarExp->Hide();
         FDriving->SetTouchLocked(false);
         HoldTouchWhileDriving();
     }
@@ -63,7 +51,6 @@ void TFMain::SetInteliMode(bool on)
 {
     LayoutAcel->SetEnabled(!on);
     if (on) {
-        SetMenuView(false, true);
         FDriving->SetSpeed(TCarDriving::SPEED_MAX);
         FSession->SetCarMode(ZCAR_MODE_SMART);
     } else {
@@ -81,7 +68,6 @@ void TFMain::SwSenseEnableSwitch()
 {
     const bool c = FDriving->SensorOn();
     FSession->Car().EnableSenseMode(c);
-    LytTouch->SetEnabled(!c);
     LayoutAcel->SetEnabled(!c);
     HoldTouchWhileDriving();
     Wake();
@@ -122,18 +108,11 @@ void TFMain::TrackBarSDChange()
 
 void TFMain::LoadLabMotor()
 {
-    LytLabMotorVel->Show();
     SetModuloAtivo(ZTRIK_LABMOTOR);
-    LytLabMotSentido->Show();
-    SetMenuView(false, false);
-    PanelHorizontal->Show();
-    ToolBarCmd->Hide();
-    PanelVertical->Hide();
     // The direction follows the switch as the page shows it, so flag,
     // switch and label always agree.
     FSession->SetMotorDirection(FDriving->MotorAnticlockwise());
-    ResetSwitchLayout();
-    TabMain->SetActiveTab(TAB_MENU_SWITCH);
+    FNavigation->ShowPage(TNavigation::Switches);
     Wake();
 }
 

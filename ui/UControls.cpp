@@ -167,19 +167,6 @@ void TLayoutCtl::SetHeightRatio(double ratio)
 }
 
 // ---------------------------------------------------------------------------
-// TTabCtl
-
-TTabCtl::TTabCtl(const QString &name, QObject *parent) : TControl(name, parent) {}
-
-void TTabCtl::SetActiveTab(int index)
-{
-    if (std::exchange(FActiveTab, index) == index)
-        return;
-    emit activeTabChanged();
-    emit changed();
-}
-
-// ---------------------------------------------------------------------------
 // TEditCtl
 
 TEditCtl::TEditCtl(const QString &name, const QString &prompt, QObject *parent)

@@ -174,26 +174,6 @@ private:
     double FHeightRatio = 0;
 };
 
-// A page control: the active page index; a change runs the changed handler.
-class TTabCtl : public TControl
-{
-    Q_OBJECT
-    Q_PROPERTY(int activeTab READ ActiveTab WRITE SetActiveTab NOTIFY activeTabChanged)
-
-public:
-    explicit TTabCtl(const QString &name, QObject *parent = nullptr);
-
-    int ActiveTab() const { return FActiveTab; }
-    void SetActiveTab(int index);
-
-signals:
-    void activeTabChanged();
-    void changed();
-
-private:
-    int FActiveTab{0};
-};
-
 // A text box (the lab file's name).
 class TEditCtl : public TControl
 {

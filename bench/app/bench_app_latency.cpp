@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     }
 
     form.LVMenuItemClickEx(INTELIGENTE);
-    WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; });
+    WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::Switches; });
     form.Driving()->SetCarOn(true);
     Key(form, QEvent::KeyPress, Qt::Key_Up);
     if (!monitor.waitForCount(3)) {
@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
     WaitUntil([&] { return bool(form.Session().LinkUp()); });
     form.GoBack();
     form.LVMenuItemClickEx(EXPLORADOR);
-    WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; });
+    WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::Switches; });
     form.Driving()->SetCarOn(true);
     form.Driving()->SetGripper(true);
     WaitUntil([&] { return monitor.count() >= 6; });

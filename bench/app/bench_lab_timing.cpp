@@ -216,13 +216,13 @@ struct TBench {
     // Opens a lab from the menu, creates a file there and opens it.
     void NewFile(int menuRow, const QString &name)
     {
-        if (Form.TabMain->ActiveTab() != TAB_MENU) {
+        if (int(Form.Navigation()->Page()) != TNavigation::Menu) {
             Form.GoBack();
-            if (!WaitUntil([&] { return Form.TabMain->ActiveTab() == TAB_MENU; }, 5000, 5))
+            if (!WaitUntil([&] { return int(Form.Navigation()->Page()) == TNavigation::Menu; }, 5000, 5))
                 Fail("the lab page was not left");
         }
         Form.LVMenuItemClickEx(menuRow);
-        if (!WaitUntil([&] { return Form.TabMain->ActiveTab() == TAB_LAB_FILES; }, 5000, 5))
+        if (!WaitUntil([&] { return int(Form.Navigation()->Page()) == TNavigation::LabFiles; }, 5000, 5))
             Fail("the lab's files page did not open");
         const int before = Form.LVLabFiles->Count();
         Form.BtAddLabFileClick();
@@ -232,7 +232,7 @@ struct TBench {
         if (row != before || Form.LVLabFiles->textAt(row) != name)
             Fail("the lab file was not created");
         Form.LVLabFilesItemClickEx(row);
-        if (Form.TabMain->ActiveTab() != TAB_LAB_EVENTS)
+        if (int(Form.Navigation()->Page()) != TNavigation::LabEvents)
             Fail("the lab file did not open");
     }
 

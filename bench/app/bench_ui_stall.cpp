@@ -176,7 +176,7 @@ struct TScenario
 bool StartCar(TFMain &form, TKitMonitor &monitor)
 {
     form.LVMenuItemClickEx(INTELIGENTE);
-    if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU_SWITCH; }, 5000))
+    if (!WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::Switches; }, 5000))
         return false;
     monitor.clear();
     form.Driving()->SetCarOn(true);
@@ -293,7 +293,7 @@ bool DriveRound(TScenario &scenario, THeartbeat &heartbeat, TFMain &form, TKitMo
 bool NewLedFile(TFMain &form)
 {
     form.LVMenuItemClickEx(LAB_LED);
-    if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_LAB_FILES; }, 5000))
+    if (!WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::LabFiles; }, 5000))
         return false;
     form.BtAddLabFileClick();
     form.EdLabFileName->SetText(QStringLiteral("Pisca"));
@@ -302,7 +302,7 @@ bool NewLedFile(TFMain &form)
     if (row < 0)
         return false;
     form.LVLabFilesItemClickEx(row);
-    if (form.TabMain->ActiveTab() != TAB_LAB_EVENTS)
+    if (int(form.Navigation()->Page()) != TNavigation::LabEvents)
         return false;
     int color = 0;
     for (int time : LED_TIMES_MS) {
@@ -322,7 +322,7 @@ bool NewLedFile(TFMain &form)
 bool OpenFilledLedFile(TFMain &form, TDMdatabase &database, int events)
 {
     form.LVMenuItemClickEx(LAB_LED);
-    if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_LAB_FILES; }, 5000))
+    if (!WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::LabFiles; }, 5000))
         return false;
     form.BtAddLabFileClick();
     form.EdLabFileName->SetText(QStringLiteral("Longo %1").arg(events));
@@ -345,7 +345,7 @@ bool OpenFilledLedFile(TFMain &form, TDMdatabase &database, int events)
         return false;
     }
     form.LVLabFilesItemClickEx(row);
-    return form.TabMain->ActiveTab() == TAB_LAB_EVENTS && form.LVEvents->Count() == events;
+    return int(form.Navigation()->Page()) == TNavigation::LabEvents && form.LVEvents->Count() == events;
 }
 
 // "Adicionar" and deleting the first event, each measured, in files of
@@ -379,7 +379,7 @@ bool EditorScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartbeat,
         scenarios.push_back(std::move(add));
         scenarios.push_back(std::move(del));
         form.GoBack();
-        if (!WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU && !form.Session().LoopRunning(); }, 5000))
+        if (!WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::Menu && !form.Session().LoopRunning(); }, 5000))
             return false;
     }
     return true;
@@ -430,7 +430,7 @@ bool AddAndEditScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartb
     scenarios.push_back(std::move(add));
     scenarios.push_back(std::move(edit));
     form.GoBack();
-    return WaitUntil([&] { return form.TabMain->ActiveTab() == TAB_MENU; }, 5000);
+    return WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::Menu; }, 5000);
 }
 
 } // namespace
@@ -494,7 +494,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         MeasureStep(leave, heartbeat, form, true, [&] { form.GoBack(); });
-        if (form.TabMain->ActiveTab() != TAB_MENU) {
+        if (int(form.Navigation()->Page()) != TNavigation::Menu) {
             std::fprintf(stderr, "the back button did not leave the car (round %d)\n", i + 1);
             return 1;
         }

@@ -8,7 +8,6 @@ ColumnLayout {
     objectName: "LytCarExp"
     required property TFMain form
     readonly property TCarDriving driving: form.driving
-    enabled: lytCarExp.form.lytCarExp.enabled
     spacing: 20
     CaptionSlider {
         objectName: "LytExpBraco"

@@ -69,7 +69,6 @@ Item {
     Rectangle {
         id: rectSpeed
         objectName: "RectSpeed"
-        visible: layoutAcel.form.rectSpeed.visible
         color: "transparent"
         anchors.left: parent.left
         anchors.right: parent.right

@@ -12,7 +12,7 @@ ToolButton {
     icon.color: "white"
     icon.width: 26
     icon.height: 26
-    onClicked: btBack.form.btBack.click()
-    Accessible.name: "Voltar"
-    Accessible.onPressAction: btBack.form.btBack.click()
+    onClicked: btBack.form.GoBack()
+    Accessible.name: qsTr("Voltar")
+    Accessible.onPressAction: btBack.form.GoBack()
 }

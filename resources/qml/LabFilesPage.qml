@@ -31,7 +31,7 @@ Item {
         Rectangle {
             id: layoutLabFile
             objectName: "LayoutLabFile"
-            visible: labFilesPage.form.layoutLabFile.visible
+            visible: labFilesPage.form.navigation.fileEditorOpen
             Layout.fillWidth: true
             implicitHeight: fileEditor.implicitHeight + 20
             radius: 8

@@ -20,6 +20,16 @@ ApplicationWindow {
     title: "Zentrik"
 
     required property TFMain form
+    // Where the window is; everything below shows from it.
+    readonly property TNavigation navigation: form.navigation
+    // A car page: the pad and the side strip in place of the header and
+    // the status bar.
+    readonly property bool carPage: navigation.carActivity && navigation.page === TNavigation.Switches
+    // The status bar shows on the menu and the lab files list; the other
+    // pages keep the link in view in the header or the side strip.
+    readonly property bool statusBarShown: navigation.page === TNavigation.Menu
+                                           || navigation.page === TNavigation.LabFiles
+    readonly property string webAddress: "www.zentrik.com.br"
 
     // Anchors rather than Qt Quick Layouts, whose module would cost the
     // start-up a plugin: each part of the column below the one above it (a
@@ -42,7 +52,7 @@ ApplicationWindow {
             Rectangle {
                 id: panelHorizontal
                 objectName: "PanelHorizontal"
-                visible: fMain.form.panelHorizontal.visible
+                visible: !fMain.carPage
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
@@ -56,7 +66,7 @@ ApplicationWindow {
                 LazyLoader {
                     form: fMain.form
                     page: "HeaderBackButton.qml"
-                    visible: fMain.form.btBack.visible
+                    visible: fMain.navigation.page !== TNavigation.Menu
                     wanted: visible
                     anchors.left: parent.left
                     anchors.leftMargin: 4
@@ -80,7 +90,7 @@ ApplicationWindow {
                     objectName: "LabelHorizontal"
                     anchors.centerIn: parent
                     anchors.verticalCenterOffset: -8
-                    text: fMain.form.labelHorizontal.text
+                    text: fMain.webAddress
                     color: "white"
                     font.pixelSize: 17
                     font.bold: true
@@ -88,7 +98,6 @@ ApplicationWindow {
                 ToolButton {
                     id: btReload
                     objectName: "BtReload"
-                    visible: fMain.form.btReload.visible
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
@@ -97,15 +106,15 @@ ApplicationWindow {
                     icon.color: "white"
                     icon.width: 24
                     icon.height: 24
-                    onClicked: fMain.form.btReload.click()
+                    onClicked: fMain.form.BtReloadClick()
                     Accessible.name: "Firmware"
-                    Accessible.onPressAction: fMain.form.btReload.click()
+                    Accessible.onPressAction: fMain.form.BtReloadClick()
                 }
                 // The link, on the pages that hide the status bar.
                 LazyLoader {
                     form: fMain.form
                     page: "HeaderLinkIndicator.qml"
-                    visible: !fMain.form.toolBarCmd.visible
+                    visible: !fMain.statusBarShown
                     wanted: visible
                     anchors.left: parent.left
                     anchors.leftMargin: 10
@@ -119,7 +128,7 @@ ApplicationWindow {
                     anchors.bottomMargin: 5
                     color: "dodgerblue"
                     font.pixelSize: 12
-                    text: fMain.form.lbVersionInfo.text
+                    text: qsTr("Versão: %1").arg(fMain.form.appVersion)
                 }
             }
 
@@ -127,7 +136,7 @@ ApplicationWindow {
             ToolBar {
                 id: toolBarCmd
                 objectName: "ToolBarCmd"
-                visible: fMain.form.toolBarCmd.visible
+                visible: fMain.statusBarShown
                 anchors.top: panelHorizontal.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
@@ -168,13 +177,14 @@ ApplicationWindow {
                 id: drivePad
                 form: fMain.form
                 page: "DrivePad.qml"
-                visible: fMain.form.layoutAcel.visible
+                visible: fMain.navigation.padShown
                 wanted: visible
                 anchors.top: toolBarCmd.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
-                height: !visible ? 0 : fMain.form.layoutAcel.heightRatio > 0
-                                       ? fMain.height * fMain.form.layoutAcel.heightRatio : 360
+                // Its share of the window: less while a drive is recorded in
+                // the programmed-car lab, so the list of moves stays in view.
+                height: !visible ? 0 : fMain.height * (fMain.form.driveRecording.recording ? 0.42 : 0.6)
             }
 
             // ---- Arm and gripper panel, at its own height: the page below
@@ -183,7 +193,8 @@ ApplicationWindow {
                 id: armPanel
                 form: fMain.form
                 page: "ArmPanel.qml"
-                visible: fMain.form.lytCarExp.visible
+                visible: fMain.navigation.armPanelShown
+                enabled: fMain.form.driving.carOn
                 wanted: visible
                 anchors.top: drivePad.bottom
                 anchors.topMargin: visible ? 30 : 0
@@ -197,7 +208,7 @@ ApplicationWindow {
                 id: motorSpeedPanel
                 form: fMain.form
                 page: "MotorSpeedPanel.qml"
-                visible: fMain.form.lytLabMotorVel.visible
+                visible: fMain.navigation.motorPanelShown
                 wanted: visible
                 anchors.top: armPanel.bottom
                 anchors.topMargin: visible ? 50 : 0
@@ -206,8 +217,7 @@ ApplicationWindow {
                 height: visible ? implicitHeight : 0
             }
 
-            // ---- Pages, one shown at a time (TTabMainPage: 0 menu, 1 switches,
-            // 2 lab files, 3 lab events).
+            // ---- Pages, one shown at a time (TNavigation.page).
             Item {
                 id: tabMain
                 objectName: "TabMain"
@@ -220,16 +230,15 @@ ApplicationWindow {
                 Control {
                     id: tabMenu
                     objectName: "TabMenu"
-                    visible: fMain.form.tabMain.activeTab === 0
+                    visible: fMain.navigation.page === TNavigation.Menu
                     anchors.fill: parent
                     font.family: fMain.form.menuFontFamily
                     ListView {
                         id: lvMenu
                         objectName: "LVMenu"
                         anchors.fill: parent
-                        visible: fMain.form.lvMenu.visible
-                        enabled: fMain.form.lvMenu.enabled
                         clip: true
+                        // One row per activity; MenuRows gives each its text and picture.
                         model: fMain.form.lvMenu
                         // The menu takes the keys whenever it shows: Up and
                         // Down move the current row, Return, Enter and Space
@@ -263,11 +272,10 @@ ApplicationWindow {
                         delegate: ItemDelegate {
                             id: menuItem
                             required property int index
-                            required property var model
                             required property TListViewModel list
                             readonly property int pictureSize: 70
                             objectName: "LVMenuItem" + index
-                            text: model.text
+                            text: MenuRows.text(index)
                             width: ListView.view.width
                             height: 85
                             // The list keeps the focus (its keys).
@@ -285,7 +293,7 @@ ApplicationWindow {
                                 RowPicture {
                                     anchors.verticalCenter: parent.verticalCenter
                                     size: menuItem.pictureSize
-                                    source: menuItem.model.image
+                                    source: MenuRows.picture(menuItem.index)
                                     letter: menuItem.text.charAt(0)
                                 }
                                 Label {
@@ -317,7 +325,7 @@ ApplicationWindow {
                 LazyLoader {
                     form: fMain.form
                     page: "SwitchesPage.qml"
-                    visible: fMain.form.tabMain.activeTab === 1
+                    visible: fMain.navigation.page === TNavigation.Switches
                     wanted: visible
                     anchors.fill: parent
                 }
@@ -326,7 +334,7 @@ ApplicationWindow {
                 LazyLoader {
                     form: fMain.form
                     page: "LabFilesPage.qml"
-                    visible: fMain.form.tabMain.activeTab === 2
+                    visible: fMain.navigation.page === TNavigation.LabFiles
                     wanted: visible
                     anchors.fill: parent
                 }
@@ -335,7 +343,7 @@ ApplicationWindow {
                 LazyLoader {
                     form: fMain.form
                     page: "LabEventsPage.qml"
-                    visible: fMain.form.tabMain.activeTab === 3
+                    visible: fMain.navigation.page === TNavigation.LabEvents
                     wanted: visible
                     anchors.fill: parent
                 }
@@ -347,7 +355,7 @@ ApplicationWindow {
             id: sideStrip
             form: fMain.form
             page: "SideStrip.qml"
-            visible: fMain.form.panelVertical.visible
+            visible: fMain.carPage
             wanted: visible
             anchors.top: parent.top
             anchors.bottom: parent.bottom

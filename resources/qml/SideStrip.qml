@@ -16,7 +16,6 @@ Rectangle {
     ToolButton {
         id: btBack2
         objectName: "BtBack2"
-        visible: panelVertical.form.btBack2.visible
         anchors.top: parent.top
         anchors.topMargin: 8
         anchors.horizontalCenter: parent.horizontalCenter
@@ -24,16 +23,16 @@ Rectangle {
         icon.color: "white"
         icon.width: 26
         icon.height: 26
-        onClicked: panelVertical.form.btBack2.click()
-        Accessible.name: "Voltar"
-        Accessible.onPressAction: panelVertical.form.btBack2.click()
+        onClicked: panelVertical.form.GoBack()
+        Accessible.name: qsTr("Voltar")
+        Accessible.onPressAction: panelVertical.form.GoBack()
     }
     Label {
         id: labelVertical
         objectName: "LabelVertical"
         anchors.centerIn: parent
         rotation: 90
-        text: panelVertical.form.labelHorizontal.text
+        text: "www.zentrik.com.br"
         color: "white"
         font.pixelSize: 17
         font.bold: true

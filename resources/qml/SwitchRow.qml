@@ -8,7 +8,6 @@ import Zentrik
 // for what it is for; the label's text is its state.
 Item {
     id: switchRow
-    required property TControl row
     // The state the switch shows, and what its label says of it.
     property bool checked
     property string text
@@ -20,9 +19,6 @@ Item {
     // The user turned the switch (mouse, keys, the accessible actions).
     signal switched(bool on)
 
-    objectName: row.name
-    visible: row.visible
-    enabled: row.enabled
     Layout.fillWidth: true
     Layout.preferredHeight: 40
     implicitHeight: 40

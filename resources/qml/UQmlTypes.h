@@ -15,6 +15,7 @@
 #include "ULabFileActions.h"
 #include "ULoading.h"
 #include "UMain.h"
+#include "UNavigation.h"
 #include "UVirtualKit.h"
 #include "UVirtualKitSound.h"
 #include "UVirtualKitLine.h"
@@ -73,6 +74,16 @@ struct TLabFileActionsForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// Where the main window is (activity, page), reached through the main form;
+// its enums name the activities and pages in the form description.
+struct TNavigationForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TNavigation)
+    QML_NAMED_ELEMENT(TNavigation)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // A drive being recorded, reached through the main form.
 struct TDriveRecordingForeign
 {
@@ -125,13 +136,6 @@ struct TLayoutCtlForeign
     Q_GADGET
     QML_FOREIGN(TLayoutCtl)
     QML_NAMED_ELEMENT(TLayoutCtl)
-    QML_UNCREATABLE("made by its form class")
-};
-struct TTabCtlForeign
-{
-    Q_GADGET
-    QML_FOREIGN(TTabCtl)
-    QML_NAMED_ELEMENT(TTabCtl)
     QML_UNCREATABLE("made by its form class")
 };
 struct TEditCtlForeign

@@ -133,11 +133,11 @@ public:
     bool OpenRow(int row, int expectedPage)
     {
         Form->LVMenuItemClickEx(row);
-        return QTest::qWaitFor([&] { return Form->TabMain->ActiveTab() == expectedPage; }, 5000);
+        return QTest::qWaitFor([&] { return int(Form->Navigation()->Page()) == expectedPage; }, 5000);
     }
 
     // Opens the lab's menu row (LAB_BUZZER, LAB_LED, LAB_PROG).
-    bool EnterLab(int row) { return OpenRow(row, TAB_LAB_FILES); }
+    bool EnterLab(int row) { return OpenRow(row, TNavigation::LabFiles); }
 
     // "Adicionar", a name, "Salvar"; the new file's ID (the last entry).
     int CreateFile(const QString &name)
@@ -153,7 +153,7 @@ public:
     bool OpenFile(int row)
     {
         Form->LVLabFilesItemClickEx(row);
-        return Form->TabMain->ActiveTab() == TAB_LAB_EVENTS;
+        return int(Form->Navigation()->Page()) == TNavigation::LabEvents;
     }
 
     // A new file in the lab (menu row), open on the events page.

@@ -207,7 +207,7 @@ void TstLabDataSafety::everyActionIsWholeOrNone()
                                                      .arg(wrong)));
             break; // stored whole: the failure hit a read after it
         }
-        if (f.Form->TabMain->ActiveTab() == TAB_MENU) // a failed "Salvar" leaves for the menu
+        if (int(f.Form->Navigation()->Page()) == TNavigation::Menu) // a failed "Salvar" leaves for the menu
             QVERIFY(f.EnterLab(LAB_LED));
     }
     QVERIFY2(failAt > 2, "the action ran fewer statements than a transaction has");

@@ -150,7 +150,7 @@ void TstLabFileActions::renameInTheNameEditor()
     QSignalSpy renaming(Actions(), &TLabFileActions::renamingChanged);
 
     Actions()->RenameRequest(0);
-    QVERIFY(F->Form->LayoutLabFile->Visible());
+    QVERIFY(F->Form->Navigation()->FileEditorOpen());
     QCOMPARE(F->Form->EdLabFileName->Text(), u"Aula"_qs);
     QVERIFY(Actions()->Renaming());
 
@@ -159,13 +159,13 @@ void TstLabFileActions::renameInTheNameEditor()
         F->Form->EdLabFileName->SetText(refused);
         F->Form->BtLabFileSaveClick();
         QCOMPARE(Messages().size(), 1);
-        QVERIFY(F->Form->LayoutLabFile->Visible());
+        QVERIFY(F->Form->Navigation()->FileEditorOpen());
         QCOMPARE(Names(), (QStringList{u"Aula"_qs, u"Prova"_qs}));
     }
     F->Form->EdLabFileName->SetText(u"Aula \"1\""_qs);
     F->Form->BtLabFileSaveClick();
     QVERIFY(Messages().isEmpty());
-    QVERIFY(!F->Form->LayoutLabFile->Visible());
+    QVERIFY(!F->Form->Navigation()->FileEditorOpen());
     QVERIFY(!Actions()->Renaming());
     QCOMPARE(Names(), (QStringList{u"Aula \"1\""_qs, u"Prova"_qs}));
 

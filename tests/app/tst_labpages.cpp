@@ -162,20 +162,20 @@ void TstLabPages::namingAndDeletingFiles()
     QVERIFY(f.EnterLab(LAB_BUZZER));
     f.Form->BtAddLabFileClick();
     QVERIFY(f.Form->IsMngLabFile);
-    QVERIFY(f.Form->LayoutLabFile->Visible());
+    QVERIFY(f.Form->Navigation()->FileEditorOpen());
     QVERIFY(!f.Form->LayoutLabFilesNav->Enabled());
     QVERIFY(f.Form->EdLabFileName->Text().isEmpty());
     // Escape while naming only closes the editor.
     f.Key(QEvent::KeyPress, Qt::Key_Escape);
     f.Key(QEvent::KeyRelease, Qt::Key_Escape);
     QVERIFY(!f.Form->IsMngLabFile);
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles));
     QCOMPARE(f.Form->LVLabFiles->Count(), 0);
 
     const int first = f.CreateFile("Primeiro");
     const int second = f.CreateFile("Segundo");
-    QVERIFY(!f.Form->LayoutLabFile->Visible());
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES)); // listed, not opened
+    QVERIFY(!f.Form->Navigation()->FileEditorOpen());
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles)); // listed, not opened
     QCOMPARE(int(f.Form->FLabFileID), second);
 
     // Deleting asks first; "no" keeps the file.
@@ -617,7 +617,7 @@ void TstLabPages::leavingARunningLabStopsIt()
     } else {
         QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     }
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 10000);
     QCOMPARE(f.Arrived(), (QStringList{"LAB_STOP", "OFF", "DRIVE 0 100 100"}));
 }
@@ -828,9 +828,9 @@ void TstLabPages::leavingCallsProgrammedRunOff_data()
     QTest::addColumn<bool>("deactivate");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("wire");
-    QTest::newRow("Escape: the page is left") << false << int(TAB_MENU)
+    QTest::newRow("Escape: the page is left") << false << int(TNavigation::Menu)
                                              << QStringList{"DRIVE 2 100 100", "OFF", "DRIVE 0 100 100"};
-    QTest::newRow("focus lost: the page stays") << true << int(TAB_LAB_EVENTS)
+    QTest::newRow("focus lost: the page stays") << true << int(TNavigation::LabEvents)
                                                << QStringList{"DRIVE 2 100 100", "DRIVE 0 100 100"};
 }
 
@@ -860,7 +860,7 @@ void TstLabPages::leavingCallsProgrammedRunOff()
         f.Key(QEvent::KeyPress, Qt::Key_Escape);
         f.Key(QEvent::KeyRelease, Qt::Key_Escape);
     }
-    QCOMPARE(f.Form->TabMain->ActiveTab(), page);
+    QCOMPARE(int(f.Form->Navigation()->Page()), page);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().ProgCarRunning(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 5000);
     QVERIFY(f.Form->Session().ControlLoop().WaitIdle(std::chrono::seconds(5)));
@@ -1005,7 +1005,7 @@ void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.Form->MessageText().contains(QStringLiteral("porta do kit inválida: 0")));
     f.Form->MessageAccepted();
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().LoopRunning(), 5000);
     f.Key(QEvent::KeyPress, Qt::Key_Up);
@@ -1015,7 +1015,7 @@ void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
     f.Form->Driving()->SetCarOn(false);
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(f.Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
 
     QVERIFY(f.OpenNewFile(LAB_LED, "Mudo"));
     f.AddEvent();

@@ -146,7 +146,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     f.Form->BtEvtRecordClick();
     QVERIFY(f.Form->DriveRecording()->Recording());
     QCOMPARE(f.Form->BtEvtRecord->Text(), QStringLiteral("Parar"));
-    QVERIFY(f.Form->LayoutAcel->Visible() && f.Form->LayoutAcel->Enabled());
+    QVERIFY(f.Form->Navigation()->PadShown() && f.Form->LayoutAcel->Enabled());
     for (TControl *c : {static_cast<TControl *>(f.Form->RctLabPlayOnce), static_cast<TControl *>(f.Form->BtEvtAdd),
                         static_cast<TControl *>(f.Form->SpinBoxPgCarTempo)})
         QVERIFY2(!c->Enabled(), qPrintable(c->Name()));
@@ -166,7 +166,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     f.Form->BtEvtRecordClick(); // "Parar"
     QVERIFY(!f.Form->DriveRecording()->Recording());
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
-    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->Navigation()->PadShown());
     QCOMPARE(f.Form->BtEvtRecord->Text(), QStringLiteral("Gravar"));
     QVERIFY(f.Form->LVEvents->Enabled() && f.Form->RctLabPlayOnce->Enabled() && f.Form->BtEvtAdd->Enabled());
 
@@ -213,12 +213,12 @@ void TstLabRecording::everyWayOutStopsTheCarAndKeepsTheMoves_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("carOff"); // a leave: car off before its stop
-    QTest::newRow("Sair") << "sair" << int(TAB_MENU) << true;
-    QTest::newRow("Escape") << "escape" << int(TAB_MENU) << true;
-    QTest::newRow("window closed") << "close" << int(TAB_MENU) << true;
-    QTest::newRow("quit signal") << "quit" << int(TAB_MENU) << true;
-    QTest::newRow("focus lost: the page stays") << "focus" << int(TAB_LAB_EVENTS) << false;
-    QTest::newRow("link lost: the page stays") << "link" << int(TAB_LAB_EVENTS) << false;
+    QTest::newRow("Sair") << "sair" << int(TNavigation::Menu) << true;
+    QTest::newRow("Escape") << "escape" << int(TNavigation::Menu) << true;
+    QTest::newRow("window closed") << "close" << int(TNavigation::Menu) << true;
+    QTest::newRow("quit signal") << "quit" << int(TNavigation::Menu) << true;
+    QTest::newRow("focus lost: the page stays") << "focus" << int(TNavigation::LabEvents) << false;
+    QTest::newRow("link lost: the page stays") << "link" << int(TNavigation::LabEvents) << false;
 }
 
 // The car is driving (Up held) when the way out comes: it stops at once,
@@ -253,7 +253,7 @@ void TstLabRecording::everyWayOutStopsTheCarAndKeepsTheMoves()
         f.Form->IFaceEnable(false);
     }
     QVERIFY(!f.Form->DriveRecording()->Recording());
-    QCOMPARE(f.Form->TabMain->ActiveTab(), page);
+    QCOMPARE(int(f.Form->Navigation()->Page()), page);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QVERIFY(f.Form->Session().ControlLoop().WaitIdle(std::chrono::seconds(5)));
     const int before = f.SendMarker();
@@ -276,10 +276,10 @@ void TstLabRecording::everyWayOutStopsTheCarAndKeepsTheMoves()
     QCOMPARE(stored.size(), 2);
     QCOMPARE(stored.at(1).move, int(CAR_DRIVE_FRENTE));
     QVERIFY(stored.at(1).units >= 1);
-    if (page == TAB_LAB_EVENTS) {
+    if (page == TNavigation::LabEvents) {
         QCOMPARE(f.Orders(), (QStringList{"1", "2"}));
         QVERIFY(f.Form->LVEvents->Enabled());
-        QVERIFY(!f.Form->LayoutAcel->Visible());
+        QVERIFY(!f.Form->Navigation()->PadShown());
     }
 }
 

@@ -22,6 +22,9 @@ private slots:
     void menuDispatch();
     void explorerHandsServoPositions();
     void backNavigation();
+    void backRules_data();
+    void backRules();
+    void leftBeforeTheCarPageIsPrepared();
     void exitModuloSends_data();
     void exitModuloSends();
     void smartModeAndStartSwitchChain();
@@ -89,18 +92,13 @@ void TstMainForm::startsOnMenuWithFoldersAndLink()
     QVERIFY(QFileInfo::exists(f.Dir.filePath("Logs")));
     QVERIFY(QFileInfo::exists(f.Dir.filePath("Firmwares")));
     QVERIFY(f.Form->Query());
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QVERIFY(f.Form->LinkUp());
-    QVERIFY(f.Form->LbVersionInfo->Text().startsWith(QStringLiteral("Versão: ")));
-    QCOMPARE(f.Form->LVMenu->Count(), 9);
-    const QStringList texts{"EXPLORADOR", "INTELIGENTE", "SUMO", "SEGUIDOR DE LINHA",
-                            "SEGUIDOR DE LUZ", "LAB MOTOR", "LAB BUZZER", "LAB LED", "LAB PROG CAR"};
-    for (int i = 0; i < texts.size(); ++i)
-        QCOMPARE(f.Form->LVMenu->textAt(i), texts.at(i));
-    QVERIFY(!f.Form->BtBack->Visible());
-    QVERIFY(!f.Form->LayoutAcel->Visible());
-    QVERIFY(!f.Form->LytCarExp->Visible());
-    QVERIFY(!f.Form->LytLabMotorVel->Visible());
+    QVERIFY(!f.Form->AppVersion().isEmpty());
+    QCOMPARE(f.Form->Navigation()->Activity(), TNavigation::None);
+    QVERIFY(!f.Form->Navigation()->PadShown());
+    QVERIFY(!f.Form->Navigation()->ArmPanelShown());
+    QVERIFY(!f.Form->Navigation()->MotorPanelShown());
 }
 
 void TstMainForm::menuDispatch_data()
@@ -108,21 +106,17 @@ void TstMainForm::menuDispatch_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("modulo");
     QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("rowsShown");
     QTest::addColumn<bool>("pad");
 
-    const QStringList touch{"LytTouch"};
-    QTest::newRow("explorador") << 0 << 1 << int(TAB_MENU_SWITCH) << QStringList{"LytTouch", "LytCarGarra"} << true;
-    QTest::newRow("inteligente") << 1 << 2 << int(TAB_MENU_SWITCH) << QStringList{"LytTouch", "LytInteliMode"} << true;
-    QTest::newRow("sumo") << 2 << 2 << int(TAB_MENU_SWITCH) << touch << true;
-    QTest::newRow("linha") << 3 << 3 << int(TAB_MENU_SWITCH)
-                           << QStringList{"LytTouch", "LytSenseEnable", "LytSenseMode"} << true;
-    QTest::newRow("luz") << 4 << 3 << int(TAB_MENU_SWITCH)
-                         << QStringList{"LytTouch", "LytSenseEnable", "LytSenseMode", "LytSenseType"} << true;
-    QTest::newRow("lab motor") << 5 << 4 << int(TAB_MENU_SWITCH) << QStringList{"LytLabMotSentido"} << false;
-    QTest::newRow("lab buzzer") << 6 << 5 << int(TAB_LAB_FILES) << QStringList{} << false;
-    QTest::newRow("lab led") << 7 << 6 << int(TAB_LAB_FILES) << QStringList{} << false;
-    QTest::newRow("lab prog") << 8 << 7 << int(TAB_LAB_FILES) << QStringList{} << false;
+    QTest::newRow("explorador") << 0 << 1 << int(TNavigation::Switches) << true;
+    QTest::newRow("inteligente") << 1 << 2 << int(TNavigation::Switches) << true;
+    QTest::newRow("sumo") << 2 << 2 << int(TNavigation::Switches) << true;
+    QTest::newRow("linha") << 3 << 3 << int(TNavigation::Switches) << true;
+    QTest::newRow("luz") << 4 << 3 << int(TNavigation::Switches) << true;
+    QTest::newRow("lab motor") << 5 << 4 << int(TNavigation::Switches) << false;
+    QTest::newRow("lab buzzer") << 6 << 5 << int(TNavigation::LabFiles) << false;
+    QTest::newRow("lab led") << 7 << 6 << int(TNavigation::LabFiles) << false;
+    QTest::newRow("lab prog") << 8 << 7 << int(TNavigation::LabFiles) << false;
 }
 
 void TstMainForm::menuDispatch()
@@ -130,7 +124,6 @@ void TstMainForm::menuDispatch()
     QFETCH(int, row);
     QFETCH(int, modulo);
     QFETCH(int, page);
-    QFETCH(QStringList, rowsShown);
     QFETCH(bool, pad);
 
     TFormFixture f;
@@ -138,17 +131,10 @@ void TstMainForm::menuDispatch()
     const auto labBefore = f.Form->Session().Lab();
     QVERIFY(f.OpenRow(row, page));
     QCOMPARE(int(f.Form->ModuloAtivo()), modulo);
-    QVERIFY(f.Form->BtBack->Visible());
-    QCOMPARE(f.Form->LayoutAcel->Visible(), pad);
-    QCOMPARE(f.Form->PanelVertical->Visible(), pad);
-    const QStringList optional{"LytTouch", "LytCarGarra", "LytInteliMode", "LytSenseEnable",
-                               "LytSenseMode", "LytSenseType", "LytLabMotSentido"};
-    for (const QString &name : optional) {
-        auto *c = f.Form->findChild<TControl *>(name);
-        QVERIFY2(c, qPrintable(name));
-        QVERIFY2(c->Visible() == rowsShown.contains(name), qPrintable(name));
-    }
-    if (page == TAB_LAB_FILES) {
+    QCOMPARE(f.Form->Navigation()->Activity(), TNavigation::ActivityOfRow(row));
+    QCOMPARE(f.Form->Navigation()->PadShown(), pad);
+    QCOMPARE(f.Form->Navigation()->CarActivity(), pad);
+    if (page == TNavigation::LabFiles) {
         QCOMPARE(int(f.Form->LabType), modulo);
         QVERIFY(f.Form->Session().Lab() != labBefore); // a fresh player per lab entry
     }
@@ -164,7 +150,7 @@ void TstMainForm::explorerHandsServoPositions()
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     QCOMPARE(f.Form->Session().Car().Servo(), (TPackServo{0, 0}));
-    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(EXPLORADOR, TNavigation::Switches));
     QCOMPARE(f.Form->Session().Car().Servo(), (TPackServo{90, 90})); // gripper, arm
     QVERIFY(f.NothingSentSinceClear());
 }
@@ -178,12 +164,12 @@ void TstMainForm::databaseArrivesAfterTheShow()
     f.Form->SetDatabase(nullptr);
     f.Form->SetDatabasePending();
     f.Form->FormShow();
-    QCOMPARE(f.Form->LVMenu->Count(), 9);
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QVERIFY(!f.Form->Query());
 
     f.Form->AttachDatabase(f.Database.get());
     QVERIFY(f.Form->Query());
-    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    QVERIFY(f.OpenRow(LAB_LED, TNavigation::LabFiles));
     f.Form->BtAddLabFileClick();
     f.Form->EdLabFileName->SetText(QStringLiteral("Pisca"));
     f.Form->BtLabFileSaveClick();
@@ -199,17 +185,16 @@ void TstMainForm::backNavigation()
     QSignalSpy close(f.Form.get(), &TFMain::CloseRequested);
 
     // The lab-file name editor open: back only closes it.
-    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    QVERIFY(f.OpenRow(LAB_LED, TNavigation::LabFiles));
     f.Form->ShowLabFileEditor(true);
     f.Form->GoBack();
     QVERIFY(!f.Form->IsMngLabFile);
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles));
 
     f.Form->GoBack();
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_RESERVED));
-    QVERIFY(!f.Form->BtBack->Visible());
-    QVERIFY(f.Form->LVMenu->Visible());
+    QCOMPARE(f.Form->Navigation()->Activity(), TNavigation::None);
     QCOMPARE(close.count(), 0);
 
     // Escape is the back key; on the menu it closes the window.
@@ -218,14 +203,108 @@ void TstMainForm::backNavigation()
     QCOMPARE(close.count(), 1);
 }
 
+// The back action on each page, by the back buttons (GoBack) and by Escape:
+// the page reached, the activity left or kept, and what goes to the kit.
+void TstMainForm::backRules_data()
+{
+    QTest::addColumn<int>("row");      // menu row opened first; -1: stay on the menu
+    QTest::addColumn<bool>("openFile"); // a new file opened on the events page
+    QTest::addColumn<bool>("editor");   // the new-file name editor open
+    QTest::addColumn<bool>("escape");   // Escape, else the back button
+    QTest::addColumn<int>("page");      // the page after
+    QTest::addColumn<bool>("closed");   // the window asked to close
+    QTest::addColumn<QStringList>("sent");
+    const QStringList leave{"OFF", "DRIVE 0 100 100"};
+    QTest::newRow("menu, Escape") << -1 << false << false << true << int(TNavigation::Menu) << true << QStringList{};
+    QTest::newRow("menu, back") << -1 << false << false << false << int(TNavigation::Menu) << true << QStringList{};
+    QTest::newRow("explorer, Escape") << int(EXPLORADOR) << false << false << true << int(TNavigation::Menu) << false << leave;
+    QTest::newRow("light follower, back") << int(LDR) << false << false << false << int(TNavigation::Menu) << false << leave;
+    // The stop carries the speed and curve of what was driven last.
+    QTest::newRow("motor lab, Escape") << int(LAB_MOTOR) << false << false << true << int(TNavigation::Menu) << false
+                                       << QStringList{"OFF", "DRIVE 0 50 0"};
+    QTest::newRow("buzzer files, back") << int(LAB_BUZZER) << false << false << false << int(TNavigation::Menu) << false << leave;
+    QTest::newRow("led files, editor open, Escape") << int(LAB_LED) << false << true << true << int(TNavigation::LabFiles)
+                                                    << false << QStringList{};
+    QTest::newRow("led events, Escape") << int(LAB_LED) << true << false << true << int(TNavigation::Menu) << false << leave;
+    QTest::newRow("programmed car events, back") << int(LAB_PROG) << true << false << false << int(TNavigation::Menu) << false
+                                                 << QStringList{"OFF", "DRIVE 0 0 0"};
+}
+
+void TstMainForm::backRules()
+{
+    QFETCH(int, row);
+    QFETCH(bool, openFile);
+    QFETCH(bool, editor);
+    QFETCH(bool, escape);
+    QFETCH(int, page);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, sent);
+
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QSignalSpy close(f.Form.get(), &TFMain::CloseRequested);
+    if (openFile)
+        QVERIFY(f.OpenNewFile(row, QStringLiteral("volta")));
+    else if (row >= 0)
+        QVERIFY(f.OpenRow(row, TNavigation::EntryPage(TNavigation::ActivityOfRow(row))));
+    const TNavigation::TActivity before = f.Form->Navigation()->Activity();
+    if (editor)
+        f.Form->BtAddLabFileClick();
+    QCOMPARE(f.Form->Navigation()->FileEditorOpen(), editor);
+    QVERIFY(f.Drain());
+
+    if (escape) {
+        f.Key(QEvent::KeyPress, Qt::Key_Escape);
+        f.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    } else {
+        f.Form->GoBack();
+    }
+    QCOMPARE(int(f.Form->Navigation()->Page()), page);
+    QVERIFY(!f.Form->Navigation()->FileEditorOpen());
+    QCOMPARE(close.count(), closed ? 1 : 0);
+    // The menu has no activity; any other page keeps the one it belongs to.
+    QCOMPARE(f.Form->Navigation()->Activity(), page == TNavigation::Menu ? TNavigation::None : before);
+    QCOMPARE(int(f.Form->ModuloAtivo()), int(TNavigation::Context(f.Form->Navigation()->Activity())));
+    if (sent.isEmpty()) {
+        QVERIFY(f.NothingSentSinceClear());
+        return;
+    }
+    QVERIFY(f.WaitFor(sent.size()));
+    QCOMPARE(f.Sent(), sent);
+}
+
+// A car page is prepared one turn of the event loop after its row is
+// chosen; leaving in between (the window going to the background) withdraws
+// the choice instead of opening the page behind the leave.
+void TstMainForm::leftBeforeTheCarPageIsPrepared()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    f.Form->LVMenuItemClickEx(INTELIGENTE);
+    QCOMPARE(f.Form->Navigation()->Activity(), TNavigation::Smart);
+    f.Form->AppEventHandler(TFMain::aeWillBecomeInactive);
+    QCOMPARE(f.Form->Navigation()->Activity(), TNavigation::None);
+    QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_RESERVED));
+
+    // The preparation queued by the click has run by the time a later post does.
+    QSignalSpy page(f.Form->Navigation(), &TNavigation::pageChanged);
+    bool later = false;
+    QMetaObject::invokeMethod(f.Form.get(), [&] { later = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
+    QCOMPARE(page.count(), 0);
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
+    QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_RESERVED));
+    QVERIFY(!f.Form->Session().LoopRunning());
+}
+
 void TstMainForm::exitModuloSends_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("linkUp");
-    QTest::newRow("smart car, link up") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true;
-    QTest::newRow("led lab, link up") << int(LAB_LED) << int(TAB_LAB_FILES) << true;
-    QTest::newRow("smart car, link down") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << false;
+    QTest::newRow("smart car, link up") << int(INTELIGENTE) << int(TNavigation::Switches) << true;
+    QTest::newRow("led lab, link up") << int(LAB_LED) << int(TNavigation::LabFiles) << true;
+    QTest::newRow("smart car, link down") << int(INTELIGENTE) << int(TNavigation::Switches) << false;
 }
 
 void TstMainForm::exitModuloSends()
@@ -237,7 +316,7 @@ void TstMainForm::exitModuloSends()
     QVERIFY(f.SetUp(linkUp));
     QVERIFY(f.OpenRow(row, page));
     f.Form->GoBack();
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_OFF));
     if (!linkUp) {
         QVERIFY(f.NothingSentSinceClear());
@@ -253,12 +332,10 @@ void TstMainForm::smartModeAndStartSwitchChain()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
-    QVERIFY(!f.Form->LytInteliMode->Enabled()); // rows wait for the start switch
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
 
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.Form->Driving()->CarRunning());
-    QVERIFY(f.Form->LytInteliMode->Enabled());
     QVERIFY(f.Form->LayoutAcel->Enabled());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QVERIFY(f.Form->Session().LoopRunning());
@@ -268,7 +345,7 @@ void TstMainForm::smartModeAndStartSwitchChain()
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_SMART));
     QCOMPARE(f.Form->Driving()->Speed(), 100);
     QVERIFY(!f.Form->LayoutAcel->Enabled());
-    QVERIFY(f.Form->LayoutAcel->Visible());
+    QVERIFY(f.Form->Navigation()->PadShown());
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("MODE 9")), 5000);
 
     // Start off: the smart switch goes off first (its handler sets mode 2),
@@ -278,7 +355,6 @@ void TstMainForm::smartModeAndStartSwitchChain()
     QVERIFY(!f.Form->Driving()->SmartMode());
     QVERIFY(!f.Form->Driving()->CarRunning());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_OFF));
-    QVERIFY(!f.Form->LytInteliMode->Enabled());
     QVERIFY(!f.Form->LayoutAcel->Enabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     // The last changes reached the kit before the loop ended: the car off
@@ -314,7 +390,7 @@ void TstMainForm::sensorModes()
 
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(row, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(row, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
 
     // With the sensor off a setting only changes the label and gives mode 2.
@@ -326,12 +402,10 @@ void TstMainForm::sensorModes()
 
     f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), mode);
-    QVERIFY(!f.Form->LytTouch->Enabled());
     QVERIFY(!f.Form->LayoutAcel->Enabled());
 
     f.Form->Driving()->SetSensorOn(false);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
-    QVERIFY(f.Form->LytTouch->Enabled());
     QVERIFY(f.Form->LayoutAcel->Enabled());
 }
 
@@ -339,7 +413,7 @@ void TstMainForm::lineFollowerAfterLightFollower()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(LDR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(LDR, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     f.Form->Driving()->SetSensorReject(true);
     f.Form->Driving()->SetSensorDouble(true);
@@ -347,11 +421,11 @@ void TstMainForm::lineFollowerAfterLightFollower()
     QCOMPARE(int(f.Form->Session().Car().FMode), 8);
     f.Form->GoBack();
 
-    QVERIFY(f.OpenRow(INFRARED, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INFRARED, TNavigation::Switches));
     QVERIFY(!f.Form->Driving()->SensorOn());
     QVERIFY(!f.Form->Driving()->SensorReject());
     QCOMPARE(f.Form->Driving()->SensorKind(), TCarDriving::SensorLine);
-    QVERIFY(!f.Form->LytSenseType->Visible());
+    QCOMPARE(f.Form->Navigation()->Activity(), TNavigation::Infrared);
     f.Form->Driving()->SetCarOn(true);
     f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), 3);
@@ -361,7 +435,7 @@ void TstMainForm::smartCarKeyDriveOnTheWire()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     QVERIFY(f.WaitFor(3));
@@ -405,14 +479,14 @@ void TstMainForm::gripperServoDatagrams()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(EXPLORADOR, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().mid(0, 3), (QStringList{"SELECT 1", "MODE 2", "DRIVE 0 100 100"}));
 
     f.Form->Driving()->SetGripper(true);
-    QVERIFY(f.Form->LytCarExp->Visible());
-    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(f.Form->Navigation()->ArmPanelShown());
+    QVERIFY(!f.Form->Navigation()->PadShown());
     QVERIFY(f.Form->Driving()->TouchLocked());
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("SERVO_2 90 90")), 5000);
     QStringList sent = f.Sent();
@@ -432,8 +506,8 @@ void TstMainForm::gripperServoDatagrams()
 
     // "Garra" off: manual driving again, the pad comes back.
     f.Form->Driving()->SetGripper(false);
-    QVERIFY(f.Form->LayoutAcel->Visible());
-    QVERIFY(!f.Form->LytCarExp->Visible());
+    QVERIFY(f.Form->Navigation()->PadShown());
+    QVERIFY(!f.Form->Navigation()->ArmPanelShown());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
@@ -443,8 +517,8 @@ void TstMainForm::gripperLeftOnStaysOffOtherPages_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("page");
-    QTest::newRow("lab motor") << int(LAB_MOTOR) << int(TAB_MENU_SWITCH);
-    QTest::newRow("lab led") << int(LAB_LED) << int(TAB_LAB_FILES);
+    QTest::newRow("lab motor") << int(LAB_MOTOR) << int(TNavigation::Switches);
+    QTest::newRow("lab led") << int(LAB_LED) << int(TNavigation::LabFiles);
 }
 
 void TstMainForm::gripperLeftOnStaysOffOtherPages()
@@ -453,7 +527,7 @@ void TstMainForm::gripperLeftOnStaysOffOtherPages()
     QFETCH(int, page);
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(EXPLORADOR, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     f.Form->Driving()->SetGripper(true);
     f.Form->GoBack(); // "Garra" stays on until another page is entered
@@ -464,29 +538,28 @@ void TstMainForm::gripperLeftOnStaysOffOtherPages()
     // back over a page that has none.
     QVERIFY(f.OpenRow(row, page));
     QVERIFY(!f.Form->Driving()->Gripper());
-    QVERIFY(!f.Form->LytCarExp->Visible());
-    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->Navigation()->ArmPanelShown());
+    QVERIFY(!f.Form->Navigation()->PadShown());
     QVERIFY(!f.Form->Driving()->TouchLocked());
 
     // In the explorer itself it does.
     f.Form->GoBack();
-    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(EXPLORADOR, TNavigation::Switches));
     f.Form->Driving()->SetGripper(true);
-    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->Navigation()->PadShown());
     f.Form->Driving()->SetGripper(false);
-    QVERIFY(f.Form->LayoutAcel->Visible());
+    QVERIFY(f.Form->Navigation()->PadShown());
 }
 
 void TstMainForm::motorLabDirectionAndSpeed()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
-    QVERIFY(f.Form->LytLabMotorVel->Visible());
+    QVERIFY(f.OpenRow(LAB_MOTOR, TNavigation::Switches));
+    QVERIFY(f.Form->Navigation()->MotorPanelShown());
     QCOMPARE(f.Form->Driving()->MotorSpeed(), 50);
     QVERIFY(!f.Form->Driving()->CarRunning());
-    QVERIFY(!f.Form->PanelVertical->Visible());
-    QVERIFY(!f.Form->ToolBarCmd->Visible());
+    QVERIFY(!f.Form->Navigation()->CarActivity());
 
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.Form->Driving()->CarRunning());
@@ -515,7 +588,7 @@ void TstMainForm::motorLabDirectionAndSpeed()
     f.Form->Driving()->SetMotorAnticlockwise(true);
     f.Form->GoBack();
     QVERIFY(f.Drain());
-    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(LAB_MOTOR, TNavigation::Switches));
     QCOMPARE(f.Form->Driving()->MotorSpeed(), 75);
     QVERIFY(f.Form->Driving()->MotorAnticlockwise());
     QVERIFY(TKitSessionProbe::MotorReverse(f.Form->Session()));
@@ -574,7 +647,7 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
@@ -584,13 +657,13 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
     // release goes to another window.
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
     QCOMPARE(int(f.Form->KeyCarMove), int(KEY_MOVE_NONE));
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
 
     // Back in the car, switched on without a key: the car stands.
     QVERIFY(f.Drain());
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"MODE 2", "DRIVE 0 100 100"}));
@@ -602,7 +675,7 @@ void TstMainForm::settingChangedDuringSendIsNotLost()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
@@ -653,7 +726,7 @@ void TstMainForm::speedSetByCodeGoesWithTheNextStop()
     // the car's next drive datagram carries the slider's value all the same.
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
     QCOMPARE(f.Sent().at(2), QStringLiteral("DRIVE 0 100 100"));
@@ -668,7 +741,7 @@ void TstMainForm::touchHeldOnWhileDrivenByHand()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     f.Form->Driving()->SetKeyboardDrive(false); // tilt
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->CarCtrlTouch, 5000);
     QVERIFY(!f.Form->Driving()->TouchLocked());
@@ -686,7 +759,7 @@ void TstMainForm::touchHeldOnWhileDrivenByHand()
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 
     // The motor lab has no pad: its switch is left alone.
-    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(LAB_MOTOR, TNavigation::Switches));
     f.Form->Driving()->SetTouchLocked(false);
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(!f.Form->Driving()->TouchLocked());
@@ -699,7 +772,7 @@ void TstMainForm::startRefusedWithoutLink()
     TFormFixture f;
     QVERIFY(f.SetUp(false));
     QVERIFY(!f.Form->LinkUp());
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
 
     f.Form->Driving()->SetCarOn(true);
@@ -740,7 +813,7 @@ void TstMainForm::pendingDriveWaitsForLink()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(4)); // select, mode, stops...
 
@@ -769,9 +842,9 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    QVERIFY(f.OpenRow(LAB_LED, TNavigation::LabFiles));
     f.Form->AppEventHandler(TFMain::aeWillBecomeInactive);
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles));
     QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_LABLED));
     QVERIFY(!f.Form->Session().LinkUp());
     QVERIFY(!f.Form->LinkUp());
@@ -779,12 +852,12 @@ void TstMainForm::deactivationLeavesCarButKeepsLab()
     f.Form->GoBack();
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->Session().LinkUp(), 5000);
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QCOMPARE(int(f.Form->ModuloAtivo()), int(ZTRIK_RESERVED));
     QVERIFY(!f.Form->Session().LinkUp());
-    QVERIFY(!f.Form->LayoutAcel->Visible());
+    QVERIFY(!f.Form->Navigation()->PadShown());
 }
 
 void TstMainForm::panelsFollowTheActivityNotTheFocus_data()
@@ -792,9 +865,10 @@ void TstMainForm::panelsFollowTheActivityNotTheFocus_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("garra");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("smart car: drive pad") << int(INTELIGENTE) << false << "LayoutAcel";
-    QTest::newRow("explorer: arm and gripper") << int(EXPLORADOR) << true << "LytCarExp";
-    QTest::newRow("motor lab: speed") << int(LAB_MOTOR) << false << "LytLabMotorVel";
+    // The panel by its navigation property.
+    QTest::newRow("smart car: drive pad") << int(INTELIGENTE) << false << "padShown";
+    QTest::newRow("explorer: arm and gripper") << int(EXPLORADOR) << true << "armPanelShown";
+    QTest::newRow("motor lab: speed") << int(LAB_MOTOR) << false << "motorPanelShown";
 }
 
 void TstMainForm::panelsFollowTheActivityNotTheFocus()
@@ -804,18 +878,17 @@ void TstMainForm::panelsFollowTheActivityNotTheFocus()
     QFETCH(QString, panel);
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(row, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(row, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     if (garra)
         f.Form->Driving()->SetGripper(true);
-    const TControl *control = f.Form->findChild<TControl *>(panel);
-    QVERIFY(control);
-    QVERIFY(control->Visible());
+    const QByteArray shown = panel.toLatin1();
+    QVERIFY(f.Form->Navigation()->property(shown).toBool());
     // Coming back to the application (a click on the page while another
     // program had the focus) keeps the panel where the student uses it.
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);
-    QVERIFY(control->Visible());
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH));
+    QVERIFY(f.Form->Navigation()->property(shown).toBool());
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Switches));
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
 }
@@ -824,7 +897,7 @@ void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(LAB_LED, TAB_LAB_FILES));
+    QVERIFY(f.OpenRow(LAB_LED, TNavigation::LabFiles));
     QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
 
     // A run of a file without events ends at the first pass after it starts
@@ -844,7 +917,7 @@ void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()
     // Leaving while the loop hands work to the UI thread must not hang.
     f.Form->RctLabPlayOnceClick();
     f.Form->RctLabOutClick();
-    QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("OFF")), 5000);
 }
@@ -884,7 +957,7 @@ void TstMainForm::busyLocalPortIsReported()
     QVERIFY(messages.wait(5000));
     QVERIFY(messages.at(0).at(0).toString().contains(QString::number(settings.localPort)));
     QVERIFY(!form.Session().EndpointOpen());
-    QCOMPARE(form.TabMain->ActiveTab(), int(TAB_MENU)); // the window is still made
+    QCOMPARE(int(form.Navigation()->Page()), int(TNavigation::Menu)); // the window is still made
 }
 
 // A resolver that answers only when the test says so (or never).
@@ -938,9 +1011,9 @@ void TstMainForm::kitHostNameWaitsForItsAddress()
     QVERIFY(checked.constLast().at(0).toBool());
     QVERIFY(!f.Form->LinkUp());
     QCOMPARE(linkChanges.count(), 0);
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), ZTexts::ConecteSe, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->MessageText(), TFMain::tr(ZTexts::ConecteSe), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Driving()->CarOn(), 5000);
     f.Form->MessageAccepted();
     QVERIFY(!f.Form->Session().LoopRunning());
@@ -981,7 +1054,7 @@ void TstMainForm::kitHostNameFromTheSystemResolver()
     f.Form->FormShow();
     QVERIFY(f.WaitForLink());
     QVERIFY(f.Form->Session().EndpointOpen());
-    QVERIFY(f.OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(INTELIGENTE, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent().mid(0, 2), (QStringList{"SELECT 2", "MODE 2"}));
@@ -995,11 +1068,11 @@ void TstMainForm::waysOutLeaveTheActivity_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<QStringList>("leave");
     const QStringList carLeave{"OFF", "DRIVE 0 100 100"};
-    QTest::newRow("smart car, window closed") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true << "close" << carLeave;
-    QTest::newRow("smart car, application quits") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true << "quit" << carLeave;
-    QTest::newRow("motor lab, window closed") << int(LAB_MOTOR) << int(TAB_MENU_SWITCH) << true << "close"
+    QTest::newRow("smart car, window closed") << int(INTELIGENTE) << int(TNavigation::Switches) << true << "close" << carLeave;
+    QTest::newRow("smart car, application quits") << int(INTELIGENTE) << int(TNavigation::Switches) << true << "quit" << carLeave;
+    QTest::newRow("motor lab, window closed") << int(LAB_MOTOR) << int(TNavigation::Switches) << true << "close"
                                              << QStringList{"OFF", "DRIVE 0 50 0"};
-    QTest::newRow("led lab, application quits") << int(LAB_LED) << int(TAB_LAB_FILES) << false << "quit" << carLeave;
+    QTest::newRow("led lab, application quits") << int(LAB_LED) << int(TNavigation::LabFiles) << false << "quit" << carLeave;
 }
 
 void TstMainForm::waysOutLeaveTheActivity()
@@ -1041,8 +1114,8 @@ void TstMainForm::escapeOnlyDismissesMessageBox_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("page");
-    QTest::newRow("menu") << -1 << int(TAB_MENU);
-    QTest::newRow("car page") << int(SUMO) << int(TAB_MENU_SWITCH);
+    QTest::newRow("menu") << -1 << int(TNavigation::Menu);
+    QTest::newRow("car page") << int(SUMO) << int(TNavigation::Switches);
 }
 
 void TstMainForm::escapeOnlyDismissesMessageBox()
@@ -1060,14 +1133,14 @@ void TstMainForm::escapeOnlyDismissesMessageBox()
     f.Key(QEvent::KeyPress, Qt::Key_Escape);
     f.Key(QEvent::KeyRelease, Qt::Key_Escape);
     QVERIFY(f.Form->MessageText().isEmpty());
-    QCOMPARE(f.Form->TabMain->ActiveTab(), page);
+    QCOMPARE(int(f.Form->Navigation()->Page()), page);
     QCOMPARE(close.count(), 0);
 
     // With the box gone, Escape goes back again.
     f.Key(QEvent::KeyPress, Qt::Key_Escape);
     f.Key(QEvent::KeyRelease, Qt::Key_Escape);
     if (row >= 0)
-        QCOMPARE(f.Form->TabMain->ActiveTab(), int(TAB_MENU));
+        QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     else
         QCOMPARE(close.count(), 1);
 }
@@ -1076,19 +1149,19 @@ void TstMainForm::garraGoesOffWithTheCar()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(EXPLORADOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(EXPLORADOR, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     f.Form->Driving()->SetGripper(true);
-    QVERIFY(f.Form->LytCarExp->Visible());
+    QVERIFY(f.Form->Navigation()->ArmPanelShown());
 
     f.Form->Driving()->SetCarOn(false);
     QVERIFY(!f.Form->Driving()->Gripper());
-    QVERIFY(!f.Form->LytCarExp->Visible());
+    QVERIFY(!f.Form->Navigation()->ArmPanelShown());
 
     // On again: manual driving, and the screen shows the pad to drive with.
     f.Form->Driving()->SetCarOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
-    QVERIFY(f.Form->LayoutAcel->Visible());
+    QVERIFY(f.Form->Navigation()->PadShown());
     QVERIFY(!f.Form->Driving()->TouchLocked() || f.Form->Driving()->KeyboardDrive());
     f.Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
@@ -1098,14 +1171,14 @@ void TstMainForm::startLabelFollowsSwitchAfterLinkLoss()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(LAB_MOTOR, TNavigation::Switches));
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.Form->Driving()->CarRunning());
 
     f.SetLink(false);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->LinkUp(), 5000);
     f.Form->GoBack();
-    QVERIFY(f.OpenRow(LAB_MOTOR, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(LAB_MOTOR, TNavigation::Switches));
     QVERIFY(!f.Form->Driving()->CarOn());
     QVERIFY(!f.Form->Driving()->CarRunning());
 }
@@ -1114,7 +1187,7 @@ void TstMainForm::switchOffWhileReadingMovementEndsWithStop()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     // The user switches the car off just after the sending thread has read
     // "forward" and before it stores and sends it.
     std::atomic<bool> fired{false};
@@ -1147,7 +1220,7 @@ void TstMainForm::heldKeyRepeatingAsReleasePressPairsKeepsDriving()
 {
     TFormFixture f;
     QVERIFY(f.SetUp(true));
-    QVERIFY(f.OpenRow(SUMO, TAB_MENU_SWITCH));
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
     f.Key(QEvent::KeyPress, Qt::Key_Up);
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.WaitFor(3));
@@ -1177,9 +1250,9 @@ void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("consumed");
-    QTest::newRow("menu") << -1 << int(TAB_MENU) << false;
-    QTest::newRow("smart car: the pad") << int(INTELIGENTE) << int(TAB_MENU_SWITCH) << true;
-    QTest::newRow("motor lab: its slider") << int(LAB_MOTOR) << int(TAB_MENU_SWITCH) << false;
+    QTest::newRow("menu") << -1 << int(TNavigation::Menu) << false;
+    QTest::newRow("smart car: the pad") << int(INTELIGENTE) << int(TNavigation::Switches) << true;
+    QTest::newRow("motor lab: its slider") << int(LAB_MOTOR) << int(TNavigation::Switches) << false;
 }
 
 void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage()
@@ -1191,7 +1264,7 @@ void TstMainForm::arrowsDriveOnlyWhereThePadIsThePage()
     QVERIFY(f.SetUp(true));
     if (row >= 0)
         QVERIFY(f.OpenRow(row, page));
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LayoutAcel->Visible(), consumed, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->Navigation()->PadShown(), consumed, 5000);
     for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCOMPARE(f.Form->KeyFilter().HandleKeyEvent(&press), consumed);
@@ -1253,7 +1326,7 @@ void TstMainForm::slowNetworkServiceNeverHoldsTheWindow()
     QTimer::singleShot(0, &form, [&] { turned = true; });
     QTRY_VERIFY_WITH_TIMEOUT(turned, 5000);
     QVERIFY(wifi->Stalled); // the read still hangs
-    QCOMPARE(form.TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(int(form.Navigation()->Page()), int(TNavigation::LabFiles));
 
     // When the read comes back, the link follows the network.
     wifi->Armed = false;

@@ -36,6 +36,8 @@ private slots:
     void pagesMadeOnFirstShowAndKept();
     void menuRowStartSwitchAndPadButton();
     void escapeGoesBackAndMessageBoxShows();
+    void switchRowsFollowTheActivity_data();
+    void switchRowsFollowTheActivity();
     void panelsLeaveSwitchRowsOnScreen_data();
     void panelsLeaveSwitchRowsOnScreen();
     void focusLossForgetsHeldKey();
@@ -161,10 +163,10 @@ private:
         return true;
     }
     // Opens a menu row through the form class and waits for its page.
-    void OpenPage(int row, int page = TAB_MENU_SWITCH)
+    void OpenPage(int row, int page = TNavigation::Switches)
     {
         QVERIFY(F->OpenRow(row, page));
-        if (page == TAB_MENU_SWITCH && row <= LDR)
+        if (page == TNavigation::Switches && row <= LDR)
             QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && ItemShown("PanelVertical"), 5000);
         Settle();
     }
@@ -190,7 +192,7 @@ private:
         if (!QTest::qWaitFor([&] { return !ItemShown("LayoutLabFile") && ItemShown("LVLabFilesItem0"); }, 5000))
             return false;
         Click(Item("LVLabFilesItem0"));
-        return QTest::qWaitFor([&] { return F->Form->TabMain->ActiveTab() == TAB_LAB_EVENTS; }, 5000);
+        return QTest::qWaitFor([&] { return int(F->Form->Navigation()->Page()) == TNavigation::LabEvents; }, 5000);
     }
     void Shoot(const char *name)
     {
@@ -247,7 +249,18 @@ void TstMainWindow::layoutAndNames()
     QVERIFY(row);
     QCOMPARE(row->height(), 85.0);
     QCOMPARE(AccessibleName(row), QStringLiteral("SEGUIDOR DE LUZ"));
-    QCOMPARE(Item("LVMenu")->property("count").toInt(), 9);
+    QQuickItem *menu = Item("LVMenu");
+    QCOMPARE(menu->property("count").toInt(), 9);
+    // Every row in order, each brought into view (the list makes the rows it shows).
+    const QStringList texts{"EXPLORADOR", "INTELIGENTE", "SUMO", "SEGUIDOR DE LINHA",
+                            "SEGUIDOR DE LUZ", "LAB MOTOR", "LAB BUZZER", "LAB LED", "LAB PROG CAR"};
+    for (int i = 0; i < texts.size(); ++i) {
+        QMetaObject::invokeMethod(menu, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 4 /* ListView.Contain */));
+        Settle();
+        QQuickItem *item = Item(QStringLiteral("LVMenuItem%1").arg(i));
+        QVERIFY2(item, qPrintable(texts.at(i)));
+        QCOMPARE(AccessibleName(item), texts.at(i));
+    }
 }
 
 // The pages and panels off screen at start are made the first time they
@@ -279,7 +292,7 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
     QQuickItem *row = Item("LVMenuItem1"); // INTELIGENTE
     QVERIFY(row);
     Click(row);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Switches), 5000);
     QCOMPARE(int(F->Form->ModuloAtivo()), int(ZTRIK_INTELIGENTE));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutAcel") && ItemShown("PanelVertical"), 5000);
     QVERIFY(!ItemShown("PanelHorizontal"));
@@ -312,7 +325,7 @@ void TstMainWindow::menuRowStartSwitchAndPadButton()
 
     // The back button of the side strip: car off and a stop.
     Click(Item("BtBack2"));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
     QVERIFY(F->Sent().contains(QStringLiteral("OFF")));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("PanelHorizontal") && !ItemShown("LayoutAcel"), 5000);
@@ -337,9 +350,57 @@ void TstMainWindow::escapeGoesBackAndMessageBoxShows()
     QVERIFY(F->Form->MessageText().isEmpty());
 
     QTest::keyClick(FWindow, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
     QVERIFY(!ItemShown("LytLabMotorVel"));
     QVERIFY(F->NothingSentSinceClear());
+}
+
+// Each activity shows its own switch rows; the car's options wait for the
+// start switch, the touch row for the sensor to go off.
+void TstMainWindow::switchRowsFollowTheActivity_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("explorer") << int(EXPLORADOR) << QStringList{"LytCarStart", "LytTouch", "LytCarGarra"};
+    QTest::newRow("smart car") << int(INTELIGENTE) << QStringList{"LytCarStart", "LytTouch", "LytInteliMode"};
+    QTest::newRow("sumo") << int(SUMO) << QStringList{"LytCarStart", "LytTouch"};
+    QTest::newRow("line follower") << int(INFRARED) << QStringList{"LytCarStart", "LytTouch", "LytSenseEnable", "LytSenseMode"};
+    QTest::newRow("light follower") << int(LDR)
+                                    << QStringList{"LytCarStart", "LytTouch", "LytSenseEnable", "LytSenseMode", "LytSenseType"};
+    QTest::newRow("motor lab") << int(LAB_MOTOR) << QStringList{"LytCarStart", "LytLabMotSentido"};
+}
+
+void TstMainWindow::switchRowsFollowTheActivity()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, shown);
+    const QStringList rows{"LytCarStart", "LytTouch", "LytCarGarra", "LytInteliMode", "LytSenseEnable",
+                           "LytSenseMode", "LytSenseType", "LytLabMotSentido"};
+    const QStringList waitForStart{"LytCarGarra", "LytInteliMode", "LytSenseEnable", "LytSenseMode", "LytSenseType"};
+    // From another activity first, so rows left over from it would show.
+    OpenPage(row == LDR ? int(EXPLORADOR) : int(LDR));
+    F->Form->GoBack();
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
+    OpenPage(row);
+    for (const QString &name : rows) {
+        QTRY_VERIFY2_WITH_TIMEOUT(ItemShown(name) == shown.contains(name), qPrintable(name), 5000);
+        if (shown.contains(name))
+            QVERIFY2(Item(name)->isEnabled() != waitForStart.contains(name), qPrintable(name));
+    }
+    if (row == LAB_MOTOR)
+        return;
+
+    F->Form->Driving()->SetCarOn(true);
+    for (const QString &name : shown)
+        QTRY_VERIFY2_WITH_TIMEOUT(Item(name)->isEnabled(), qPrintable(name), 5000);
+    if (shown.contains(QStringLiteral("LytSenseEnable"))) {
+        F->Form->Driving()->SetSensorOn(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!Item("LytTouch")->isEnabled(), 5000);
+        F->Form->Driving()->SetSensorOn(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Item("LytTouch")->isEnabled(), 5000);
+    }
+    F->Form->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
 }
 
 void TstMainWindow::panelsLeaveSwitchRowsOnScreen_data()
@@ -359,7 +420,7 @@ void TstMainWindow::panelsLeaveSwitchRowsOnScreen()
     QFETCH(QString, panel);
     QFETCH(QStringList, switches);
     Click(Item(QStringLiteral("LVMenuItem%1").arg(row)));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Switches), 5000);
     if (row == EXPLORADOR) {
         F->Form->Driving()->SetCarOn(true);
         F->Form->Driving()->SetGripper(true);
@@ -386,7 +447,7 @@ void TstMainWindow::panelsLeaveSwitchRowsOnScreen()
 void TstMainWindow::focusLossForgetsHeldKey()
 {
     Click(Item("LVMenuItem2")); // SUMO
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Switches), 5000);
     QTest::keyPress(FWindow, Qt::Key_Up);
     QCOMPARE(int(F->Form->KeyCarMove), int(KEY_MOVE_FRENTE));
     // Another window takes the focus; the release of Up goes there.
@@ -398,7 +459,7 @@ void TstMainWindow::focusLossForgetsHeldKey()
 void TstMainWindow::touchSwitchOffShowsTiltIndicator()
 {
     Click(Item("LVMenuItem2")); // SUMO
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU_SWITCH), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Switches), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("BtFrente"), 5000);
     const QStringList shapes{"PieEsquerda", "PieTras", "CircleCentro", "PieFrente", "PieDireita"};
     for (const QString &name : shapes)
@@ -596,11 +657,11 @@ void TstMainWindow::pressActionActsAsClick_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("expectedPage");
     QTest::addColumn<int>("firmwareRequests");
-    QTest::newRow("back in the header") << int(LAB_LED) << -1 << "BtBack" << int(TAB_MENU) << 0;
-    QTest::newRow("back in the side strip") << int(SUMO) << -1 << "BtBack2" << int(TAB_MENU) << 0;
-    QTest::newRow("menu row") << -1 << -1 << "LVMenuItem3" << int(TAB_MENU_SWITCH) << 0;
-    QTest::newRow("firmware") << -1 << -1 << "BtReload" << int(TAB_MENU) << 1;
-    QTest::newRow("lab exit") << int(LAB_LED) << int(TAB_LAB_EVENTS) << "RctLabOut" << int(TAB_MENU) << 0;
+    QTest::newRow("back in the header") << int(LAB_LED) << -1 << "BtBack" << int(TNavigation::Menu) << 0;
+    QTest::newRow("back in the side strip") << int(SUMO) << -1 << "BtBack2" << int(TNavigation::Menu) << 0;
+    QTest::newRow("menu row") << -1 << -1 << "LVMenuItem3" << int(TNavigation::Switches) << 0;
+    QTest::newRow("firmware") << -1 << -1 << "BtReload" << int(TNavigation::Menu) << 1;
+    QTest::newRow("lab exit") << int(LAB_LED) << int(TNavigation::LabEvents) << "RctLabOut" << int(TNavigation::Menu) << 0;
 }
 
 void TstMainWindow::pressActionActsAsClick()
@@ -611,14 +672,14 @@ void TstMainWindow::pressActionActsAsClick()
     QFETCH(int, expectedPage);
     QFETCH(int, firmwareRequests);
     if (row >= 0)
-        OpenPage(row, row >= LAB_BUZZER ? int(TAB_LAB_FILES) : int(TAB_MENU_SWITCH));
+        OpenPage(row, row >= LAB_BUZZER ? int(TNavigation::LabFiles) : int(TNavigation::Switches));
     if (page >= 0)
-        F->Form->TabMain->SetActiveTab(page);
+        F->Form->Navigation()->ShowPage(TNavigation::TPage(page));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown(control), 5000);
     QSignalSpy closing(F->Form.get(), &TFMain::CloseRequested);
     QSignalSpy firmware(F->Form.get(), &TFMain::FirmwareWindowRequested);
     QVERIFY(DoAction(control, QAccessibleActionInterface::pressAction()));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), expectedPage, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), expectedPage, 5000);
     QCOMPARE(firmware.count(), firmwareRequests);
     // Once: a second back from the menu would close the window.
     QCOMPARE(closing.count(), 0);
@@ -668,15 +729,15 @@ void TstMainWindow::disabledControlsRefuseActions()
     QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
 
     // A lab button the form class disabled.
-    OpenPage(LAB_LED, TAB_LAB_FILES);
-    F->Form->TabMain->SetActiveTab(TAB_LAB_EVENTS);
+    OpenPage(LAB_LED, TNavigation::LabFiles);
+    F->Form->Navigation()->ShowPage(TNavigation::TPage(TNavigation::LabEvents));
     F->Form->RctLabOut->SetEnabled(false);
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("RctLabOut") && !Item("RctLabOut")->isEnabled(), 5000);
     QSignalSpy clicked(F->Form->RctLabOut, &TButtonCtl::clicked);
     QVERIFY(DoAction("RctLabOut", QAccessibleActionInterface::pressAction()));
     Click(Item("RctLabOut"));
     QCOMPARE(clicked.count(), 0);
-    QCOMPARE(F->Form->TabMain->ActiveTab(), int(TAB_LAB_EVENTS));
+    QCOMPARE(int(F->Form->Navigation()->Page()), int(TNavigation::LabEvents));
 }
 
 void TstMainWindow::padButtonNeverTakesFocus()
@@ -769,7 +830,7 @@ void TstMainWindow::linkStaysInViewWithoutStatusBar()
     QTRY_COMPARE_WITH_TIMEOUT(AccessibleName(Item("LinkIndicator")), QStringLiteral("Desconectado"), 5000);
     // The motor lab keeps the header: the link shows there.
     F->Form->GoBack();
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
     OpenPage(LAB_MOTOR);
     QVERIFY(!ItemShown("ToolBarCmd"));
     QTRY_VERIFY_WITH_TIMEOUT(OnScreen("HeaderLinkIndicator"), 5000);
@@ -823,24 +884,24 @@ void TstMainWindow::menuScrollsByWheelAndKeys()
     const QPoint edge = last->mapToScene(QPointF(2, last->height() / 2)).toPoint();
     QTRY_COMPARE_WITH_TIMEOUT(FWindow->grabWindow().pixelColor(edge).rgb(), QColor(0x1e, 0x90, 0xff).rgb(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::LabFiles), 5000);
     QCOMPARE(int(F->Form->ModuloAtivo()), int(ZTRIK_LABPROG));
 
     // Back on the menu the list has the keys again, also when a control of
     // the page left had taken them; Space opens a row too.
     QTest::keyClick(FWindow, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(list->hasActiveFocus(), 5000);
     OpenPage(SUMO);
     Click(Item("SwTouch"));
     QTRY_VERIFY_WITH_TIMEOUT(Item("SwTouch")->hasActiveFocus(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(list->hasActiveFocus(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Up);
     QCOMPARE(list->property("currentIndex").toInt(), 7);
     QTest::keyClick(FWindow, Qt::Key_Space);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::LabFiles), 5000);
     QCOMPARE(int(F->Form->ModuloAtivo()), int(ZTRIK_LABLED));
 }
 
@@ -858,7 +919,7 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
         FWindow->grabWindow().save(QDir(shots).filePath(QString::fromLatin1(name)));
     };
 
-    OpenPage(LAB_LED, TAB_LAB_FILES);
+    OpenPage(LAB_LED, TNavigation::LabFiles);
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesEmpty"), 5000);
     Click(Item("BtAddLabFile"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutLabFile") && Item("EdLabFileName")->hasActiveFocus(), 5000);
@@ -872,7 +933,7 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
 
     // Open it, add two events and pick the first.
     Click(Item("LVLabFilesItem0"));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_LAB_EVENTS), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::LabEvents), 5000);
     Click(Item("BtEvtAdd"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
     Click(Item("BtEvtAdd"));
@@ -902,8 +963,8 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
 
     // Back to the list; the bin asks first, and "Cancelar" keeps the file.
     Click(Item("RctLabOut"));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
-    OpenPage(LAB_LED, TAB_LAB_FILES);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
+    OpenPage(LAB_LED, TNavigation::LabFiles);
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesDelete0"), 5000);
     Click(Item("LVLabFilesDelete0"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ConfirmNo"), 5000);
@@ -922,7 +983,7 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
 // screen reader chooses an item) is stored and shown with its frequency.
 void TstMainWindow::buzzerNoteThroughTheSelector()
 {
-    OpenPage(LAB_BUZZER, TAB_LAB_FILES);
+    OpenPage(LAB_BUZZER, TNavigation::LabFiles);
     QVERIFY(CreateAndOpenFile(QStringLiteral("Hino")));
     Click(Item("BtEvtAdd"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
@@ -941,7 +1002,7 @@ void TstMainWindow::buzzerNoteThroughTheSelector()
 // message box: the page, the open file and the kit stay as they were.
 void TstMainWindow::escapeClosesAnOpenSelectorFirst()
 {
-    OpenPage(LAB_LED, TAB_LAB_FILES);
+    OpenPage(LAB_LED, TNavigation::LabFiles);
     QVERIFY(CreateAndOpenFile(QStringLiteral("Cores")));
     Click(Item("BtEvtAdd"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
@@ -952,18 +1013,18 @@ void TstMainWindow::escapeClosesAnOpenSelectorFirst()
     QTRY_VERIFY_WITH_TIMEOUT(F->Form->CBLedColor->ListOpen(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!F->Form->CBLedColor->ListOpen(), 5000);
-    QCOMPARE(F->Form->TabMain->ActiveTab(), int(TAB_LAB_EVENTS));
+    QCOMPARE(int(F->Form->Navigation()->Page()), int(TNavigation::LabEvents));
     QVERIFY(F->NothingSentSinceClear());
     // With the list closed, Escape goes back as ever.
     QTest::keyClick(FWindow, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->TabMain->ActiveTab(), int(TAB_MENU), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
 }
 
 // A programmed-car run drives the moves in order and keeps the page's
 // controls disabled until it ends.
 void TstMainWindow::programmedCarRunLocksThePage()
 {
-    OpenPage(LAB_PROG, TAB_LAB_FILES);
+    OpenPage(LAB_PROG, TNavigation::LabFiles);
     QVERIFY(CreateAndOpenFile(QStringLiteral("Volta")));
     for (int row = 0; row < 2; ++row) {
         Click(Item("BtEvtAdd"));
@@ -1018,7 +1079,7 @@ void TstMainWindow::programmedCarRunLocksThePage()
 // and "Parar" by the keyboard: nothing driven, nothing added.
 void TstMainWindow::recordingADriveThroughTheWindow()
 {
-    OpenPage(LAB_PROG, TAB_LAB_FILES);
+    OpenPage(LAB_PROG, TNavigation::LabFiles);
     QVERIFY(CreateAndOpenFile(QStringLiteral("Ensina")));
     QTRY_VERIFY_WITH_TIMEOUT(OnScreen("BtEvtRecord"), 5000);
     QCOMPARE(AccessibleName(Item("BtEvtRecord")), QStringLiteral("Gravar"));
@@ -1073,7 +1134,7 @@ void TstMainWindow::recordingADriveThroughTheWindow()
 // header's Importar... opens its dialog.
 void TstMainWindow::labFileActionsThroughTheWindow()
 {
-    OpenPage(LAB_LED, TAB_LAB_FILES);
+    OpenPage(LAB_LED, TNavigation::LabFiles);
     QVERIFY(F->CreateFile(QStringLiteral("Aula")) > 0);
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVLabFilesActions0"), 5000);
     QCOMPARE(AccessibleName(Item("LVLabFilesActions0")), QStringLiteral("Ações do arquivo"));
@@ -1087,7 +1148,7 @@ void TstMainWindow::labFileActionsThroughTheWindow()
     QTest::keyClick(FWindow, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("LabFileMenuDuplicate"), 5000);
     QCOMPARE(F->Form->LabFileActions()->MenuRow(), -1);
-    QCOMPARE(F->Form->TabMain->ActiveTab(), int(TAB_LAB_FILES));
+    QCOMPARE(int(F->Form->Navigation()->Page()), int(TNavigation::LabFiles));
     QVERIFY(F->NothingSentSinceClear());
     Click(Item("LVLabFilesActions0"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LabFileMenuDuplicate"), 5000);
@@ -1149,7 +1210,7 @@ void TstMainWindow::labFileActionsThroughTheWindow()
 // leaves the list where it was, with the next event selected.
 void TstMainWindow::newEventSelectedAndInView()
 {
-    OpenPage(LAB_PROG, TAB_LAB_FILES);
+    OpenPage(LAB_PROG, TNavigation::LabFiles);
     QVERIFY(CreateAndOpenFile(QStringLiteral("Longo")));
     const int file = F->Form->FLabFileID;
     auto query = F->Database->getFDQuery();
@@ -1203,7 +1264,7 @@ void TstMainWindow::newEventSelectedAndInView()
 // separator; the accessibility interface reads the box's real range.
 void TstMainWindow::spinBoxTakesTypedDigits()
 {
-    OpenPage(LAB_LED, TAB_LAB_FILES);
+    OpenPage(LAB_LED, TNavigation::LabFiles);
     QVERIFY(CreateAndOpenFile(QStringLiteral("Digitos")));
     Click(Item("BtEvtAdd"));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("SBLedTime") && F->Form->UnlockChanges, 5000);

@@ -92,7 +92,7 @@ private:
     bool OpenRow(int row, int page)
     {
         FForm->LVMenuItemClickEx(row);
-        return QTest::qWaitFor([&] { return FForm->TabMain->ActiveTab() == page; }, 5000);
+        return QTest::qWaitFor([&] { return int(FForm->Navigation()->Page()) == page; }, 5000);
     }
 
     QTemporaryDir FDir;
@@ -147,7 +147,7 @@ void TstVirtualKitApp::cleanup()
 void TstVirtualKitApp::arrowsDriveTheVirtualCar()
 {
     TVirtualKit &kit = FKit->Kit();
-    QVERIFY(OpenRow(INTELIGENTE, TAB_MENU_SWITCH));
+    QVERIFY(OpenRow(INTELIGENTE, TNavigation::Switches));
     FForm->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(kit.Activity() == ZTRIK_INTELIGENTE && kit.CarOn(), 10000);
     const double startY = kit.CarY();
@@ -175,7 +175,7 @@ void TstVirtualKitApp::lineFollowerFollowsTheLine()
     QVERIFY(arena->setProperty("currentIndex", int(TVirtualKitArena::ARENA_LINHA)));
     QCOMPARE(kit.ArenaName(), QStringLiteral("linha"));
 
-    QVERIFY(OpenRow(INFRARED, TAB_MENU_SWITCH));
+    QVERIFY(OpenRow(INFRARED, TNavigation::Switches));
     FForm->Driving()->SetCarOn(true);
     QTRY_VERIFY_WITH_TIMEOUT(kit.Activity() == ZTRIK_SENSECAR && kit.CarOn(), 10000);
     FForm->Driving()->SetSensorOn(true);
@@ -471,13 +471,13 @@ void TstVirtualKitApp::trailKeepsTheWholeRun()
 void TstVirtualKitApp::ledFileLightsTheVirtualLed()
 {
     TVirtualKit &kit = FKit->Kit();
-    QVERIFY(OpenRow(LAB_LED, TAB_LAB_FILES));
+    QVERIFY(OpenRow(LAB_LED, TNavigation::LabFiles));
     FForm->BtAddLabFileClick();
     FForm->EdLabFileName->SetText(QStringLiteral("Pisca"));
     FForm->BtLabFileSaveClick();
     QTRY_COMPARE_WITH_TIMEOUT(FForm->LVLabFiles->Count(), 1, 5000);
     FForm->LVLabFilesItemClickEx(0);
-    QTRY_COMPARE_WITH_TIMEOUT(FForm->TabMain->ActiveTab(), int(TAB_LAB_EVENTS), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(FForm->Navigation()->Page()), int(TNavigation::LabEvents), 5000);
     FForm->BtEvtAddClick();
     QTRY_COMPARE_WITH_TIMEOUT(FForm->LVEvents->Count(), 1, 5000);
     FForm->LVEventsItemClickEx(0);

@@ -254,7 +254,7 @@ void TSoak::TrimMonitor()
 bool TSoak::CarPage() const
 {
     const enZTrikContext active = F.Form->ModuloAtivo();
-    return F.Form->TabMain->ActiveTab() == TAB_MENU_SWITCH
+    return int(F.Form->Navigation()->Page()) == TNavigation::Switches
            && (active == ZTRIK_EXPLORADOR || active == ZTRIK_INTELIGENTE || active == ZTRIK_SENSECAR);
 }
 
@@ -268,9 +268,9 @@ bool TSoak::MayDrive() const
 {
     TFMain &form = *F.Form;
     const enZTrikContext active = form.ModuloAtivo();
-    if (form.TabMain->ActiveTab() == TAB_MENU_SWITCH && active == ZTRIK_LABMOTOR)
+    if (int(form.Navigation()->Page()) == TNavigation::Switches && active == ZTRIK_LABMOTOR)
         return form.Driving()->CarOn(); // the motor turns at the slider's speed
-    if (active == ZTRIK_LABPROG && form.TabMain->ActiveTab() == TAB_LAB_EVENTS)
+    if (active == ZTRIK_LABPROG && int(form.Navigation()->Page()) == TNavigation::LabEvents)
         return true; // a programmed run may be playing
     return CarPage() && form.Driving()->CarOn() && FHeldKey != 0;
 }
@@ -328,10 +328,10 @@ void TSoak::Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, boo
 void TSoak::OpenMenuRow()
 {
     const int row = Pick(LAB_PROG + 1);
-    const int page = row >= LAB_BUZZER ? TAB_LAB_FILES : TAB_MENU_SWITCH;
+    const int page = row >= LAB_BUZZER ? TNavigation::LabFiles : TNavigation::Switches;
     Act("menu row", [&] {
         F.Form->LVMenuItemClickEx(row);
-        (void)WaitUntil([&] { return F.Form->TabMain->ActiveTab() == page; }, PAGE_WAIT_MS);
+        (void)WaitUntil([&] { return int(F.Form->Navigation()->Page()) == page; }, PAGE_WAIT_MS);
     });
 }
 
@@ -568,13 +568,13 @@ void TSoak::Step()
 {
     ++gStep;
     AnswerBoxes();
-    const int page = F.Form->TabMain->ActiveTab();
-    if (page == TAB_MENU) {
+    const int page = int(F.Form->Navigation()->Page());
+    if (page == TNavigation::Menu) {
         if (FHeldKey != 0 && Chance(50))
             ReleaseKey();
         else
             OpenMenuRow();
-    } else if (page == TAB_MENU_SWITCH) {
+    } else if (page == TNavigation::Switches) {
         const int choice = Pick(20);
         if (choice < 5)
             ToggleSwitch();
@@ -584,12 +584,12 @@ void TSoak::Step()
             MoveSlider();
         else
             Back();
-    } else if (page == TAB_LAB_FILES) {
+    } else if (page == TNavigation::LabFiles) {
         if (Chance(12))
             Back();
         else
             FilesPageAction();
-    } else if (page == TAB_LAB_EVENTS) {
+    } else if (page == TNavigation::LabEvents) {
         if (Chance(10))
             MoveSlider();
         else
@@ -669,7 +669,7 @@ int TSoak::Run()
 
     // The end: a key let go and the page left, as a user would quit.
     ReleaseKey();
-    for (int i = 0; i < 5 && F.Form->TabMain->ActiveTab() != TAB_MENU; ++i) {
+    for (int i = 0; i < 5 && int(F.Form->Navigation()->Page()) != TNavigation::Menu; ++i) {
         ++gStep;
         AnswerBoxes();
         Back();
