@@ -47,7 +47,7 @@ void TFMain::CreateKitSession()
         connect(slider, &TTrackBarCtl::valueChanged, this, &TFMain::PushDriveInputs);
     PushDriveInputs();
     connect(FSession.get(), &TKitSession::LabStateChanged, this, &TFMain::LabStateChanged);
-    connect(FSession.get(), &TKitSession::ProgCarRunEnded, this, [this] { EnableProgCarControls(true); });
+    connect(FSession.get(), &TKitSession::ProgCarRunEnded, FLabPlayback, &TLabPlayback::ProgCarRunEnded);
     // The drive as it went out to the kit, for a recording.
     FRecording = new TDriveRecording(this);
     connect(FSession.get(), &TKitSession::DriveSent, FRecording, &TDriveRecording::DriveSent,

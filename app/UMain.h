@@ -18,6 +18,7 @@
 #include "UDriveRecording.h"
 #include "UKeyFilter.h"
 #include "UKitSession.h"
+#include "ULabPlayback.h"
 
 #include "KitEndpoint.h"
 #include "UCar.h"
@@ -110,11 +111,6 @@ inline const QString Simples = QStringLiteral("Simples");
 inline const QString Duplo = QStringLiteral("Duplo");
 inline const QString SentidoHorario = QStringLiteral("Sentido horário");
 inline const QString SentidoAntiHorario = QStringLiteral("Sentido anti-horário");
-inline const QString Play = QStringLiteral("PLAY");
-inline const QString Stop = QStringLiteral("STOP");
-inline const QString LoopOn = QStringLiteral("LOOP ON");
-inline const QString LoopOff = QStringLiteral("LOOP OFF");
-inline const QString Sair = QStringLiteral("Sair");
 inline const QString Gravar = QStringLiteral("Gravar");
 inline const QString Parar = QStringLiteral("Parar");
 } // namespace ZTexts
@@ -207,9 +203,9 @@ class TFMain : public QObject
     Q_PROPERTY(TSwitchCtl *swSenseMode MEMBER SwSenseMode CONSTANT)
     Q_PROPERTY(TSwitchCtl *swSenseType MEMBER SwSenseType CONSTANT)
     Q_PROPERTY(TSwitchCtl *swLabMotSentido MEMBER SwLabMotSentido CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
+    // The lab run: what runs, the loop switch, the row played, what the
+    // run buttons may do.
+    Q_PROPERTY(TLabPlayback *labPlayback READ LabPlayback CONSTANT)
     Q_PROPERTY(TEditCtl *edLabFileName MEMBER EdLabFileName CONSTANT)
     Q_PROPERTY(TButtonCtl *btLabFileSave MEMBER BtLabFileSave CONSTANT)
     Q_PROPERTY(TControl *layoutLabFilesNav MEMBER LayoutLabFilesNav CONSTANT)
@@ -408,14 +404,7 @@ public:
     Q_INVOKABLE void RctLabPlayLoopClick();
     Q_INVOKABLE void RctLabOutClick();
     void LVEventsButtonClick(int row);
-    // The run buttons and the LED settings as the lab player's state says.
-    void ShowLabButtons();
-    void EnableProgCarControls(bool enable);
-    // The event the kit plays now, shown in the list (UMainLabProgress.cpp):
-    // started with the times of the events sent, stepped by FRunTimer.
-    void StartRunProgress(std::vector<std::uint32_t> times);
-    void StepRunProgress();
-    void StopRunProgress();
+    TLabPlayback *LabPlayback() const { return FLabPlayback; }
 
     // ---- Recording a drive in the programmed-car lab (UMainLabRecording.cpp).
     // "Gravar" starts a recording, "Parar" ends it and appends its moves.
@@ -505,9 +494,6 @@ public:
     TSwitchCtl *SwSenseMode;
     TSwitchCtl *SwSenseType;
     TSwitchCtl *SwLabMotSentido;
-    TButtonCtl *RctLabPlayOnce;
-    TButtonCtl *RctLabPlayLoop;
-    TButtonCtl *RctLabOut;
     // Lab files page.
     TEditCtl *EdLabFileName;
     TButtonCtl *BtLabFileSave;
@@ -535,7 +521,6 @@ public:
     TButtonCtl *BtEvtAdd;
     TButtonCtl *BtEvtRecord;
     QTimer *TimerLock;
-    QTimer *FRunTimer = nullptr; // the end of the event being played (single shot)
 
     // ---- State fields (UI thread). The kit's sending thread reads none of
     // them but the open lab file's two (LabType, FLabFileID): it reads the
@@ -565,8 +550,6 @@ public:
     // The move time the selected event holds (leaving the spin box writes
     // only a value not yet stored); -1: unknown.
     int FPgCarTimeStored = -1;
-    std::vector<std::uint32_t> FRunTimes; // the times of a run's events, ms (UI thread)
-    int FRunRow = -1;
 
 signals:
     // Shown as a modal message box by the form description.
@@ -620,8 +603,10 @@ private:
     // A spin box of the editor changed: its column, its label, the detail.
     void SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
                     QString (*labelText)(int));
-    // The lab player's run or loop state changed: the buttons follow it.
+    // The lab player's run or loop state changed: the page's run follows it.
     void LabStateChanged();
+    // The lab run's object and what the events list mirrors of it.
+    void CreateLabPlayback();
     // The open lab file's records, for the kit session (its thread).
     void ReadLabEvents(const TKitSession::TEachLabEvent &each);
     void ReadProgCarMoves(const TKitSession::TEachMove &each);
@@ -658,6 +643,7 @@ private:
     TLabFileActions *FLabFileActions = nullptr;
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
+    TLabPlayback *FLabPlayback = nullptr;
     bool FPanelShownBeforeRecording = false;
     // Last: destroyed first (its sending thread reads the lab file through
     // this form).

@@ -93,12 +93,6 @@ void TFMain::CreateControls()
     SwSenseType = sw(QStringLiteral("SwSenseType"));
     SwLabMotSentido = sw(QStringLiteral("SwLabMotSentido"));
 
-    RctLabPlayOnce = button(QStringLiteral("RctLabPlayOnce"), ZTexts::Play);
-    RctLabPlayLoop = button(QStringLiteral("RctLabPlayLoop"), ZTexts::LoopOff);
-    RctLabOut = button(QStringLiteral("RctLabOut"), ZTexts::Sair);
-    for (TButtonCtl *b : {RctLabPlayOnce, RctLabPlayLoop, RctLabOut})
-        b->SetColor(COLOR_LAB_IDLE);
-
     // Lab files page.
     EdLabFileName = new TEditCtl(QStringLiteral("EdLabFileName"), ZTexts::NomeDoArquivo, this);
     BtLabFileSave = button(QStringLiteral("BtLabFileSave"), ZTexts::Salvar);
@@ -146,10 +140,7 @@ void TFMain::CreateControls()
     TimerLock->setInterval(TIMER_LOCK_INTERVAL_MS);
     TimerLock->setSingleShot(true);
 
-    FRunTimer = new QTimer(this);
-    FRunTimer->setSingleShot(true);
-    FRunTimer->setTimerType(Qt::PreciseTimer);
-    connect(FRunTimer, &QTimer::timeout, this, &TFMain::StepRunProgress);
+    CreateLabPlayback();
 
     // Handlers bound by name, as the form description would.
     connect(TimerLock, &QTimer::timeout, this, &TFMain::TimerLockTimer);
@@ -171,9 +162,6 @@ void TFMain::CreateControls()
     connect(TrackBarAF, &TTrackBarCtl::changed, this, &TFMain::TrackBarAFChange);
     connect(TrackBarSD, &TTrackBarCtl::changed, this, &TFMain::TrackBarSDChange);
     connect(TrackBarVel, &TTrackBarCtl::changed, this, &TFMain::TrackBarVelChange);
-    connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
-    connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);
-    connect(RctLabOut, &TButtonCtl::clicked, this, &TFMain::RctLabOutClick);
     connect(BtAddLabFile, &TButtonCtl::clicked, this, &TFMain::BtAddLabFileClick);
     connect(BtLabFileSave, &TButtonCtl::clicked, this, &TFMain::BtLabFileSaveClick);
     connect(LVLabFiles, &TListViewModel::itemClicked, this, &TFMain::LVLabFilesItemClickEx);

@@ -14,7 +14,7 @@
 
 void TFMain::BtEvtRecordClick()
 {
-    if (!BtEvtRecord->Enabled() || !BtEvtRecord->Visible())
+    if (!BtEvtRecord->Visible() || FLabPlayback->State() == TLabPlayback::ProgCarRun)
         return;
     if (FRecording->Recording()) {
         EndDriveRecording(true);
@@ -61,13 +61,9 @@ void TFMain::EndDriveRecording(bool stopCar)
 
 void TFMain::LockLabForRecording(bool recording)
 {
-    // As during a programmed run, but "Sair" stays: it is a way out.
-    for (TControl *c : {static_cast<TControl *>(ComboBoxPgCarMovimento), static_cast<TControl *>(SpinBoxPgCarTempo),
-                        static_cast<TControl *>(TrackBarLabProgCarCurve),
-                        static_cast<TControl *>(TrackBarLabProgCarVel), static_cast<TControl *>(RctLabPlayOnce),
-                        static_cast<TControl *>(BtEvtAdd)})
-        c->SetEnabled(!recording);
-    LVEvents->SetEnabled(!recording);
+    // The file is locked as during a programmed run, but "Sair" stays: it
+    // is a way out.
+    FLabPlayback->SetRecording(recording);
     // The settings of the selected move give the pad their room meanwhile.
     if (recording) {
         FPanelShownBeforeRecording = LytEvtProGCarSettings->Visible();

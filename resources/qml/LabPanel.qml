@@ -10,11 +10,13 @@ Rectangle {
     required property TControl model
     property string title
     property color textColor: Theme.inkColor
+    // The settings cannot change now (a run plays them).
+    property bool locked: false
     default property alias rows: panelRows.data
 
     objectName: model.name
     visible: model.visible
-    enabled: model.enabled
+    enabled: model.enabled && !locked
     Layout.fillWidth: true
     implicitHeight: panelRows.implicitHeight + 12
     radius: 8

@@ -72,6 +72,15 @@ struct TLabFileActionsForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// The lab run, reached through the main form (its run states by name).
+struct TLabPlaybackForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TLabPlayback)
+    QML_NAMED_ELEMENT(TLabPlayback)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // A drive being recorded, reached through the main form.
 struct TDriveRecordingForeign
 {
