@@ -18,6 +18,7 @@
 #include "UDriveRecording.h"
 #include "UKeyFilter.h"
 #include "UKitSession.h"
+#include "ULabEventEditor.h"
 #include "ULabPlayback.h"
 
 #include "KitEndpoint.h"
@@ -111,8 +112,6 @@ inline const QString Simples = QStringLiteral("Simples");
 inline const QString Duplo = QStringLiteral("Duplo");
 inline const QString SentidoHorario = QStringLiteral("Sentido horário");
 inline const QString SentidoAntiHorario = QStringLiteral("Sentido anti-horário");
-inline const QString Gravar = QStringLiteral("Gravar");
-inline const QString Parar = QStringLiteral("Parar");
 } // namespace ZTexts
 
 // State colours (ARGB).
@@ -210,9 +209,9 @@ class TFMain : public QObject
     Q_PROPERTY(TButtonCtl *btLabFileSave MEMBER BtLabFileSave CONSTANT)
     Q_PROPERTY(TControl *layoutLabFilesNav MEMBER LayoutLabFilesNav CONSTANT)
     Q_PROPERTY(TButtonCtl *btAddLabFile MEMBER BtAddLabFile CONSTANT)
-    Q_PROPERTY(TControl *lytEvtBuzSettings MEMBER LytEvtBuzSettings CONSTANT)
-    Q_PROPERTY(TControl *lytEvtLedSettings MEMBER LytEvtLedSettings CONSTANT)
-    Q_PROPERTY(TControl *lytEvtProGCarSettings MEMBER LytEvtProGCarSettings CONSTANT)
+    // The events editor: the open file's lab, whether the selected event's
+    // settings show.
+    Q_PROPERTY(TLabEventEditor *labEventEditor READ LabEventEditor CONSTANT)
     Q_PROPERTY(TComboCtl *cbLedColor MEMBER CBLedColor CONSTANT)
     Q_PROPERTY(TSpinCtl *sbLedTime MEMBER SBLedTime CONSTANT)
     Q_PROPERTY(TLabelCtl *lbLedTimeVal MEMBER LbLedTimeVal CONSTANT)
@@ -229,7 +228,6 @@ class TFMain : public QObject
     Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarVel MEMBER TrackBarLabProgCarVel CONSTANT)
     Q_PROPERTY(TListViewModel *lvEvents MEMBER LVEvents CONSTANT)
     Q_PROPERTY(TButtonCtl *btEvtAdd MEMBER BtEvtAdd CONSTANT)
-    Q_PROPERTY(TButtonCtl *btEvtRecord MEMBER BtEvtRecord CONSTANT)
     // A drive being recorded in the programmed-car lab.
     Q_PROPERTY(TDriveRecording *driveRecording READ DriveRecording CONSTANT)
     // The message box: the text shown now, empty when none.
@@ -405,10 +403,11 @@ public:
     Q_INVOKABLE void RctLabOutClick();
     void LVEventsButtonClick(int row);
     TLabPlayback *LabPlayback() const { return FLabPlayback; }
+    TLabEventEditor *LabEventEditor() const { return FLabEventEditor; }
 
     // ---- Recording a drive in the programmed-car lab (UMainLabRecording.cpp).
     // "Gravar" starts a recording, "Parar" ends it and appends its moves.
-    void BtEvtRecordClick();
+    Q_INVOKABLE void BtEvtRecordClick();
     void StartDriveRecording();
     // Ends a recording (none: nothing) and appends its moves; stopCar: the
     // car gets its stop here (a leave sends its own).
@@ -500,9 +499,6 @@ public:
     TControl *LayoutLabFilesNav;
     TButtonCtl *BtAddLabFile;
     // Lab events page.
-    TControl *LytEvtBuzSettings;
-    TControl *LytEvtLedSettings;
-    TControl *LytEvtProGCarSettings;
     TComboCtl *CBLedColor;
     TSpinCtl *SBLedTime;
     TLabelCtl *LbLedTimeVal;
@@ -519,7 +515,6 @@ public:
     TTrackBarCtl *TrackBarLabProgCarVel;
     TListViewModel *LVEvents;
     TButtonCtl *BtEvtAdd;
-    TButtonCtl *BtEvtRecord;
     QTimer *TimerLock;
 
     // ---- State fields (UI thread). The kit's sending thread reads none of
@@ -644,7 +639,7 @@ private:
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
     TLabPlayback *FLabPlayback = nullptr;
-    bool FPanelShownBeforeRecording = false;
+    TLabEventEditor *FLabEventEditor = nullptr;
     // Last: destroyed first (its sending thread reads the lab file through
     // this form).
     std::unique_ptr<TKitSession> FSession;

@@ -109,9 +109,7 @@ void TFMain::CreateControls()
     QStringList notes;
     for (const char *note : BUZ_NOTE_NAMES)
         notes << QString::fromUtf8(note);
-    LytEvtBuzSettings = control(QStringLiteral("LytEvtBuzSettings"), false);
-    LytEvtLedSettings = control(QStringLiteral("LytEvtLedSettings"), false);
-    LytEvtProGCarSettings = control(QStringLiteral("LytEvtProGCarSettings"), false);
+    FLabEventEditor = new TLabEventEditor(this);
     CBLedColor = combo(QStringLiteral("CBLedColor"), ZTexts::LedColorItems, -1);
     SBLedTime = spin(QStringLiteral("SBLedTime"), 500, 10000, 250, 500);
     LbLedTimeVal = label(QStringLiteral("LbLedTimeVal"), QStringLiteral("500ms"));
@@ -130,10 +128,6 @@ void TFMain::CreateControls()
     TrackBarLabProgCarVel = slider(QStringLiteral("TrackBarLabProgCarVel"), 1, 100, 100, 1);
     LVEvents = new TListViewModel(QStringLiteral("LVEvents"), this);
     BtEvtAdd = button(QStringLiteral("BtEvtAdd"), ZTexts::Adicionar);
-    // Shown in the programmed-car lab only.
-    BtEvtRecord = button(QStringLiteral("BtEvtRecord"), ZTexts::Gravar);
-    BtEvtRecord->Hide();
-    BtEvtRecord->SetColor(COLOR_LAB_IDLE);
 
     TimerLock = new QTimer(this);
     TimerLock->setObjectName(QStringLiteral("TimerLock"));
@@ -167,7 +161,6 @@ void TFMain::CreateControls()
     connect(LVLabFiles, &TListViewModel::itemClicked, this, &TFMain::LVLabFilesItemClickEx);
     connect(LVLabFiles, &TListViewModel::itemDeleteRequested, this, &TFMain::LVLabFilesDeleteRequest);
     connect(BtEvtAdd, &TButtonCtl::clicked, this, &TFMain::BtEvtAddClick);
-    connect(BtEvtRecord, &TButtonCtl::clicked, this, &TFMain::BtEvtRecordClick);
     connect(LVEvents, &TListViewModel::itemClicked, this, &TFMain::LVEventsItemClickEx);
     connect(LVEvents, &TListViewModel::itemDeleteRequested, this, &TFMain::LVEventsDeleteItem);
     connect(LVEvents, &TListViewModel::itemButtonClicked, this, &TFMain::LVEventsButtonClick);

@@ -68,10 +68,7 @@ int TFMain::SelectedEventId() const
 
 void TFMain::ShowLabSettingsPanel()
 {
-    const enZTrikContext lab = LabType;
-    LytEvtBuzSettings->SetVisible(lab == ZTRIK_LABBUZZER);
-    LytEvtLedSettings->SetVisible(lab == ZTRIK_LABLED);
-    LytEvtProGCarSettings->SetVisible(lab == ZTRIK_LABPROG);
+    FLabEventEditor->ShowSettings();
 }
 
 void TFMain::LoadEventList()

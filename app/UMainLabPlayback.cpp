@@ -34,12 +34,11 @@ void TFMain::LoadLabEvents()
     const enZTrikContext active = FModuloAtivo;
     // Nothing runs; the programmed car has no loop.
     FLabPlayback->Enter(active != ZTRIK_LABPROG);
-    // "Gravar": a drive recorded as moves, in the programmed-car lab.
-    BtEvtRecord->SetVisible(active == ZTRIK_LABPROG);
 
     ShowLabFileEditor(false);
-    for (TControl *panel : {LytEvtBuzSettings, LytEvtLedSettings, LytEvtProGCarSettings})
-        panel->Hide();
+    // The open lab's settings, shown once an event is chosen; "Gravar" in
+    // the programmed-car lab.
+    FLabEventEditor->Open(active);
 
     // The kit learns the activity now, whatever the link says; the sends go
     // out from the sending thread.

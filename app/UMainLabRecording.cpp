@@ -14,7 +14,7 @@
 
 void TFMain::BtEvtRecordClick()
 {
-    if (!BtEvtRecord->Visible() || FLabPlayback->State() == TLabPlayback::ProgCarRun)
+    if (FLabEventEditor->Lab() != TLabEventEditor::ProgCar || FLabPlayback->State() == TLabPlayback::ProgCarRun)
         return;
     if (FRecording->Recording()) {
         EndDriveRecording(true);
@@ -62,15 +62,6 @@ void TFMain::EndDriveRecording(bool stopCar)
 void TFMain::LockLabForRecording(bool recording)
 {
     // The file is locked as during a programmed run, but "Sair" stays: it
-    // is a way out.
+    // is a way out. The page gives the pad the settings' room meanwhile.
     FLabPlayback->SetRecording(recording);
-    // The settings of the selected move give the pad their room meanwhile.
-    if (recording) {
-        FPanelShownBeforeRecording = LytEvtProGCarSettings->Visible();
-        LytEvtProGCarSettings->Hide();
-    } else {
-        LytEvtProGCarSettings->SetVisible(FPanelShownBeforeRecording);
-    }
-    BtEvtRecord->SetText(recording ? ZTexts::Parar : ZTexts::Gravar);
-    BtEvtRecord->SetColor(recording ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
 }

@@ -10,6 +10,7 @@ Item {
     id: labEventsPage
     objectName: "TabLabEvents"
     required property TFMain form
+    readonly property TLabEventEditor editor: form.labEventEditor
 
     ColumnLayout {
         anchors.fill: parent
@@ -18,13 +19,15 @@ Item {
 
         // ---- Settings of the selected event.
         LabPanel {
-            model: labEventsPage.form.lytEvtBuzSettings
+            objectName: "LytEvtBuzSettings"
+            visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.Buzzer
             title: qsTr("Laboratório de Beep's")
             LabSpinRow { caption: qsTr("Tempo"); spin: labEventsPage.form.sbBuzTime; valueLabel: labEventsPage.form.lbBuzTimeVal; purpose: qsTr("Tempo do beep") }
             LabComboRow { caption: qsTr("Som"); combo: labEventsPage.form.cbBuzFreq; valueLabel: labEventsPage.form.lbBuzFreqVal; purpose: qsTr("Som do beep") }
         }
         LabPanel {
-            model: labEventsPage.form.lytEvtLedSettings
+            objectName: "LytEvtLedSettings"
+            visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.Led
             // The kit plays the LED's settings meanwhile.
             locked: labEventsPage.form.labPlayback.kitPlaying
             title: qsTr("Laboratório de LEDS")
@@ -33,7 +36,10 @@ Item {
             LabSpinRow { caption: qsTr("Pisca"); spin: labEventsPage.form.sbLedFreq; valueLabel: labEventsPage.form.lbLedFreqVal; purpose: qsTr("Pisca do LED") }
         }
         LabPanel {
-            model: labEventsPage.form.lytEvtProGCarSettings
+            objectName: "LytEvtProGCarSettings"
+            // A drive being recorded takes the settings' room for the pad.
+            visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.ProgCar
+                     && !labEventsPage.form.labPlayback.recording
             locked: labEventsPage.form.labPlayback.editLocked
             LabComboRow { caption: qsTr("Movimento"); combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: qsTr("Movimento do carro") }
             LabSpinRow {
@@ -229,9 +235,10 @@ Item {
                 Layout.preferredWidth: 1
             }
             LabRecordButton {
-                model: labEventsPage.form.btEvtRecord
-                enabled: labEventsPage.form.btEvtRecord.enabled
-                         && labEventsPage.form.labPlayback.state !== TLabPlayback.ProgCarRun
+                objectName: "BtEvtRecord"
+                visible: labEventsPage.editor.lab === TLabEventEditor.ProgCar
+                enabled: labEventsPage.form.labPlayback.state !== TLabPlayback.ProgCarRun
+                onClicked: labEventsPage.form.BtEvtRecordClick()
                 recording: labEventsPage.form.driveRecording.recording
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

@@ -81,6 +81,15 @@ struct TLabPlaybackForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// The lab events editor, reached through the main form (its labs by name).
+struct TLabEventEditorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TLabEventEditor)
+    QML_NAMED_ELEMENT(TLabEventEditor)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // A drive being recorded, reached through the main form.
 struct TDriveRecordingForeign
 {

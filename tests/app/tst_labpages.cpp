@@ -243,14 +243,14 @@ void TstLabPages::addSelectEditAndRenumber()
     QVERIFY(f.OpenNewFile(LAB_LED, "Semáforo"));
     QVERIFY(f.Form->LabPlayback()->PlayAvailable()); // a file without events too
     QCOMPARE(f.Form->LVEvents->Count(), 0);
-    for (TControl *panel : {f.Form->LytEvtBuzSettings, f.Form->LytEvtLedSettings, f.Form->LytEvtProGCarSettings})
-        QVERIFY(!panel->Visible());
+    const TLabEventEditor *editor = f.Form->LabEventEditor();
+    QCOMPARE(editor->Lab(), TLabEventEditor::Led);
+    QVERIFY(!editor->SettingsShown());
 
     const int a = f.AddEvent();
     QVERIFY(a > 0);
     QCOMPARE(f.Orders(), QStringList{"1"});
-    QVERIFY(f.Form->LytEvtLedSettings->Visible());
-    QVERIFY(!f.Form->LytEvtBuzSettings->Visible());
+    QVERIFY(editor->SettingsShown());
     // A new event lights the LED (not an OFF blink) and is the one selected.
     QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("Led verde (500ms, ON)"));
     QCOMPARE(f.Form->LVEvents->Selected(), 0);

@@ -145,7 +145,6 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
 
     f.Form->BtEvtRecordClick();
     QVERIFY(f.Form->DriveRecording()->Recording());
-    QCOMPARE(f.Form->BtEvtRecord->Text(), QStringLiteral("Parar"));
     QVERIFY(f.Form->LayoutAcel->Visible() && f.Form->LayoutAcel->Enabled());
     const TLabPlayback *run = f.Form->LabPlayback();
     QVERIFY(run->Recording() && run->EditLocked() && !run->PlayAvailable());
@@ -166,7 +165,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(!f.Form->DriveRecording()->Recording());
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QVERIFY(!f.Form->LayoutAcel->Visible());
-    QCOMPARE(f.Form->BtEvtRecord->Text(), QStringLiteral("Gravar"));
+    QVERIFY(!f.Form->LabPlayback()->Recording());
     QVERIFY(f.Form->LVEvents->Enabled() && run->PlayAvailable() && !run->EditLocked());
 
     // Units from the wire's times, whatever the machine's load made of the

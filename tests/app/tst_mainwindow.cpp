@@ -924,6 +924,9 @@ void TstMainWindow::labRunButtonsShowTheRun()
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
     QVERIFY(DoAction("LVEventsItem0", QAccessibleActionInterface::pressAction()));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("CBLedColor") && F->Form->UnlockChanges, 5000);
+    // The LED's settings only; only the programmed car records a drive.
+    QVERIFY(ItemShown("LytEvtLedSettings") && !ItemShown("LytEvtBuzSettings") && !ItemShown("LytEvtProGCarSettings"));
+    QVERIFY(!ItemShown("BtEvtRecord"));
     QCOMPARE(caption("RctLabPlayOnce"), QStringLiteral("PLAY"));
     QCOMPARE(caption("RctLabPlayLoop"), QStringLiteral("LOOP OFF"));
     QCOMPARE(caption("RctLabOut"), QStringLiteral("Sair"));
