@@ -365,10 +365,8 @@ public:
     // ---- Lab events editor (UMainLabEditor.cpp).
     void LoadEventList();
     void BtEvtAddClick();
-    void ResetEventEditor();
     void LVEventsItemClickEx(int row);
     void LVEventsDeleteItem(int row);
-    void LoadEventEditor(int id);
     void CBLedColorClosePopup();
     void CBBuzFreqClosePopup();
     void ComboBoxPgCarMovimentoClosePopup();
@@ -380,24 +378,14 @@ public:
     void TrackBarLabProgCarCurveClick();
     void TrackBarLabProgCarVelClick();
     QString EventDetailText() const;
-    // The selected row shows the editor's event (the stored text goes with each edit's write).
-    void RefreshEventDetail();
     void DeleteEvent(int id);
-    // The rows from fromRow on show the order numbers the file holds after a delete.
-    void RenumberEvents(int fromRow);
     // The current row of FDQry into Fevent, or FEditorMove and ProgCarTime.
     void ReadEventRow();
     // The same into records of the caller's own (background readers).
     static void ReadEventRow(const TFDQuery &query, enZTrikContext lab, TLabEvent &event,
                              TPackCar &move, std::uint8_t &moveTime);
-    // The ID of the selected event, 0 when none is selected.
-    int SelectedEventId() const;
-    // Appends programmed moves to the open file in one write, listed and
-    // the last one selected (a refused write is shown, nothing is stored).
-    void AppendProgCarMoves(const std::vector<TRecordedMove> &moves);
 
     // ---- Lab playback and the programmed car (UMainLabPlayback.cpp).
-    void LoadLabEvents();
     Q_INVOKABLE void RctLabPlayOnceClick();
     Q_INVOKABLE void RctLabPlayLoopClick();
     Q_INVOKABLE void RctLabOutClick();
@@ -408,10 +396,6 @@ public:
     // ---- Recording a drive in the programmed-car lab (UMainLabRecording.cpp).
     // "Gravar" starts a recording, "Parar" ends it and appends its moves.
     Q_INVOKABLE void BtEvtRecordClick();
-    void StartDriveRecording();
-    // Ends a recording (none: nothing) and appends its moves; stopCar: the
-    // car gets its stop here (a leave sends its own).
-    void EndDriveRecording(bool stopCar);
     TDriveRecording *DriveRecording() const { return FRecording; }
 
     // ---- The message box.
@@ -591,8 +575,25 @@ private:
     // The programmed-car page's controls while a drive is recorded.
     void LockLabForRecording(bool recording);
     void DeleteLabEvent(std::int32_t id);
-    // Shows the settings panel of the open lab, hides the other two.
+    // The selected event's settings show (the open lab's panel).
     void ShowLabSettingsPanel();
+    // The events page is entered (a file opened).
+    void LoadLabEvents();
+    void ResetEventEditor();
+    void LoadEventEditor(int id);
+    // The selected row shows the editor's event (the stored text goes with each edit's write).
+    void RefreshEventDetail();
+    // The rows from fromRow on show the order numbers the file holds after a delete.
+    void RenumberEvents(int fromRow);
+    // The ID of the selected event, 0 when none is selected.
+    int SelectedEventId() const;
+    // Appends programmed moves to the open file in one write, listed and
+    // the last one selected (a refused write is shown, nothing is stored).
+    void AppendProgCarMoves(const std::vector<TRecordedMove> &moves);
+    void StartDriveRecording();
+    // Ends a recording (none: nothing) and appends its moves; stopCar: the
+    // car gets its stop here (a leave sends its own).
+    void EndDriveRecording(bool stopCar);
     // Writes one column of the selected event (none selected: nothing).
     void WriteSelectedEvent(const QString &column, const QVariant &value);
     // A spin box of the editor changed: its column, its label, the detail.
