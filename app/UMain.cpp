@@ -41,7 +41,7 @@ void TFMain::CreateKitSession()
     // (ConnectDriving).
     PushDriveInputs();
     connect(FSession.get(), &TKitSession::LabStateChanged, this, &TFMain::LabStateChanged);
-    connect(FSession.get(), &TKitSession::ProgCarRunEnded, this, [this] { EnableProgCarControls(true); });
+    connect(FSession.get(), &TKitSession::ProgCarRunEnded, FLabPlayback, &TLabPlayback::ProgCarRunEnded);
     // The drive as it went out to the kit, for a recording.
     FRecording = new TDriveRecording(this);
     connect(FSession.get(), &TKitSession::DriveSent, FRecording, &TDriveRecording::DriveSent,

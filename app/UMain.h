@@ -21,6 +21,8 @@
 #include "UKeyFilter.h"
 #include "UKitSession.h"
 #include "UNavigation.h"
+#include "ULabEventEditor.h"
+#include "ULabPlayback.h"
 
 #include "KitEndpoint.h"
 #include "UCar.h"
@@ -92,13 +94,6 @@ inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLi
                                        QStringLiteral("LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
-inline const QString Play = QStringLiteral("PLAY");
-inline const QString Stop = QStringLiteral("STOP");
-inline const QString LoopOn = QStringLiteral("LOOP ON");
-inline const QString LoopOff = QStringLiteral("LOOP OFF");
-inline const QString Sair = QStringLiteral("Sair");
-inline const QString Gravar = QStringLiteral("Gravar");
-inline const QString Parar = QStringLiteral("Parar");
 } // namespace ZTexts
 
 // State colours (ARGB).
@@ -134,16 +129,16 @@ class TFMain : public QObject
     Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
     Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
     Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabPlayOnce MEMBER RctLabPlayOnce CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabPlayLoop MEMBER RctLabPlayLoop CONSTANT)
-    Q_PROPERTY(TButtonCtl *rctLabOut MEMBER RctLabOut CONSTANT)
+    // The lab run: what runs, the loop switch, the row played, what the
+    // run buttons may do.
+    Q_PROPERTY(TLabPlayback *labPlayback READ LabPlayback CONSTANT)
     Q_PROPERTY(TEditCtl *edLabFileName MEMBER EdLabFileName CONSTANT)
     Q_PROPERTY(TButtonCtl *btLabFileSave MEMBER BtLabFileSave CONSTANT)
     Q_PROPERTY(TControl *layoutLabFilesNav MEMBER LayoutLabFilesNav CONSTANT)
     Q_PROPERTY(TButtonCtl *btAddLabFile MEMBER BtAddLabFile CONSTANT)
-    Q_PROPERTY(TControl *lytEvtBuzSettings MEMBER LytEvtBuzSettings CONSTANT)
-    Q_PROPERTY(TControl *lytEvtLedSettings MEMBER LytEvtLedSettings CONSTANT)
-    Q_PROPERTY(TControl *lytEvtProGCarSettings MEMBER LytEvtProGCarSettings CONSTANT)
+    // The events editor: the open file's lab, whether the selected event's
+    // settings show.
+    Q_PROPERTY(TLabEventEditor *labEventEditor READ LabEventEditor CONSTANT)
     Q_PROPERTY(TComboCtl *cbLedColor MEMBER CBLedColor CONSTANT)
     Q_PROPERTY(TSpinCtl *sbLedTime MEMBER SBLedTime CONSTANT)
     Q_PROPERTY(TLabelCtl *lbLedTimeVal MEMBER LbLedTimeVal CONSTANT)
@@ -160,7 +155,6 @@ class TFMain : public QObject
     Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarVel MEMBER TrackBarLabProgCarVel CONSTANT)
     Q_PROPERTY(TListViewModel *lvEvents MEMBER LVEvents CONSTANT)
     Q_PROPERTY(TButtonCtl *btEvtAdd MEMBER BtEvtAdd CONSTANT)
-    Q_PROPERTY(TButtonCtl *btEvtRecord MEMBER BtEvtRecord CONSTANT)
     // A drive being recorded in the programmed-car lab.
     Q_PROPERTY(TDriveRecording *driveRecording READ DriveRecording CONSTANT)
     // Driving the car and the motor lab.
@@ -271,10 +265,8 @@ public:
     // ---- Lab events editor (UMainLabEditor.cpp).
     void LoadEventList();
     void BtEvtAddClick();
-    void ResetEventEditor();
     void LVEventsItemClickEx(int row);
     void LVEventsDeleteItem(int row);
-    void LoadEventEditor(int id);
     void CBLedColorClosePopup();
     void CBBuzFreqClosePopup();
     void ComboBoxPgCarMovimentoClosePopup();
@@ -286,44 +278,24 @@ public:
     void TrackBarLabProgCarCurveClick();
     void TrackBarLabProgCarVelClick();
     QString EventDetailText() const;
-    // The selected row shows the editor's event (the stored text goes with each edit's write).
-    void RefreshEventDetail();
     void DeleteEvent(int id);
-    // The rows from fromRow on show the order numbers the file holds after a delete.
-    void RenumberEvents(int fromRow);
     // The current row of FDQry into Fevent, or FEditorMove and ProgCarTime.
     void ReadEventRow();
     // The same into records of the caller's own (background readers).
     static void ReadEventRow(const TFDQuery &query, enZTrikContext lab, TLabEvent &event,
                              TPackCar &move, std::uint8_t &moveTime);
-    // The ID of the selected event, 0 when none is selected.
-    int SelectedEventId() const;
-    // Appends programmed moves to the open file in one write, listed and
-    // the last one selected (a refused write is shown, nothing is stored).
-    void AppendProgCarMoves(const std::vector<TRecordedMove> &moves);
 
     // ---- Lab playback and the programmed car (UMainLabPlayback.cpp).
-    void LoadLabEvents();
     Q_INVOKABLE void RctLabPlayOnceClick();
     Q_INVOKABLE void RctLabPlayLoopClick();
     Q_INVOKABLE void RctLabOutClick();
     void LVEventsButtonClick(int row);
-    // The run buttons and the LED settings as the lab player's state says.
-    void ShowLabButtons();
-    void EnableProgCarControls(bool enable);
-    // The event the kit plays now, shown in the list (UMainLabProgress.cpp):
-    // started with the times of the events sent, stepped by FRunTimer.
-    void StartRunProgress(std::vector<std::uint32_t> times);
-    void StepRunProgress();
-    void StopRunProgress();
+    TLabPlayback *LabPlayback() const { return FLabPlayback; }
+    TLabEventEditor *LabEventEditor() const { return FLabEventEditor; }
 
     // ---- Recording a drive in the programmed-car lab (UMainLabRecording.cpp).
     // "Gravar" starts a recording, "Parar" ends it and appends its moves.
-    void BtEvtRecordClick();
-    void StartDriveRecording();
-    // Ends a recording (none: nothing) and appends its moves; stopCar: the
-    // car gets its stop here (a leave sends its own).
-    void EndDriveRecording(bool stopCar);
+    Q_INVOKABLE void BtEvtRecordClick();
     TDriveRecording *DriveRecording() const { return FRecording; }
 
     // ---- The message box.
@@ -350,18 +322,12 @@ public:
     TLayoutCtl *LayoutAcel;
     TLayoutCtl *LytTouchMain;
     TControl *GPLAcel;
-    TButtonCtl *RctLabPlayOnce;
-    TButtonCtl *RctLabPlayLoop;
-    TButtonCtl *RctLabOut;
     // Lab files page.
     TEditCtl *EdLabFileName;
     TButtonCtl *BtLabFileSave;
     TControl *LayoutLabFilesNav;
     TButtonCtl *BtAddLabFile;
     // Lab events page.
-    TControl *LytEvtBuzSettings;
-    TControl *LytEvtLedSettings;
-    TControl *LytEvtProGCarSettings;
     TComboCtl *CBLedColor;
     TSpinCtl *SBLedTime;
     TLabelCtl *LbLedTimeVal;
@@ -378,9 +344,7 @@ public:
     TTrackBarCtl *TrackBarLabProgCarVel;
     TListViewModel *LVEvents;
     TButtonCtl *BtEvtAdd;
-    TButtonCtl *BtEvtRecord;
     QTimer *TimerLock;
-    QTimer *FRunTimer = nullptr; // the end of the event being played (single shot)
 
     // ---- State fields (UI thread). The kit's sending thread reads none of
     // them but the open lab file's two (LabType, FLabFileID): it reads the
@@ -410,8 +374,6 @@ public:
     // The move time the selected event holds (leaving the spin box writes
     // only a value not yet stored); -1: unknown.
     int FPgCarTimeStored = -1;
-    std::vector<std::uint32_t> FRunTimes; // the times of a run's events, ms (UI thread)
-    int FRunRow = -1;
 
 signals:
     // Shown as a modal message box by the form description.
@@ -495,15 +457,34 @@ private:
     // The programmed-car page's controls while a drive is recorded.
     void LockLabForRecording(bool recording);
     void DeleteLabEvent(std::int32_t id);
-    // Shows the settings panel of the open lab, hides the other two.
+    // The selected event's settings show (the open lab's panel).
     void ShowLabSettingsPanel();
+    // The events page is entered (a file opened).
+    void LoadLabEvents();
+    void ResetEventEditor();
+    void LoadEventEditor(int id);
+    // The selected row shows the editor's event (the stored text goes with each edit's write).
+    void RefreshEventDetail();
+    // The rows from fromRow on show the order numbers the file holds after a delete.
+    void RenumberEvents(int fromRow);
+    // The ID of the selected event, 0 when none is selected.
+    int SelectedEventId() const;
+    // Appends programmed moves to the open file in one write, listed and
+    // the last one selected (a refused write is shown, nothing is stored).
+    void AppendProgCarMoves(const std::vector<TRecordedMove> &moves);
+    void StartDriveRecording();
+    // Ends a recording (none: nothing) and appends its moves; stopCar: the
+    // car gets its stop here (a leave sends its own).
+    void EndDriveRecording(bool stopCar);
     // Writes one column of the selected event (none selected: nothing).
     void WriteSelectedEvent(const QString &column, const QVariant &value);
     // A spin box of the editor changed: its column, its label, the detail.
     void SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
                     QString (*labelText)(int));
-    // The lab player's run or loop state changed: the buttons follow it.
+    // The lab player's run or loop state changed: the page's run follows it.
     void LabStateChanged();
+    // The lab run's object and what the events list mirrors of it.
+    void CreateLabPlayback();
     // The open lab file's records, for the kit session (its thread).
     void ReadLabEvents(const TKitSession::TEachLabEvent &each);
     void ReadProgCarMoves(const TKitSession::TEachMove &each);
@@ -542,7 +523,8 @@ private:
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
     TCarDriving *FDriving = nullptr;
-    bool FPanelShownBeforeRecording = false;
+    TLabPlayback *FLabPlayback = nullptr;
+    TLabEventEditor *FLabEventEditor = nullptr;
     // Last: destroyed first (its sending thread reads the lab file through
     // this form).
     std::unique_ptr<TKitSession> FSession;

@@ -33,12 +33,6 @@ void TFMain::CreateControls()
     FDriving = new TCarDriving(this);
 
 
-    RctLabPlayOnce = button(QStringLiteral("RctLabPlayOnce"), ZTexts::Play);
-    RctLabPlayLoop = button(QStringLiteral("RctLabPlayLoop"), ZTexts::LoopOff);
-    RctLabOut = button(QStringLiteral("RctLabOut"), ZTexts::Sair);
-    for (TButtonCtl *b : {RctLabPlayOnce, RctLabPlayLoop, RctLabOut})
-        b->SetColor(COLOR_LAB_IDLE);
-
     // Lab files page.
     EdLabFileName = new TEditCtl(QStringLiteral("EdLabFileName"), ZTexts::NomeDoArquivo, this);
     BtLabFileSave = button(QStringLiteral("BtLabFileSave"), ZTexts::Salvar);
@@ -55,9 +49,7 @@ void TFMain::CreateControls()
     QStringList notes;
     for (const char *note : BUZ_NOTE_NAMES)
         notes << QString::fromUtf8(note);
-    LytEvtBuzSettings = control(QStringLiteral("LytEvtBuzSettings"), false);
-    LytEvtLedSettings = control(QStringLiteral("LytEvtLedSettings"), false);
-    LytEvtProGCarSettings = control(QStringLiteral("LytEvtProGCarSettings"), false);
+    FLabEventEditor = new TLabEventEditor(this);
     CBLedColor = combo(QStringLiteral("CBLedColor"), ZTexts::LedColorItems, -1);
     SBLedTime = spin(QStringLiteral("SBLedTime"), 500, 10000, 250, 500);
     LbLedTimeVal = label(QStringLiteral("LbLedTimeVal"), QStringLiteral("500ms"));
@@ -76,35 +68,24 @@ void TFMain::CreateControls()
     TrackBarLabProgCarVel = slider(QStringLiteral("TrackBarLabProgCarVel"), 1, 100, 100, 1);
     LVEvents = new TListViewModel(QStringLiteral("LVEvents"), this);
     BtEvtAdd = button(QStringLiteral("BtEvtAdd"), ZTexts::Adicionar);
-    // Shown in the programmed-car lab only.
-    BtEvtRecord = button(QStringLiteral("BtEvtRecord"), ZTexts::Gravar);
-    BtEvtRecord->Hide();
-    BtEvtRecord->SetColor(COLOR_LAB_IDLE);
 
     TimerLock = new QTimer(this);
     TimerLock->setObjectName(QStringLiteral("TimerLock"));
     TimerLock->setInterval(TIMER_LOCK_INTERVAL_MS);
     TimerLock->setSingleShot(true);
 
-    FRunTimer = new QTimer(this);
-    FRunTimer->setSingleShot(true);
-    FRunTimer->setTimerType(Qt::PreciseTimer);
-    connect(FRunTimer, &QTimer::timeout, this, &TFMain::StepRunProgress);
+    CreateLabPlayback();
 
     // Handlers bound by name, as the form description would.
     connect(TimerLock, &QTimer::timeout, this, &TFMain::TimerLockTimer);
     connect(LVMenu, &TListViewModel::itemClicked, this, &TFMain::LVMenuItemClickEx);
     connect(FNavigation, &TNavigation::pageChanged, this, &TFMain::TabMainChange);
     ConnectDriving();
-    connect(RctLabPlayOnce, &TButtonCtl::clicked, this, &TFMain::RctLabPlayOnceClick);
-    connect(RctLabPlayLoop, &TButtonCtl::clicked, this, &TFMain::RctLabPlayLoopClick);
-    connect(RctLabOut, &TButtonCtl::clicked, this, &TFMain::RctLabOutClick);
     connect(BtAddLabFile, &TButtonCtl::clicked, this, &TFMain::BtAddLabFileClick);
     connect(BtLabFileSave, &TButtonCtl::clicked, this, &TFMain::BtLabFileSaveClick);
     connect(LVLabFiles, &TListViewModel::itemClicked, this, &TFMain::LVLabFilesItemClickEx);
     connect(LVLabFiles, &TListViewModel::itemDeleteRequested, this, &TFMain::LVLabFilesDeleteRequest);
     connect(BtEvtAdd, &TButtonCtl::clicked, this, &TFMain::BtEvtAddClick);
-    connect(BtEvtRecord, &TButtonCtl::clicked, this, &TFMain::BtEvtRecordClick);
     connect(LVEvents, &TListViewModel::itemClicked, this, &TFMain::LVEventsItemClickEx);
     connect(LVEvents, &TListViewModel::itemDeleteRequested, this, &TFMain::LVEventsDeleteItem);
     connect(LVEvents, &TListViewModel::itemButtonClicked, this, &TFMain::LVEventsButtonClick);

@@ -68,10 +68,7 @@ int TFMain::SelectedEventId() const
 
 void TFMain::ShowLabSettingsPanel()
 {
-    const enZTrikContext lab = LabType;
-    LytEvtBuzSettings->SetVisible(lab == ZTRIK_LABBUZZER);
-    LytEvtLedSettings->SetVisible(lab == ZTRIK_LABLED);
-    LytEvtProGCarSettings->SetVisible(lab == ZTRIK_LABPROG);
+    FLabEventEditor->ShowSettings();
 }
 
 void TFMain::LoadEventList()
@@ -82,7 +79,6 @@ void TFMain::LoadEventList()
         if (FDQry) {
             TQueryCloser closer{FDQry.get()};
             FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
-            RctLabPlayOnce->SetEnabled(FDQry->RecordCount() > 0);
             const bool moves = LabType == ZTRIK_LABPROG;
             for (FDQry->First(); !FDQry->Eof(); FDQry->Next())
                 LVEvents->Add({FDQry->AsString(ZColumns::EvtOrder), QString(), FDQry->AsInteger(ZColumns::ID),
@@ -112,6 +108,10 @@ void TFMain::ResetEventEditor()
 
 void TFMain::BtEvtAddClick()
 {
+    // The file stays as it is while a programmed run plays it or a drive is
+    // recorded into it.
+    if (FLabPlayback->EditLocked())
+        return;
     ResetEventEditor();
     const int file = FLabFileID;
     const QString detail = EventDetailText();
@@ -159,7 +159,6 @@ void TFMain::BtEvtAddClick()
     LVMngr.action = LVACT_DEL;
     FEditsHeldByLock.clear();
     FPgCarTimeStored = SpinBoxPgCarTempo->Value();
-    RctLabPlayOnce->SetEnabled(true);
     ShowLabSettingsPanel();
 }
 
@@ -217,7 +216,6 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
     LVMngr.LV = LVEvents;
     LVMngr.ID = added->constLast().first;
     LVMngr.action = LVACT_DEL;
-    RctLabPlayOnce->SetEnabled(true);
     ShowLabSettingsPanel();
     LoadEventEditor(added->constLast().first);
 }

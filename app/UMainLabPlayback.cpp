@@ -1,6 +1,8 @@
 // TFMain, lab playback: entering the events page, the run buttons, the lab
 // player's callbacks (the LED and buzzer labs play on the kit), single
-// events, and the programmed-car lab, whose moves the PC times itself.
+// events, and the programmed-car lab, whose moves the PC times itself. The
+// run as the page shows it is TLabPlayback's (ULabPlayback.h); the handlers
+// here ask it what the buttons may do.
 //
 // The sends and the programmed moves' timing are the kit session's
 // (UKitSession.h); this file reads the lab file for it.
@@ -25,53 +27,58 @@
 void TFMain::LoadLabEvents()
 {
     const enZTrikContext active = FModuloAtivo;
-    RctLabOut->SetColor(COLOR_LAB_IDLE);
-    RctLabOut->SetEnabled(true);
-    RctLabPlayLoop->SetColor(COLOR_LAB_IDLE);
-    RctLabPlayLoop->SetText(ZTexts::LoopOff);
-    RctLabPlayLoop->SetEnabled(active != ZTRIK_LABPROG);
-    RctLabPlayOnce->SetColor(COLOR_LAB_IDLE);
-    RctLabPlayOnce->SetText(ZTexts::Play);
-    RctLabPlayOnce->SetEnabled(true);
-    // "Gravar": a drive recorded as moves, in the programmed-car lab.
-    BtEvtRecord->SetVisible(active == ZTRIK_LABPROG);
-    BtEvtRecord->SetEnabled(true);
+    // Nothing runs; the programmed car has no loop.
+    FLabPlayback->Enter(active != ZTRIK_LABPROG);
 
     ShowLabFileEditor(false);
-    for (TControl *panel : {LytEvtBuzSettings, LytEvtLedSettings, LytEvtProGCarSettings})
-        panel->Hide();
+    // The open lab's settings, shown once an event is chosen; "Gravar" in
+    // the programmed-car lab.
+    FLabEventEditor->Open(active);
 
     // The kit learns the activity now, whatever the link says; the sends go
     // out from the sending thread.
     FSession->AnnounceLab(active);
 }
 
+void TFMain::CreateLabPlayback()
+{
+    FLabPlayback = new TLabPlayback(this);
+    // The events list shows the row played, and takes no gesture while the
+    // run locks the file.
+    connect(FLabPlayback, &TLabPlayback::playingRowChanged, this,
+            [this] { LVEvents->SetPlaying(FLabPlayback->PlayingRow()); });
+    connect(FLabPlayback, &TLabPlayback::editLockedChanged, this,
+            [this] { LVEvents->SetEnabled(!FLabPlayback->EditLocked()); });
+}
+
 void TFMain::RctLabPlayOnceClick()
 {
-    if (!RctLabPlayOnce->Enabled())
+    if (!FLabPlayback->PlayAvailable())
         return;
     if (!FSession->LinkUp()) {
         ShowMessage(tr(ZTexts::ConecteSe));
         return;
     }
     if (FModuloAtivo == ZTRIK_LABPROG) {
-        EnableProgCarControls(false);
-        FSession->PlayProgCarFile(); // the controls come back with ProgCarRunEnded
+        FLabPlayback->ProgCarRunStarted();
+        FSession->PlayProgCarFile(); // ends with ProgCarRunEnded
         return;
     }
+    // Starts or stops the kit's run; the player tells its new state
+    // (LabStateChanged) before this returns.
     FSession->PlayOnce();
 }
 
 void TFMain::RctLabPlayLoopClick()
 {
-    if (!RctLabPlayLoop->Enabled())
+    if (!FLabPlayback->LoopAvailable())
         return;
     FSession->PlayLoop();
 }
 
 void TFMain::RctLabOutClick()
 {
-    if (!RctLabOut->Enabled())
+    if (!FLabPlayback->ExitAvailable())
         return;
     ExitModulo();
 }
@@ -128,7 +135,7 @@ void TFMain::ReadLabEvents(const TKitSession::TEachLabEvent &each)
             times.push_back(event.time);
         }
         // The list follows the kit through the events it was sent.
-        RunOnUiQueued([this, times = std::move(times)]() mutable { StartRunProgress(std::move(times)); });
+        RunOnUiQueued([this, times = std::move(times)]() mutable { FLabPlayback->StartProgress(std::move(times)); });
     } catch (const EDatabaseError &e) {
         ShowMessage(e.Message());
     }
@@ -136,42 +143,13 @@ void TFMain::ReadLabEvents(const TKitSession::TEachLabEvent &each)
 
 void TFMain::LabStateChanged()
 {
-    ShowLabButtons();
-}
-
-void TFMain::ShowLabButtons()
-{
     // The player's state now, not the one of the call that asked: a queued
     // update that arrives after a newer click must not undo it, nor reach
-    // the programmed-car lab's buttons.
+    // the programmed-car lab's run.
     if (!IsLabActivity(FModuloAtivo))
         return;
     const auto lab = FSession->Lab();
-    const bool playing = lab && lab->IsPlaying();
-    const bool loop = lab && lab->IsLoop();
-    RctLabPlayOnce->SetColor(playing ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
-    RctLabPlayOnce->SetText(playing ? ZTexts::Stop : ZTexts::Play);
-    RctLabPlayLoop->SetEnabled(!playing);
-    if (!playing)
-        StopRunProgress();
-    RctLabPlayLoop->SetColor(loop ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
-    RctLabPlayLoop->SetText(loop ? ZTexts::LoopOn : ZTexts::LoopOff);
-    // The LED's settings wait while the kit plays them.
-    for (TControl *c : {static_cast<TControl *>(CBLedColor), static_cast<TControl *>(SBLedFreq),
-                        static_cast<TControl *>(SBLedTime)})
-        c->SetEnabled(!playing);
-}
-
-void TFMain::EnableProgCarControls(bool enable)
-{
-    for (TControl *c : {static_cast<TControl *>(ComboBoxPgCarMovimento), static_cast<TControl *>(SpinBoxPgCarTempo),
-                        static_cast<TControl *>(TrackBarLabProgCarCurve),
-                        static_cast<TControl *>(TrackBarLabProgCarVel), static_cast<TControl *>(RctLabPlayOnce),
-                        static_cast<TControl *>(RctLabOut), static_cast<TControl *>(BtEvtAdd),
-                        static_cast<TControl *>(BtEvtRecord)})
-        c->SetEnabled(enable);
-    LVEvents->SetEnabled(enable);
-    RctLabPlayOnce->SetColor(enable ? COLOR_LAB_IDLE : COLOR_LAB_ACTIVE);
+    FLabPlayback->FollowPlayer(lab && lab->IsPlaying(), lab && lab->IsLoop());
 }
 
 void TFMain::ReadProgCarMoves(const TKitSession::TEachMove &each)
@@ -192,12 +170,12 @@ void TFMain::ReadProgCarMoves(const TKitSession::TEachMove &each)
         for (query->First(); !query->Eof(); query->Next(), ++row) {
             ReadEventRow(*query, ZTRIK_LABPROG, unused, move, moveTime);
             // The list shows the move being driven (rows in the same order).
-            RunOnUiQueued([this, row] { LVEvents->SetPlaying(row); });
+            RunOnUiQueued([this, row] { FLabPlayback->SetPlayingRow(row); });
             if (!each(move, moveTime))
                 break;
         }
     } catch (const EDatabaseError &e) {
         ShowMessage(e.Message());
     }
-    RunOnUiQueued([this] { LVEvents->SetPlaying(-1); });
+    RunOnUiQueued([this] { FLabPlayback->SetPlayingRow(-1); });
 }

@@ -14,7 +14,7 @@
 
 void TFMain::BtEvtRecordClick()
 {
-    if (!BtEvtRecord->Enabled() || !BtEvtRecord->Visible())
+    if (FLabEventEditor->Lab() != TLabEventEditor::ProgCar || FLabPlayback->State() == TLabPlayback::ProgCarRun)
         return;
     if (FRecording->Recording()) {
         EndDriveRecording(true);
@@ -56,20 +56,7 @@ void TFMain::EndDriveRecording(bool stopCar)
 
 void TFMain::LockLabForRecording(bool recording)
 {
-    // As during a programmed run, but "Sair" stays: it is a way out.
-    for (TControl *c : {static_cast<TControl *>(ComboBoxPgCarMovimento), static_cast<TControl *>(SpinBoxPgCarTempo),
-                        static_cast<TControl *>(TrackBarLabProgCarCurve),
-                        static_cast<TControl *>(TrackBarLabProgCarVel), static_cast<TControl *>(RctLabPlayOnce),
-                        static_cast<TControl *>(BtEvtAdd)})
-        c->SetEnabled(!recording);
-    LVEvents->SetEnabled(!recording);
-    // The settings of the selected move give the pad their room meanwhile.
-    if (recording) {
-        FPanelShownBeforeRecording = LytEvtProGCarSettings->Visible();
-        LytEvtProGCarSettings->Hide();
-    } else {
-        LytEvtProGCarSettings->SetVisible(FPanelShownBeforeRecording);
-    }
-    BtEvtRecord->SetText(recording ? ZTexts::Parar : ZTexts::Gravar);
-    BtEvtRecord->SetColor(recording ? COLOR_LAB_ACTIVE : COLOR_LAB_IDLE);
+    // The file is locked as during a programmed run, but "Sair" stays: it
+    // is a way out. The page gives the pad the settings' room meanwhile.
+    FLabPlayback->SetRecording(recording);
 }

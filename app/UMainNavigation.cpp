@@ -125,6 +125,7 @@ void TFMain::ExitModulo()
     // Whatever runs on the kit stops (a programmed run is called off first,
     // a drive being recorded ends with the leave's stop and keeps its moves).
     FSession->Leave(FModuloAtivo);
+    FLabPlayback->Leave();
     if (FNavigation->Page() != TNavigation::Menu) {
         ChangeTabMenu();
     } else {

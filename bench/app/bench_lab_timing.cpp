@@ -190,8 +190,7 @@ struct TBench {
         };
         QObject::connect(&Monitor, &TKitMonitor::datagramReceived, &scope, check);
         QObject::connect(&Form.Session(), &TKitSession::RunEnded, &scope, check);
-        QObject::connect(Form.RctLabPlayOnce, &TControl::enabledChanged, &scope, check);
-        QObject::connect(Form.RctLabPlayOnce, &TButtonCtl::textChanged, &scope, check);
+        QObject::connect(Form.LabPlayback(), &TLabPlayback::stateChanged, &scope, check);
         QObject::connect(Form.TimerLock, &QTimer::timeout, &scope, check);
         QTimer poll;
         if (pollMs > 0) {
@@ -347,7 +346,7 @@ std::vector<double> ProgRun(TBench &b, const std::vector<TMove> &moves, TRunCpu 
     if (!b.Form.Session().ProgCarRunning())
         Fail("the programmed run did not start");
     const bool done = b.WaitUntil(
-        [&] { return !b.Form.Session().ProgCarRunning() && b.Form.RctLabPlayOnce->Enabled(); },
+        [&] { return !b.Form.Session().ProgCarRunning() && b.Form.LabPlayback()->PlayAvailable(); },
         int(totalMs) + 10000);
     const double cpuUsed = CpuSeconds() - cpu0;
     const double wallS = wall.nsecsElapsed() / 1e9;

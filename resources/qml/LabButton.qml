@@ -3,23 +3,22 @@ import QtQuick.Controls
 import Zentrik
 
 // A run button of the lab events page: a rounded rectangle whose fill shows
-// its state.
+// whether what it stands for is on.
 Rectangle {
     id: labButton
-    required property TButtonCtl model
+    property alias text: caption.text
+    property bool active: false
+    signal clicked()
 
-    objectName: model.name
     radius: 10
-    color: model.color
-    enabled: model.enabled
+    color: active ? Theme.labActiveColor : Theme.labIdleColor
     opacity: enabled ? 1.0 : 0.5
-    visible: model.visible
     implicitHeight: 48
 
     Label {
-        objectName: "Lb" + labButton.model.name.substring(3)
+        id: caption
+        objectName: "Lb" + labButton.objectName.substring(3)
         anchors.centerIn: parent
-        text: labButton.model.text
         font.pixelSize: 17
         font.bold: true
         color: "white"
@@ -27,11 +26,11 @@ Rectangle {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: labButton.model.click()
+        onClicked: labButton.clicked()
     }
     Accessible.role: Accessible.Button
-    Accessible.name: model.text
+    Accessible.name: text
     Accessible.description: Theme.describe(enabled, "")
     // As a click: nothing while disabled.
-    Accessible.onPressAction: if (labButton.enabled) labButton.model.click()
+    Accessible.onPressAction: if (labButton.enabled) labButton.clicked()
 }

@@ -10,6 +10,7 @@ Item {
     id: labEventsPage
     objectName: "TabLabEvents"
     required property TFMain form
+    readonly property TLabEventEditor editor: form.labEventEditor
 
     ColumnLayout {
         anchors.fill: parent
@@ -18,30 +19,38 @@ Item {
 
         // ---- Settings of the selected event.
         LabPanel {
-            model: labEventsPage.form.lytEvtBuzSettings
-            title: "Laboratório de Beep's"
-            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.sbBuzTime; valueLabel: labEventsPage.form.lbBuzTimeVal; purpose: "Tempo do beep" }
-            LabComboRow { caption: "Som"; combo: labEventsPage.form.cbBuzFreq; valueLabel: labEventsPage.form.lbBuzFreqVal; purpose: "Som do beep" }
+            objectName: "LytEvtBuzSettings"
+            visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.Buzzer
+            title: qsTr("Laboratório de Beep's")
+            LabSpinRow { caption: qsTr("Tempo"); spin: labEventsPage.form.sbBuzTime; valueLabel: labEventsPage.form.lbBuzTimeVal; purpose: qsTr("Tempo do beep") }
+            LabComboRow { caption: qsTr("Som"); combo: labEventsPage.form.cbBuzFreq; valueLabel: labEventsPage.form.lbBuzFreqVal; purpose: qsTr("Som do beep") }
         }
         LabPanel {
-            model: labEventsPage.form.lytEvtLedSettings
-            title: "Laboratório de LEDS"
-            LabComboRow { caption: "LED"; combo: labEventsPage.form.cbLedColor; purpose: "Cor do LED" }
-            LabSpinRow { caption: "Tempo"; spin: labEventsPage.form.sbLedTime; valueLabel: labEventsPage.form.lbLedTimeVal; purpose: "Tempo do LED" }
-            LabSpinRow { caption: "Pisca"; spin: labEventsPage.form.sbLedFreq; valueLabel: labEventsPage.form.lbLedFreqVal; purpose: "Pisca do LED" }
+            objectName: "LytEvtLedSettings"
+            visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.Led
+            // The kit plays the LED's settings meanwhile.
+            locked: labEventsPage.form.labPlayback.kitPlaying
+            title: qsTr("Laboratório de LEDS")
+            LabComboRow { caption: qsTr("LED"); combo: labEventsPage.form.cbLedColor; purpose: qsTr("Cor do LED") }
+            LabSpinRow { caption: qsTr("Tempo"); spin: labEventsPage.form.sbLedTime; valueLabel: labEventsPage.form.lbLedTimeVal; purpose: qsTr("Tempo do LED") }
+            LabSpinRow { caption: qsTr("Pisca"); spin: labEventsPage.form.sbLedFreq; valueLabel: labEventsPage.form.lbLedFreqVal; purpose: qsTr("Pisca do LED") }
         }
         LabPanel {
-            model: labEventsPage.form.lytEvtProGCarSettings
-            LabComboRow { caption: "Movimento"; combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: "Movimento do carro" }
+            objectName: "LytEvtProGCarSettings"
+            // A drive being recorded takes the settings' room for the pad.
+            visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.ProgCar
+                     && !labEventsPage.form.labPlayback.recording
+            locked: labEventsPage.form.labPlayback.editLocked
+            LabComboRow { caption: qsTr("Movimento"); combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: qsTr("Movimento do carro") }
             LabSpinRow {
-                caption: "Tempo"; spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo
-                purpose: "Tempo do movimento"; hint: "Unidades de " + labEventsPage.form.progCarUnitText + " s; à direita, quanto o carro anda"
+                caption: qsTr("Tempo"); spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo
+                purpose: qsTr("Tempo do movimento"); hint: qsTr("Unidades de %1 s; à direita, quanto o carro anda").arg(labEventsPage.form.progCarUnitText)
             }
             Label {
                 objectName: "LabelPgCarTempoUnit"
                 Layout.fillWidth: true
                 Layout.leftMargin: 94
-                text: "1 unidade = " + labEventsPage.form.progCarUnitText + " s. O carro anda o tempo à direita."
+                text: qsTr("1 unidade = %1 s. O carro anda o tempo à direita.").arg(labEventsPage.form.progCarUnitText)
                 wrapMode: Text.WordWrap
                 font.pixelSize: 12
                 color: "#4a5766"
@@ -55,7 +64,7 @@ Item {
                     sliderName: labEventsPage.form.trackBarLabProgCarCurve.name; visible: labEventsPage.form.trackBarLabProgCarCurve.visible; enabled: labEventsPage.form.trackBarLabProgCarCurve.enabled
                     onMoved: v => labEventsPage.form.trackBarLabProgCarCurve.userMove(v)
                     onPressedChanged: labEventsPage.form.trackBarLabProgCarCurve.pressed = pressed
-                    caption: "Curva"; captionName: "LabelLabProgCarCurve"
+                    caption: qsTr("Curva"); captionName: "LabelLabProgCarCurve"
                     captionColor: Theme.inkColor; showValue: true; markValue: 100
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
@@ -64,7 +73,7 @@ Item {
                     sliderName: labEventsPage.form.trackBarLabProgCarVel.name; visible: labEventsPage.form.trackBarLabProgCarVel.visible; enabled: labEventsPage.form.trackBarLabProgCarVel.enabled
                     onMoved: v => labEventsPage.form.trackBarLabProgCarVel.userMove(v)
                     onPressedChanged: labEventsPage.form.trackBarLabProgCarVel.pressed = pressed
-                    caption: "Velocidade"; captionName: "LabelLabProgCarVel"
+                    caption: qsTr("Velocidade"); captionName: "LabelLabProgCarVel"
                     captionColor: Theme.inkColor; showValue: true
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
@@ -81,9 +90,31 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            LabButton { model: labEventsPage.form.rctLabPlayOnce; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            LabButton { model: labEventsPage.form.rctLabPlayLoop; Layout.fillWidth: true; Layout.preferredWidth: 1 }
-            LabButton { model: labEventsPage.form.rctLabOut; Layout.fillWidth: true; Layout.preferredWidth: 1 }
+            // PLAY starts a run and, while the kit plays it, stops it; a
+            // programmed run shows busy (it cannot be stopped).
+            LabButton {
+                objectName: "RctLabPlayOnce"
+                text: labEventsPage.form.labPlayback.kitPlaying ? qsTr("STOP") : qsTr("PLAY")
+                active: labEventsPage.form.labPlayback.state !== TLabPlayback.Idle
+                enabled: labEventsPage.form.labPlayback.playAvailable
+                onClicked: labEventsPage.form.RctLabPlayOnceClick()
+                Layout.fillWidth: true; Layout.preferredWidth: 1
+            }
+            LabButton {
+                objectName: "RctLabPlayLoop"
+                text: labEventsPage.form.labPlayback.loop ? qsTr("LOOP ON") : qsTr("LOOP OFF")
+                active: labEventsPage.form.labPlayback.loop
+                enabled: labEventsPage.form.labPlayback.loopAvailable
+                onClicked: labEventsPage.form.RctLabPlayLoopClick()
+                Layout.fillWidth: true; Layout.preferredWidth: 1
+            }
+            LabButton {
+                objectName: "RctLabOut"
+                text: qsTr("Sair")
+                enabled: labEventsPage.form.labPlayback.exitAvailable
+                onClicked: labEventsPage.form.RctLabOutClick()
+                Layout.fillWidth: true; Layout.preferredWidth: 1
+            }
         }
 
         // ---- The file's events.
@@ -131,7 +162,7 @@ Item {
                 topPadding: 2
                 bottomPadding: 2
                 onClicked: list.itemClick(index)
-                Accessible.name: model.text + " " + model.detail + (playing ? " (tocando)" : "")
+                Accessible.name: model.text + " " + model.detail + (playing ? qsTr(" (tocando)") : "")
                 Accessible.onPressAction: if (enabled) list.itemClick(index)
                 background: Rectangle {
                     color: eventItem.playing ? "#fff1c2" : (eventItem.selected ? "#dcebfd" : (eventItem.down ? "#eef3f8" : "white"))
@@ -205,13 +236,17 @@ Item {
             spacing: 8
             LabAddButton {
                 model: labEventsPage.form.btEvtAdd
-                purpose: "Adicionar evento"
+                enabled: labEventsPage.form.btEvtAdd.enabled && !labEventsPage.form.labPlayback.editLocked
+                purpose: qsTr("Adicionar evento")
                 fillColor: Theme.accentColor
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
             }
             LabRecordButton {
-                model: labEventsPage.form.btEvtRecord
+                objectName: "BtEvtRecord"
+                visible: labEventsPage.editor.lab === TLabEventEditor.ProgCar
+                enabled: labEventsPage.form.labPlayback.state !== TLabPlayback.ProgCarRun
+                onClicked: labEventsPage.form.BtEvtRecordClick()
                 recording: labEventsPage.form.driveRecording.recording
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

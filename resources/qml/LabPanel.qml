@@ -3,18 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zentrik
 
-// A settings panel of the lab events page, bound to a TControl: a light card
-// with an optional title over its rows.
+// A settings panel of the lab events page: a light card with an optional
+// title over its rows.
 Rectangle {
     id: labPanel
-    required property TControl model
     property string title
     property color textColor: Theme.inkColor
+    // The settings cannot change now (a run plays them).
+    property bool locked: false
     default property alias rows: panelRows.data
 
-    objectName: model.name
-    visible: model.visible
-    enabled: model.enabled
+    enabled: !locked
     Layout.fillWidth: true
     implicitHeight: panelRows.implicitHeight + 12
     radius: 8

@@ -6,20 +6,15 @@ import Zentrik
 // a drive as moves. A dot when it would record, a square when it stops.
 Button {
     id: recordButton
-    required property TButtonCtl model
     required property bool recording
 
-    objectName: model.name
-    text: model.text
-    visible: model.visible
-    enabled: model.enabled
+    text: recording ? qsTr("Parar") : qsTr("Gravar")
     implicitHeight: 46
-    onClicked: model.click()
     Accessible.name: text
-    Accessible.description: recording ? "Parar a gravação e guardar os movimentos"
-                                      : "Gravar os movimentos dirigidos com o controle ou as setas"
+    Accessible.description: recording ? qsTr("Parar a gravação e guardar os movimentos")
+                                      : qsTr("Gravar os movimentos dirigidos com o controle ou as setas")
     // As a click: nothing while disabled.
-    Accessible.onPressAction: if (recordButton.enabled) recordButton.model.click()
+    Accessible.onPressAction: if (recordButton.enabled) recordButton.clicked()
 
     contentItem: Item {
         implicitWidth: children[0].implicitWidth
@@ -48,7 +43,8 @@ Button {
     }
     background: Rectangle {
         radius: 10
-        color: recordButton.down ? Qt.darker(recordButton.model.color, 1.25) : recordButton.model.color
+        readonly property color fill: recordButton.recording ? Theme.labActiveColor : Theme.labIdleColor
+        color: recordButton.down ? Qt.darker(fill, 1.25) : fill
         opacity: recordButton.enabled ? 1.0 : 0.45
         border.color: recordButton.visualFocus ? Theme.inkColor : "transparent"
         border.width: 2

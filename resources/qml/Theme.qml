@@ -10,6 +10,8 @@ QtObject {
     readonly property color inkColor: "#1e2a38"    // header strips, titles, text
     readonly property color accentColor: "#1e90ff" // the kit's blue
     readonly property color lineColor: "#dde3ea"   // row separators, card borders
+    readonly property color labIdleColor: "#79f542"   // a lab run button available, off
+    readonly property color labActiveColor: "#f10808" // a lab run button on, running, busy
     readonly property string unavailableText: qsTr("Indisponível")
     // The kit link as the status bar and the link indicators write it.
     function linkText(linkUp: bool): string {

@@ -84,6 +84,24 @@ struct TNavigationForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// The lab run, reached through the main form (its run states by name).
+struct TLabPlaybackForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TLabPlayback)
+    QML_NAMED_ELEMENT(TLabPlayback)
+    QML_UNCREATABLE("made by its form class")
+};
+
+// The lab events editor, reached through the main form (its labs by name).
+struct TLabEventEditorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TLabEventEditor)
+    QML_NAMED_ELEMENT(TLabEventEditor)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // A drive being recorded, reached through the main form.
 struct TDriveRecordingForeign
 {

@@ -241,16 +241,16 @@ void TstLabPages::addSelectEditAndRenumber()
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_LED, "Semáforo"));
-    QVERIFY(f.Form->RctLabPlayOnce->Enabled()); // a file without events too
+    QVERIFY(f.Form->LabPlayback()->PlayAvailable()); // a file without events too
     QCOMPARE(f.Form->LVEvents->Count(), 0);
-    for (TControl *panel : {f.Form->LytEvtBuzSettings, f.Form->LytEvtLedSettings, f.Form->LytEvtProGCarSettings})
-        QVERIFY(!panel->Visible());
+    const TLabEventEditor *editor = f.Form->LabEventEditor();
+    QCOMPARE(editor->Lab(), TLabEventEditor::Led);
+    QVERIFY(!editor->SettingsShown());
 
     const int a = f.AddEvent();
     QVERIFY(a > 0);
     QCOMPARE(f.Orders(), QStringList{"1"});
-    QVERIFY(f.Form->LytEvtLedSettings->Visible());
-    QVERIFY(!f.Form->LytEvtBuzSettings->Visible());
+    QVERIFY(editor->SettingsShown());
     // A new event lights the LED (not an OFF blink) and is the one selected.
     QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("Led verde (500ms, ON)"));
     QCOMPARE(f.Form->LVEvents->Selected(), 0);
@@ -534,10 +534,8 @@ void TstLabPages::ledRunOnTheWire()
     QObject::connect(f.Form->LVEvents, &TListViewModel::playingChanged, f.Form.get(),
                      [&] { played << f.Form->LVEvents->Playing(); });
     f.Form->RctLabPlayOnceClick();
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
-    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_ACTIVE);
-    QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
-    QVERIFY(!f.Form->SBLedTime->Enabled());
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::PlayingOnce);
+    QVERIFY(!f.Form->LabPlayback()->LoopAvailable());
     QVERIFY(ended.wait(15000));
     QVERIFY(f.WaitFor(6));
     QCOMPARE(f.Sent(), (QStringList{"EVENT 1 3 500 16", "EVENT 2 5 1000 4", "EVENT 3 4 2000 4", "LAB_MODE 2",
@@ -546,10 +544,8 @@ void TstLabPages::ledRunOnTheWire()
     // The run lasted the sum of its times (it may not end early).
     const auto &d = f.Monitor.received();
     QVERIFY((d.at(4).arrivalNs - d.at(3).arrivalNs) / 1'000'000 >= 3500 - 5);
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
-    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
-    QVERIFY(f.Form->RctLabPlayLoop->Enabled());
-    QVERIFY(f.Form->SBLedTime->Enabled());
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
+    QVERIFY(f.Form->LabPlayback()->LoopAvailable());
 }
 
 void TstLabPages::loopRunsUntilStop()
@@ -561,8 +557,7 @@ void TstLabPages::loopRunsUntilStop()
     QVERIFY(f.Drain());
 
     f.Form->RctLabPlayLoopClick();
-    QCOMPARE(f.Form->RctLabPlayLoop->Text(), QStringLiteral("LOOP ON"));
-    QCOMPARE(f.Form->RctLabPlayLoop->Color(), COLOR_LAB_ACTIVE);
+    QVERIFY(f.Form->LabPlayback()->Loop());
     f.Form->RctLabPlayOnceClick();
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
@@ -570,7 +565,7 @@ void TstLabPages::loopRunsUntilStop()
     // loop goes on.
     const std::uint64_t passes = f.Form->Session().PassCount();
     QVERIFY(f.Form->Session().ControlLoop().WaitPasses(passes + 150, std::chrono::seconds(30)));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
+    QVERIFY(f.Form->LabPlayback()->KitPlaying());
     QVERIFY(f.Form->Session().LoopRunning());
     QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     f.Monitor.clear();
@@ -579,7 +574,7 @@ void TstLabPages::loopRunsUntilStop()
     f.Form->RctLabPlayOnceClick(); // STOP
     QVERIFY(ended.wait(10000));
     QCOMPARE(f.Arrived(), (QStringList{"LAB_STOP", "LAB_STOP"}));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
 }
 
 void TstLabPages::leavingARunningLabStopsIt_data()
@@ -636,7 +631,8 @@ void TstLabPages::runEndedWithoutLinkLeavesNextRunWhole()
     f.SetLink(false);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LinkUp(), 5000);
     QVERIFY(ended.wait(10000));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
+    QCOMPARE(f.Form->LabPlayback()->PlayingRow(), -1);
     f.SetLink(true);
     QVERIFY(f.WaitForLink());
     QVERIFY(f.Drain());
@@ -649,13 +645,13 @@ void TstLabPages::runEndedWithoutLinkLeavesNextRunWhole()
     const std::uint64_t passes = f.Form->Session().PassCount();
     QVERIFY(f.Form->Session().ControlLoop().WaitPasses(passes + 100, std::chrono::seconds(30)));
     QVERIFY(f.Form->Session().LoopRunning());
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
+    QVERIFY(f.Form->LabPlayback()->KitPlaying());
     QCOMPARE(f.Arrived(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}));
     f.Monitor.clear();
     f.Form->RctLabPlayOnceClick();
     QVERIFY(ended.wait(10000));
     QVERIFY(f.Arrived().contains(QStringLiteral("LAB_STOP")));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
 }
 
 void TstLabPages::stopOrLeaveCutsALongListShort_data()
@@ -694,7 +690,7 @@ void TstLabPages::stopOrLeaveCutsALongListShort()
     QVERIFY2(!wire.contains(QStringLiteral("LAB_MODE 2")), qPrintable(wire.join(", ")));
     QCOMPARE(wire.mid(wire.size() - tail.size()), tail);
     if (!leave)
-        QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+        QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
 }
 
 void TstLabPages::singleEventPlay()
@@ -705,12 +701,12 @@ void TstLabPages::singleEventPlay()
     f.AddEvent([&] { f.Form->SBBuzTime->SetValue(300); });
     f.AddEvent([&] { f.Form->SBBuzTime->SetValue(700); f.Form->CBBuzFreq->userSelect(12); });
     QVERIFY(f.Drain());
-    const QString play = f.Form->RctLabPlayOnce->Text();
+    const TLabPlayback::TRunState state = f.Form->LabPlayback()->State();
 
     f.Form->LVEvents->itemButton(1);
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Arrived(), (QStringList{"EVENT 2 2 700 1060", "LAB_MODE 2"}));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), play); // no button changes
+    QCOMPARE(f.Form->LabPlayback()->State(), state); // no run starts
     QVERIFY(!f.Form->Session().LoopRunning());
 }
 
@@ -767,7 +763,7 @@ void TstLabPages::linkDownSendsNothing()
     f.Form->LVEventsButtonClick(0);
     QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 2, 5000);
     QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Conecte-se em seu Zentrik primeiro!"));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
     QVERIFY(!f.Form->Session().LoopRunning());
     QVERIFY(f.NothingSentSinceClear());
 }
@@ -779,7 +775,7 @@ void TstLabPages::programmedCarEntryAndRun()
     QVERIFY(f.OpenNewFile(LAB_PROG, "Vai e volta"));
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 7", "MODE 2"}));
-    QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
+    QVERIFY(!f.Form->LabPlayback()->LoopAvailable());
     f.AddEvent([&] { f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE); });
     f.AddEvent([&] {
         f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_TRAS);
@@ -798,17 +794,19 @@ void TstLabPages::programmedCarEntryAndRun()
     // nothing.
     f.Key(QEvent::KeyPress, Qt::Key_Delete);
     f.Key(QEvent::KeyRelease, Qt::Key_Delete);
+    // Nor does "Adicionar", PLAY or "Sair": the run cannot be stopped early.
+    f.Form->BtEvtAddClick();
     QCOMPARE(f.Form->LVEvents->Count(), 2);
-    for (TControl *c : {static_cast<TControl *>(f.Form->RctLabPlayOnce), static_cast<TControl *>(f.Form->RctLabOut),
-                        static_cast<TControl *>(f.Form->BtEvtAdd), static_cast<TControl *>(f.Form->SpinBoxPgCarTempo)})
-        QVERIFY2(!c->Enabled(), qPrintable(c->Name()));
+    const TLabPlayback *run = f.Form->LabPlayback();
+    QCOMPARE(run->State(), TLabPlayback::ProgCarRun);
+    QVERIFY(!run->PlayAvailable() && !run->ExitAvailable() && !run->LoopAvailable() && run->EditLocked());
     QVERIFY(!f.Form->LVEvents->Enabled());
-    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_ACTIVE);
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
-    f.Form->RctLabPlayOnceClick(); // disabled: nothing
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 15000);
+    f.Form->RctLabPlayOnceClick();
+    f.Form->RctLabOutClick();
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabEvents));
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LabPlayback()->PlayAvailable(), 15000);
     QVERIFY(!f.Form->Session().ProgCarRunning());
-    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
+    QCOMPARE(run->State(), TLabPlayback::Idle);
     QVERIFY(f.Form->LVEvents->Enabled());
     QTRY_COMPARE_WITH_TIMEOUT(played, (QList<int>{0, 1, -1}), 5000); // the move being driven, in turn
 
@@ -862,7 +860,7 @@ void TstLabPages::leavingCallsProgrammedRunOff()
     }
     QCOMPARE(int(f.Form->Navigation()->Page()), page);
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().ProgCarRunning(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LabPlayback()->PlayAvailable(), 5000);
     QVERIFY(f.Form->Session().ControlLoop().WaitIdle(std::chrono::seconds(5)));
     QCOMPARE(f.Arrived(), wire);
 }
@@ -1020,9 +1018,9 @@ void TstLabPages::unusableKitAddressNeverHoldsTheWindow()
     QVERIFY(f.OpenNewFile(LAB_LED, "Mudo"));
     f.AddEvent();
     f.Form->RctLabPlayOnceClick();
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Text(), ZTexts::Stop, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LabPlayback()->KitPlaying(), 5000);
     // The run's time passes and it ends by itself.
-    QTRY_COMPARE_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Text(), ZTexts::Play, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Form->LabPlayback()->State(), TLabPlayback::Idle, 10000);
     QCOMPARE(f.Monitor.count(), 0); // nothing reached anyone
 }
 

@@ -145,13 +145,11 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
 
     f.Form->BtEvtRecordClick();
     QVERIFY(f.Form->DriveRecording()->Recording());
-    QCOMPARE(f.Form->BtEvtRecord->Text(), QStringLiteral("Parar"));
     QVERIFY(f.Form->Navigation()->PadShown() && f.Form->LayoutAcel->Enabled());
-    for (TControl *c : {static_cast<TControl *>(f.Form->RctLabPlayOnce), static_cast<TControl *>(f.Form->BtEvtAdd),
-                        static_cast<TControl *>(f.Form->SpinBoxPgCarTempo)})
-        QVERIFY2(!c->Enabled(), qPrintable(c->Name()));
+    const TLabPlayback *run = f.Form->LabPlayback();
+    QVERIFY(run->Recording() && run->EditLocked() && !run->PlayAvailable());
     QVERIFY(!f.Form->LVEvents->Enabled());
-    QVERIFY(f.Form->RctLabOut->Enabled()); // a way out stays
+    QVERIFY(run->ExitAvailable()); // a way out stays
 
     const qint64 forward = f.Hold(Qt::Key_Up, Qt::NoModifier, QStringLiteral("DRIVE 2 100 100"), 1750);
     QVERIFY(forward > 0);
@@ -167,8 +165,8 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(!f.Form->DriveRecording()->Recording());
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     QVERIFY(!f.Form->Navigation()->PadShown());
-    QCOMPARE(f.Form->BtEvtRecord->Text(), QStringLiteral("Gravar"));
-    QVERIFY(f.Form->LVEvents->Enabled() && f.Form->RctLabPlayOnce->Enabled() && f.Form->BtEvtAdd->Enabled());
+    QVERIFY(!f.Form->LabPlayback()->Recording());
+    QVERIFY(f.Form->LVEvents->Enabled() && run->PlayAvailable() && !run->EditLocked());
 
     // Units from the wire's times, whatever the machine's load made of the
     // holds; the holds were chosen to lie well inside their units.
@@ -202,7 +200,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
 
     // PLAY drives the file again, the recorded moves as they were driven.
     f.Form->RctLabPlayOnceClick();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Form->RctLabPlayOnce->Enabled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Form->LabPlayback()->PlayAvailable(), 20000);
     QVERIFY(f.WaitFor(6));
     QCOMPARE(f.Sent().mid(0, 6), (QStringList{"DRIVE 0 100 100", "DRIVE 0 100 100", "DRIVE 2 100 100",
                                               "DRIVE 0 100 100", "DRIVE 3 60 100", "DRIVE 0 60 100"}));

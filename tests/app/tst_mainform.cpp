@@ -903,14 +903,13 @@ void TstMainForm::ledRunStopsItselfAndStopRequestCannotDeadlock()
     // A run of a file without events ends at the first pass after it starts
     // and sends the lab stop twice; the loop then ends by itself.
     f.Form->RctLabPlayOnceClick();
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("STOP"));
-    QVERIFY(!f.Form->RctLabPlayLoop->Enabled());
+    QVERIFY(f.Form->LabPlayback()->KitPlaying());
+    QVERIFY(!f.Form->LabPlayback()->LoopAvailable());
     QVERIFY(f.Form->Session().LoopRunning());
     QVERIFY(ended.wait(5000));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 6", "LAB_MODE 2", "LAB_STOP", "LAB_STOP"}));
-    QCOMPARE(f.Form->RctLabPlayOnce->Text(), QStringLiteral("PLAY"));
-    QCOMPARE(f.Form->RctLabPlayOnce->Color(), COLOR_LAB_IDLE);
-    QVERIFY(f.Form->RctLabPlayLoop->Enabled());
+    QCOMPARE(f.Form->LabPlayback()->State(), TLabPlayback::Idle);
+    QVERIFY(f.Form->LabPlayback()->LoopAvailable());
     QVERIFY(!TKitSessionProbe::LabModeUpdatePending(f.Form->Session()));
     f.Monitor.clear();
 

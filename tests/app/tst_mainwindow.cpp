@@ -64,6 +64,7 @@ private slots:
     void labFileAndEventsThroughTheWindow();
     void escapeClosesAnOpenSelectorFirst();
     void buzzerNoteThroughTheSelector();
+    void labRunButtonsShowTheRun();
     void programmedCarRunLocksThePage();
     void recordingADriveThroughTheWindow();
     void labFileActionsThroughTheWindow();
@@ -728,16 +729,15 @@ void TstMainWindow::disabledControlsRefuseActions()
     F->Form->GoBack();
     QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 5000);
 
-    // A lab button the form class disabled.
+    // A lab button the run disables ("Sair" during a programmed run).
     OpenPage(LAB_LED, TNavigation::LabFiles);
     F->Form->Navigation()->ShowPage(TNavigation::TPage(TNavigation::LabEvents));
-    F->Form->RctLabOut->SetEnabled(false);
+    F->Form->LabPlayback()->ProgCarRunStarted();
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("RctLabOut") && !Item("RctLabOut")->isEnabled(), 5000);
-    QSignalSpy clicked(F->Form->RctLabOut, &TButtonCtl::clicked);
     QVERIFY(DoAction("RctLabOut", QAccessibleActionInterface::pressAction()));
     Click(Item("RctLabOut"));
-    QCOMPARE(clicked.count(), 0);
     QCOMPARE(int(F->Form->Navigation()->Page()), int(TNavigation::LabEvents));
+    F->Form->LabPlayback()->ProgCarRunEnded();
 }
 
 void TstMainWindow::padButtonNeverTakesFocus()
@@ -1018,6 +1018,55 @@ void TstMainWindow::escapeClosesAnOpenSelectorFirst()
     // With the list closed, Escape goes back as ever.
     QTest::keyClick(FWindow, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
+}
+
+// The run buttons tell the run by their captions and fills, by mouse and by
+// the accessibility interface alike; the LED's settings wait while it plays.
+void TstMainWindow::labRunButtonsShowTheRun()
+{
+    const QColor idle(QStringLiteral("#79f542"));
+    const QColor active(QStringLiteral("#f10808"));
+    auto caption = [&](const char *button) {
+        return Item(QStringLiteral("Lb") + QString::fromLatin1(button).mid(3))->property("text").toString();
+    };
+    auto fill = [&](const char *button) { return Item(button)->property("color").value<QColor>(); };
+    OpenPage(LAB_LED, TNavigation::LabFiles);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Pisca")));
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
+    QVERIFY(DoAction("LVEventsItem0", QAccessibleActionInterface::pressAction()));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("CBLedColor") && F->Form->UnlockChanges, 5000);
+    // The LED's settings only; only the programmed car records a drive.
+    QVERIFY(ItemShown("LytEvtLedSettings") && !ItemShown("LytEvtBuzSettings") && !ItemShown("LytEvtProGCarSettings"));
+    QVERIFY(!ItemShown("BtEvtRecord"));
+    QCOMPARE(caption("RctLabPlayOnce"), QStringLiteral("PLAY"));
+    QCOMPARE(caption("RctLabPlayLoop"), QStringLiteral("LOOP OFF"));
+    QCOMPARE(caption("RctLabOut"), QStringLiteral("Sair"));
+    for (const char *button : {"RctLabPlayOnce", "RctLabPlayLoop", "RctLabOut"})
+        QCOMPARE(fill(button), idle);
+
+    Click(Item("RctLabPlayLoop"));
+    QTRY_COMPARE_WITH_TIMEOUT(caption("RctLabPlayLoop"), QStringLiteral("LOOP ON"), 5000);
+    QCOMPARE(AccessibleName(Item("RctLabPlayLoop")), QStringLiteral("LOOP ON"));
+    QCOMPARE(fill("RctLabPlayLoop"), active);
+
+    QVERIFY(DoAction("RctLabPlayOnce", QAccessibleActionInterface::pressAction()));
+    QTRY_COMPARE_WITH_TIMEOUT(caption("RctLabPlayOnce"), QStringLiteral("STOP"), 5000);
+    QCOMPARE(fill("RctLabPlayOnce"), active);
+    QVERIFY(!Item("RctLabPlayLoop")->isEnabled());
+    QVERIFY(AccessibleDescription(Item("RctLabPlayLoop")).startsWith(QStringLiteral("Indisponível")));
+    for (const char *name : {"CBLedColor", "SBLedTime", "SBLedFreq"}) {
+        QVERIFY2(!Item(name)->isEnabled(), name);
+        QVERIFY2(AccessibleDescription(Item(name)).startsWith(QStringLiteral("Indisponível")), name);
+    }
+    Shoot("lab-led-loop.png");
+
+    Click(Item("RctLabPlayOnce")); // STOP
+    QTRY_COMPARE_WITH_TIMEOUT(caption("RctLabPlayOnce"), QStringLiteral("PLAY"), 5000);
+    QCOMPARE(fill("RctLabPlayOnce"), idle);
+    QVERIFY(Item("RctLabPlayLoop")->isEnabled() && Item("CBLedColor")->isEnabled());
+    QCOMPARE(caption("RctLabPlayLoop"), QStringLiteral("LOOP ON")); // the switch stays on
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 10000);
 }
 
 // A programmed-car run drives the moves in order and keeps the page's

@@ -337,7 +337,8 @@ void TSoak::OpenMenuRow()
 
 void TSoak::Back()
 {
-    const bool out = Chance(10) && F.Form->RctLabOut->Enabled() && F.Form->RctLabOut->Visible();
+    const bool out = Chance(10) && int(F.Form->Navigation()->Page()) == TNavigation::LabEvents
+                     && F.Form->LabPlayback()->ExitAvailable();
     Act(out ? "out button" : "back", [&] {
         if (out)
             F.Form->RctLabOutClick();
@@ -529,7 +530,7 @@ void TSoak::EventsPageAction()
     const int events = form.LVEvents->Count();
     const bool listUsable = form.LVEvents->Enabled();
     const int choice = Pick(20);
-    if (choice < 3 && events < MAX_EVENTS_PER_FILE && form.BtEvtAdd->Enabled()) {
+    if (choice < 3 && events < MAX_EVENTS_PER_FILE && !form.LabPlayback()->EditLocked()) {
         Act("event add", [&] { form.BtEvtAddClick(); });
     } else if (choice < 7 && events > 0 && listUsable) {
         Act("event select", [&] {
