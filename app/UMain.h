@@ -85,13 +85,16 @@ namespace ZTexts {
 inline constexpr const char *NaoFoiPossivelCriar = QT_TRANSLATE_NOOP("TFMain", "Não foi possível criar arquivo.");
 inline constexpr const char *ExcluirArquivo = QT_TRANSLATE_NOOP("TFMain", "Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline constexpr const char *ConecteSe = QT_TRANSLATE_NOOP("TFMain", "Conecte-se em seu Zentrik primeiro!");
-inline const QString Salvar = QStringLiteral("Salvar");
-inline const QString Adicionar = QStringLiteral("Adicionar");
-inline const QString NomeDoArquivo = QStringLiteral("Nome do arquivo");
-// The LED colour selector's items and the names of the colours in a detail
-// text (the movements' texts are the drive commands', CarDriveTexts).
-inline const QStringList LedColorItems{QStringLiteral("LED Vermelho"), QStringLiteral("LED Verde"),
-                                       QStringLiteral("LED Amarelo")};
+// Captions of the lab pages' controls, translated where they are made.
+inline constexpr const char *Salvar = QT_TRANSLATE_NOOP("TFMain", "Salvar");
+inline constexpr const char *Adicionar = QT_TRANSLATE_NOOP("TFMain", "Adicionar");
+inline constexpr const char *NomeDoArquivo = QT_TRANSLATE_NOOP("TFMain", "Nome do arquivo");
+// The LED colour selector's items (shown) and the names of the colours in
+// an event's stored detail text (kept as they are in every language; the
+// movements' stored names are the drive commands', CarDriveTexts).
+inline constexpr const char *LedColorItems[] = {QT_TRANSLATE_NOOP("TFMain", "LED Vermelho"),
+                                                QT_TRANSLATE_NOOP("TFMain", "LED Verde"),
+                                                QT_TRANSLATE_NOOP("TFMain", "LED Amarelo")};
 inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
                                        QStringLiteral("Led amarelo")};
 } // namespace ZTexts

@@ -3,6 +3,7 @@
 
 #include "UMainPrivate.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 
 void TFMain::CreateControls()
@@ -34,10 +35,10 @@ void TFMain::CreateControls()
 
 
     // Lab files page.
-    EdLabFileName = new TEditCtl(QStringLiteral("EdLabFileName"), ZTexts::NomeDoArquivo, this);
-    BtLabFileSave = button(QStringLiteral("BtLabFileSave"), ZTexts::Salvar);
+    EdLabFileName = new TEditCtl(QStringLiteral("EdLabFileName"), tr(ZTexts::NomeDoArquivo), this);
+    BtLabFileSave = button(QStringLiteral("BtLabFileSave"), tr(ZTexts::Salvar));
     LayoutLabFilesNav = control(QStringLiteral("LayoutLabFilesNav"));
-    BtAddLabFile = button(QStringLiteral("BtAddLabFile"), ZTexts::Adicionar);
+    BtAddLabFile = button(QStringLiteral("BtAddLabFile"), tr(ZTexts::Adicionar));
 
     // Lab events page.
     auto combo = [&](const QString &name, const QStringList &items, int index) {
@@ -46,11 +47,16 @@ void TFMain::CreateControls()
     auto spin = [&](const QString &name, int min, int max, int step, int value) {
         return new TSpinCtl(name, min, max, step, value, this);
     };
+    // The note selector's items in the program's language (a note's index
+    // is what is stored).
     QStringList notes;
     for (const char *note : BUZ_NOTE_NAMES)
-        notes << QString::fromUtf8(note);
+        notes << QCoreApplication::translate("BuzzerNote", note);
     FLabEventEditor = new TLabEventEditor(this);
-    CBLedColor = combo(QStringLiteral("CBLedColor"), ZTexts::LedColorItems, -1);
+    QStringList ledColors;
+    for (const char *color : ZTexts::LedColorItems)
+        ledColors << tr(color);
+    CBLedColor = combo(QStringLiteral("CBLedColor"), ledColors, -1);
     SBLedTime = spin(QStringLiteral("SBLedTime"), 500, 10000, 250, 500);
     LbLedTimeVal = label(QStringLiteral("LbLedTimeVal"), QStringLiteral("500ms"));
     // A new event plays something from the start: the LED lit for its
@@ -61,13 +67,13 @@ void TFMain::CreateControls()
     LbBuzTimeVal = label(QStringLiteral("LbBuzTimeVal"), QString::number(BUZ_TIME_NEW_EVENT_MS) + QStringLiteral("ms"));
     CBBuzFreq = combo(QStringLiteral("CBBuzFreq"), notes, 0);
     LbBuzFreqVal = label(QStringLiteral("LbBuzFreqVal"), TLabs::UpdateLbBuzFreq(0));
-    ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), CarDriveTexts(), -1);
+    ComboBoxPgCarMovimento = combo(QStringLiteral("ComboBoxPgCarMovimento"), CarDriveShownTexts(), -1);
     SpinBoxPgCarTempo = spin(QStringLiteral("SpinBoxPgCarTempo"), 1, PROG_CAR_MAX_UNITS, 1, 1);
     LabelPgCarTempo = label(QStringLiteral("LabelPgCarTempo"), QString());
     TrackBarLabProgCarCurve = slider(QStringLiteral("TrackBarLabProgCarCurve"), 50, 200, 100, 1);
     TrackBarLabProgCarVel = slider(QStringLiteral("TrackBarLabProgCarVel"), 1, 100, 100, 1);
     LVEvents = new TListViewModel(QStringLiteral("LVEvents"), this);
-    BtEvtAdd = button(QStringLiteral("BtEvtAdd"), ZTexts::Adicionar);
+    BtEvtAdd = button(QStringLiteral("BtEvtAdd"), tr(ZTexts::Adicionar));
 
     TimerLock = new QTimer(this);
     TimerLock->setObjectName(QStringLiteral("TimerLock"));

@@ -11,7 +11,7 @@ namespace {
 
 QString KitUnreachableText(const QString &reason)
 {
-    return QStringLiteral("Não foi possível falar com o Zentrik: %1").arg(reason);
+    return TFMain::tr("Não foi possível falar com o Zentrik: %1").arg(reason);
 }
 
 } // namespace
@@ -22,7 +22,7 @@ void TFMain::OpenKitEndpoint()
     const QString problem = KitHostProblem(host);
     if (!problem.isEmpty()) {
         ShowMessage(KitUnreachableText(
-            QStringLiteral("endereço do kit inválido: %1 (%2)").arg(host, problem)));
+            TFMain::tr("endereço do kit inválido: %1 (%2)").arg(host, problem)));
         return;
     }
     const QHostAddress address = KitAddressLiteral(host);

@@ -132,7 +132,7 @@ void TFMain::BtEvtAddClick()
     // numbered after the file's events as they stand when it is written
     // (counted through the index on IDArquivo: the file's rows only).
     auto added = std::make_shared<std::pair<int, int>>(0, 0); // ID, order
-    const int outcome = RunLabAction(QStringLiteral("o novo evento"), [file, values, added](TFDQuery &q) {
+    const int outcome = RunLabAction(tr("o novo evento"), [file, values, added](TFDQuery &q) {
         q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM TabEventos WHERE IDArquivo = ?"), {file});
         const int count = q.AsInteger(QStringLiteral("n"));
         q.Close();
@@ -188,7 +188,7 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
     // One transaction: every move, numbered after the file's events as they
     // stand when it is written, or none.
     auto added = std::make_shared<QList<std::pair<int, int>>>(); // ID, order
-    const int outcome = RunLabAction(QStringLiteral("os movimentos dirigidos"), [file, rows, added](TFDQuery &q) {
+    const int outcome = RunLabAction(tr("os movimentos dirigidos"), [file, rows, added](TFDQuery &q) {
         added->clear();
         q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM TabEventos WHERE IDArquivo = ?"), {file});
         const int count = q.AsInteger(QStringLiteral("n"));
@@ -278,7 +278,7 @@ void TFMain::WriteSelectedEvent(const QString &column, const QVariant &value)
     RefreshEventDetail();
     // The column and the event's detail text in one write.
     const QString detail = EventDetailText();
-    RunLabAction(QStringLiteral("a alteração do evento"), [id, column, value, detail](TFDQuery &q) {
+    RunLabAction(tr("a alteração do evento"), [id, column, value, detail](TFDQuery &q) {
         TFDQuery::CheckIdentifier(column);
         q.ExecSQL(QStringLiteral("UPDATE TabEventos SET %1 = ?, Detail = ? WHERE ID = ?").arg(column),
                   {value, detail, id});
@@ -443,7 +443,7 @@ void TFMain::DeleteEvent(int id)
     // With a write of this window still waiting for a lock, the list may not
     // show the file as it will be when this one lands.
     const bool listInPlace = FDatabase && FDatabase->Actions()->Pending() == 0 && ListNumberedInPlace(*LVEvents);
-    const int outcome = RunLabAction(QStringLiteral("a exclusão do evento"), [id, file, listInPlace](TFDQuery &q) {
+    const int outcome = RunLabAction(tr("a exclusão do evento"), [id, file, listInPlace](TFDQuery &q) {
         DeleteAndRenumber(q, file, id, listInPlace);
     });
     if (LVMngr.ID == id)

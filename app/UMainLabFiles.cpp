@@ -70,7 +70,7 @@ void TFMain::BtLabFileSaveClick()
     // The name travels as a value, whatever the student typed.
     const QString name = EdLabFileName->Text();
     auto id = std::make_shared<int>(0);
-    const int outcome = RunLabAction(QStringLiteral("o novo arquivo \"%1\"").arg(name), [tipo, name, id](TFDQuery &q) {
+    const int outcome = RunLabAction(tr("o novo arquivo \"%1\"").arg(name), [tipo, name, id](TFDQuery &q) {
         // One statement: the file is stored with its kind and name, or not at all.
         *id = InsertRecord(q, ZTables::TabLabFiles, {{ZColumns::Tipo, tipo}, {ZColumns::Nome, name}});
         if (*id <= 0)
@@ -113,7 +113,7 @@ void TFMain::LVLabFilesDeleteRequest(int row)
 void TFMain::LVLabFilesDeleteItem(int tag)
 {
     // The file and its events in one transaction: both go, or neither.
-    const int outcome = RunLabAction(QStringLiteral("a exclusão do arquivo"), [tag](TFDQuery &q) {
+    const int outcome = RunLabAction(tr("a exclusão do arquivo"), [tag](TFDQuery &q) {
         DeleteWhere(q, ZTables::TabEventos, ZColumns::IDArquivo, QString::number(tag));
         DeleteWhere(q, ZTables::TabLabFiles, ZColumns::ID, QString::number(tag));
     });
@@ -139,9 +139,9 @@ int TFMain::RunLabAction(const QString &what, std::function<void(TFDQuery &)> ac
 {
     if (!FDatabase || !FDQry) {
         const QString why = FDatabaseUnavailable.isEmpty()
-            ? QStringLiteral("o banco de dados não está aberto.")
+            ? tr("o banco de dados não está aberto.")
             : FDatabaseUnavailable;
-        ShowMessage(QStringLiteral("Não foi possível gravar %1. %2").arg(what, why));
+        ShowMessage(tr("Não foi possível gravar %1. %2").arg(what, why));
         return -1;
     }
     QString message;
@@ -162,9 +162,9 @@ void TFMain::LabReadFailed(const EDatabaseError &error)
 void TFMain::LabDatabaseReleased(int landed)
 {
     if (landed > 0)
-        ShowMessage(landed == 1 ? QStringLiteral("O banco de dados foi liberado: a alteração que esperava foi gravada.")
-                                : QStringLiteral("O banco de dados foi liberado: as %1 alterações que esperavam "
-                                                 "foram gravadas.")
+        ShowMessage(landed == 1 ? tr("O banco de dados foi liberado: a alteração que esperava foi gravada.")
+                                : tr("O banco de dados foi liberado: as %1 alterações que esperavam "
+                                     "foram gravadas.")
                                       .arg(landed));
     if (FNavigation->Page() == TNavigation::LabFiles && !IsMngLabFile)
         LoadLabFileList(LabType);

@@ -35,12 +35,15 @@ inline constexpr std::uint32_t BUZ_FREQ_UNIT = 35;
 inline constexpr std::array<std::uint32_t, 24> BUZ_NOTE_FACTORS = {
     1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 14,
     16, 18, 20, 22, 24, 26, 28, 31, 34, 36, 39, 42};
-// The note selector's texts (UTF-8), index = note.
+// The note selector's texts (UTF-8), index = note; shown translated
+// (context "BuzzerNote").
 inline constexpr std::array<const char *, 24> BUZ_NOTE_NAMES = {
-    "(1)DÓ", "(1)DÓ#", "(1)RÉ", "(1)RÉ#", "(1)MI", "(1)FÁ",
-    "(1)FÁ#", "(1)SOL", "(1)SOL#", "(1)LÁ", "(1)LÁ#", "(1)SI",
-    "(2)DÓ", "(2)DÓ#", "(2)RÉ", "(2)RÉ#", "(2)MI", "(2)FÁ",
-    "(2)FÁ#", "(2)SOL", "(2)SOL#", "(2)LÁ", "(2)LÁ#", "(2)SI"};
+    QT_TRANSLATE_NOOP("BuzzerNote", "(1)DÓ"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)DÓ#"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)RÉ"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)RÉ#"),
+    QT_TRANSLATE_NOOP("BuzzerNote", "(1)MI"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)FÁ"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)FÁ#"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)SOL"),
+    QT_TRANSLATE_NOOP("BuzzerNote", "(1)SOL#"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)LÁ"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)LÁ#"), QT_TRANSLATE_NOOP("BuzzerNote", "(1)SI"),
+    QT_TRANSLATE_NOOP("BuzzerNote", "(2)DÓ"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)DÓ#"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)RÉ"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)RÉ#"),
+    QT_TRANSLATE_NOOP("BuzzerNote", "(2)MI"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)FÁ"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)FÁ#"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)SOL"),
+    QT_TRANSLATE_NOOP("BuzzerNote", "(2)SOL#"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)LÁ"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)LÁ#"), QT_TRANSLATE_NOOP("BuzzerNote", "(2)SI")};
 
 class TLabs {
 public:

@@ -2,6 +2,116 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>ArmPanel</name>
+    <message>
+        <source>Controle do Braço</source>
+        <translation>Arm control</translation>
+    </message>
+    <message>
+        <source>Controle da Garra</source>
+        <translation>Gripper control</translation>
+    </message>
+</context>
+<context>
+    <name>BuzzerNote</name>
+    <message>
+        <source>(1)DÓ</source>
+        <translation>(1)C</translation>
+    </message>
+    <message>
+        <source>(1)DÓ#</source>
+        <translation>(1)C#</translation>
+    </message>
+    <message>
+        <source>(1)RÉ</source>
+        <translation>(1)D</translation>
+    </message>
+    <message>
+        <source>(1)RÉ#</source>
+        <translation>(1)D#</translation>
+    </message>
+    <message>
+        <source>(1)MI</source>
+        <translation>(1)E</translation>
+    </message>
+    <message>
+        <source>(1)FÁ</source>
+        <translation>(1)F</translation>
+    </message>
+    <message>
+        <source>(1)FÁ#</source>
+        <translation>(1)F#</translation>
+    </message>
+    <message>
+        <source>(1)SOL</source>
+        <translation>(1)G</translation>
+    </message>
+    <message>
+        <source>(1)SOL#</source>
+        <translation>(1)G#</translation>
+    </message>
+    <message>
+        <source>(1)LÁ</source>
+        <translation>(1)A</translation>
+    </message>
+    <message>
+        <source>(1)LÁ#</source>
+        <translation>(1)A#</translation>
+    </message>
+    <message>
+        <source>(1)SI</source>
+        <translation>(1)B</translation>
+    </message>
+    <message>
+        <source>(2)DÓ</source>
+        <translation>(2)C</translation>
+    </message>
+    <message>
+        <source>(2)DÓ#</source>
+        <translation>(2)C#</translation>
+    </message>
+    <message>
+        <source>(2)RÉ</source>
+        <translation>(2)D</translation>
+    </message>
+    <message>
+        <source>(2)RÉ#</source>
+        <translation>(2)D#</translation>
+    </message>
+    <message>
+        <source>(2)MI</source>
+        <translation>(2)E</translation>
+    </message>
+    <message>
+        <source>(2)FÁ</source>
+        <translation>(2)F</translation>
+    </message>
+    <message>
+        <source>(2)FÁ#</source>
+        <translation>(2)F#</translation>
+    </message>
+    <message>
+        <source>(2)SOL</source>
+        <translation>(2)G</translation>
+    </message>
+    <message>
+        <source>(2)SOL#</source>
+        <translation>(2)G#</translation>
+    </message>
+    <message>
+        <source>(2)LÁ</source>
+        <translation>(2)A</translation>
+    </message>
+    <message>
+        <source>(2)LÁ#</source>
+        <translation>(2)A#</translation>
+    </message>
+    <message>
+        <source>(2)SI</source>
+        <translation>(2)B</translation>
+    </message>
+</context>
+<context>
     <name>CarDrive</name>
     <message>
         <source>PARADO</source>
@@ -44,6 +154,65 @@
     </message>
 </context>
 <context>
+    <name>DrivePad</name>
+    <message>
+        <source>FE</source>
+        <translation>FL</translation>
+    </message>
+    <message>
+        <source>Frente esquerda</source>
+        <translation>Forward left</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>Frente</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>FD</source>
+        <translation>FR</translation>
+    </message>
+    <message>
+        <source>Frente direita</source>
+        <translation>Forward right</translation>
+    </message>
+    <message>
+        <source>TE</source>
+        <translation>BL</translation>
+    </message>
+    <message>
+        <source>Trás esquerda</source>
+        <translation>Backward left</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Trás</source>
+        <translation>Backward</translation>
+    </message>
+    <message>
+        <source>TD</source>
+        <translation>BR</translation>
+    </message>
+    <message>
+        <source>Trás direita</source>
+        <translation>Backward right</translation>
+    </message>
+    <message>
+        <source>Curva</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation>Speed</translation>
+    </message>
+</context>
+<context>
     <name>FirmwareWindow</name>
     <message>
         <source>Registro</source>
@@ -80,6 +249,13 @@
     <message>
         <source>Interromper</source>
         <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderBackButton</name>
+    <message>
+        <source>Voltar</source>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
@@ -139,6 +315,116 @@
     <message>
         <source>não foi possível usar a porta local %1: %2</source>
         <translation>could not use local port %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LabDeleteButton</name>
+    <message>
+        <source>Excluir</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>LabEventsPage</name>
+    <message>
+        <source>Laboratório de Beep&apos;s</source>
+        <translation>Beep lab</translation>
+    </message>
+    <message>
+        <source>Tempo</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Tempo do beep</source>
+        <translation>Beep time</translation>
+    </message>
+    <message>
+        <source>Som</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>Som do beep</source>
+        <translation>Beep sound</translation>
+    </message>
+    <message>
+        <source>Laboratório de LEDS</source>
+        <translation>LED lab</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>Cor do LED</source>
+        <translation>LED colour</translation>
+    </message>
+    <message>
+        <source>Tempo do LED</source>
+        <translation>LED time</translation>
+    </message>
+    <message>
+        <source>Pisca</source>
+        <translation>Blink</translation>
+    </message>
+    <message>
+        <source>Pisca do LED</source>
+        <translation>LED blink</translation>
+    </message>
+    <message>
+        <source>Movimento</source>
+        <translation>Movement</translation>
+    </message>
+    <message>
+        <source>Movimento do carro</source>
+        <translation>Car movement</translation>
+    </message>
+    <message>
+        <source>Tempo do movimento</source>
+        <translation>Movement time</translation>
+    </message>
+    <message>
+        <source>Unidades de %1 s; à direita, quanto o carro anda</source>
+        <translation>Units of %1 s; on the right, how long the car moves</translation>
+    </message>
+    <message>
+        <source>1 unidade = %1 s. O carro anda o tempo à direita.</source>
+        <translation>1 unit = %1 s. The car moves for the time on the right.</translation>
+    </message>
+    <message>
+        <source>Curva</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation>STOP</translation>
+    </message>
+    <message>
+        <source>PLAY</source>
+        <translation>PLAY</translation>
+    </message>
+    <message>
+        <source>LOOP ON</source>
+        <translation>LOOP ON</translation>
+    </message>
+    <message>
+        <source>LOOP OFF</source>
+        <translation>LOOP OFF</translation>
+    </message>
+    <message>
+        <source>Sair</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source> (tocando)</source>
+        <translation> (playing)</translation>
+    </message>
+    <message>
+        <source>Adicionar evento</source>
+        <translation>Add event</translation>
     </message>
 </context>
 <context>
@@ -317,6 +603,36 @@
     </message>
 </context>
 <context>
+    <name>LabFilesHeader</name>
+    <message>
+        <source>Arquivos</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Importar...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>Importar arquivos de laboratório</source>
+        <translation>Import lab files</translation>
+    </message>
+</context>
+<context>
+    <name>LabFilesPage</name>
+    <message>
+        <source>ARQUIVOS</source>
+        <translation>FILES</translation>
+    </message>
+    <message>
+        <source>Nenhum arquivo</source>
+        <translation>No files</translation>
+    </message>
+    <message>
+        <source>Adicionar arquivo</source>
+        <translation>Add file</translation>
+    </message>
+</context>
+<context>
     <name>LabImportCommand</name>
     <message>
         <source>Nenhum arquivo para importar: zentrik --import-lab ARQUIVO.zlab...</source>
@@ -332,6 +648,51 @@
     </message>
 </context>
 <context>
+    <name>LabPlayButton</name>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+</context>
+<context>
+    <name>LabRecordButton</name>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Gravar</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Parar a gravação e guardar os movimentos</source>
+        <translation>Stop recording and keep the moves</translation>
+    </message>
+    <message>
+        <source>Gravar os movimentos dirigidos com o controle ou as setas</source>
+        <translation>Record the moves driven with the pad or the arrow keys</translation>
+    </message>
+</context>
+<context>
+    <name>LabRecordingStrip</name>
+    <message>
+        <source>1 movimento</source>
+        <translation>1 move</translation>
+    </message>
+    <message>
+        <source>%1 movimentos</source>
+        <translation>%1 moves</translation>
+    </message>
+    <message>
+        <source>Gravando %1, %2</source>
+        <translation>Recording %1, %2</translation>
+    </message>
+    <message>
+        <source>Gravando  %1</source>
+        <translation>Recording  %1</translation>
+    </message>
+</context>
+<context>
     <name>LoadingOverlay</name>
     <message>
         <source>Carregando</source>
@@ -339,10 +700,67 @@
     </message>
 </context>
 <context>
+    <name>Main</name>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Versão: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MenuRows</name>
+    <message>
+        <source>EXPLORADOR</source>
+        <translation>EXPLORER</translation>
+    </message>
+    <message>
+        <source>INTELIGENTE</source>
+        <translation>SMART</translation>
+    </message>
+    <message>
+        <source>SUMO</source>
+        <translation>SUMO</translation>
+    </message>
+    <message>
+        <source>SEGUIDOR DE LINHA</source>
+        <translation>LINE FOLLOWER</translation>
+    </message>
+    <message>
+        <source>SEGUIDOR DE LUZ</source>
+        <translation>LIGHT FOLLOWER</translation>
+    </message>
+    <message>
+        <source>LAB MOTOR</source>
+        <translation>MOTOR LAB</translation>
+    </message>
+    <message>
+        <source>LAB BUZZER</source>
+        <translation>BUZZER LAB</translation>
+    </message>
+    <message>
+        <source>LAB LED</source>
+        <translation>LED LAB</translation>
+    </message>
+    <message>
+        <source>LAB PROG CAR</source>
+        <translation>PROGRAMMED CAR LAB</translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MotorSpeedPanel</name>
+    <message>
+        <source>Velocidade do Motor</source>
+        <translation>Motor speed</translation>
     </message>
 </context>
 <context>
@@ -428,6 +846,13 @@
 </source>
         <translation>Connect the PC to the kit&apos;s Wi-Fi network (its name begins with ZTRIK).
 </translation>
+    </message>
+</context>
+<context>
+    <name>SideStrip</name>
+    <message>
+        <source>Voltar</source>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
@@ -571,6 +996,101 @@
     <message>
         <source>A opção --import-lab precisa de pelo menos um arquivo .zlab.</source>
         <translation>The option --import-lab needs at least one .zlab file.</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchesPage</name>
+    <message>
+        <source>Ligar o carro</source>
+        <translation>Switch the car on</translation>
+    </message>
+    <message>
+        <source>Ativado</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Desativado</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Controle por teclado</source>
+        <translation>Keyboard control</translation>
+    </message>
+    <message>
+        <source>Teclado</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Movimento</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>Garra</source>
+        <translation>Gripper</translation>
+    </message>
+    <message>
+        <source>Modo inteligente</source>
+        <translation>Smart mode</translation>
+    </message>
+    <message>
+        <source>Modo manual</source>
+        <translation>Manual mode</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Sensor ON</source>
+        <translation>Sensor ON</translation>
+    </message>
+    <message>
+        <source>Sensor OFF</source>
+        <translation>Sensor OFF</translation>
+    </message>
+    <message>
+        <source>Modo do sensor</source>
+        <translation>Sensor mode</translation>
+    </message>
+    <message>
+        <source>Rejeita luz</source>
+        <translation>Avoids light</translation>
+    </message>
+    <message>
+        <source>Segue luz</source>
+        <translation>Follows light</translation>
+    </message>
+    <message>
+        <source>Rejeita linha</source>
+        <translation>Avoids the line</translation>
+    </message>
+    <message>
+        <source>Segue linha</source>
+        <translation>Follows the line</translation>
+    </message>
+    <message>
+        <source>Tipo de sensor</source>
+        <translation>Sensor type</translation>
+    </message>
+    <message>
+        <source>Duplo</source>
+        <translation>Double</translation>
+    </message>
+    <message>
+        <source>Simples</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>Sentido do motor</source>
+        <translation>Motor direction</translation>
+    </message>
+    <message>
+        <source>Sentido anti-horário</source>
+        <translation>Anticlockwise</translation>
+    </message>
+    <message>
+        <source>Sentido horário</source>
+        <translation>Clockwise</translation>
     </message>
 </context>
 <context>
@@ -789,6 +1309,93 @@
     <message>
         <source>Erro ao desfazer transação no banco de dados</source>
         <translation>Error rolling back a database transaction</translation>
+    </message>
+</context>
+<context>
+    <name>TFMain</name>
+    <message>
+        <source>Não foi possível criar arquivo.</source>
+        <translation>Could not create the file.</translation>
+    </message>
+    <message>
+        <source>Excluir o arquivo &quot;%1&quot; e todos os seus eventos?</source>
+        <translation>Delete the file &quot;%1&quot; and all its events?</translation>
+    </message>
+    <message>
+        <source>Conecte-se em seu Zentrik primeiro!</source>
+        <translation>Connect to your Zentrik first!</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Nome do arquivo</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>LED Vermelho</source>
+        <translation>Red LED</translation>
+    </message>
+    <message>
+        <source>LED Verde</source>
+        <translation>Green LED</translation>
+    </message>
+    <message>
+        <source>LED Amarelo</source>
+        <translation>Yellow LED</translation>
+    </message>
+    <message>
+        <source>Não foi possível falar com o Zentrik: %1</source>
+        <translation>Could not talk to the Zentrik: %1</translation>
+    </message>
+    <message>
+        <source>endereço do kit inválido: %1 (%2)</source>
+        <translation>invalid kit address: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>o novo evento</source>
+        <translation>the new event</translation>
+    </message>
+    <message>
+        <source>os movimentos dirigidos</source>
+        <translation>the driven moves</translation>
+    </message>
+    <message>
+        <source>a alteração do evento</source>
+        <translation>the change to the event</translation>
+    </message>
+    <message>
+        <source>a exclusão do evento</source>
+        <translation>the deletion of the event</translation>
+    </message>
+    <message>
+        <source>o novo arquivo &quot;%1&quot;</source>
+        <translation>the new file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>a exclusão do arquivo</source>
+        <translation>the deletion of the file</translation>
+    </message>
+    <message>
+        <source>o banco de dados não está aberto.</source>
+        <translation>the database is not open.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar %1. %2</source>
+        <translation>Could not save %1. %2</translation>
+    </message>
+    <message>
+        <source>O banco de dados foi liberado: a alteração que esperava foi gravada.</source>
+        <translation>The database was released: the change that was waiting has been saved.</translation>
+    </message>
+    <message>
+        <source>O banco de dados foi liberado: as %1 alterações que esperavam foram gravadas.</source>
+        <translation>The database was released: the %1 changes that were waiting have been saved.</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,7 @@ ToolButton {
     implicitHeight: 40
     padding: 0
     onClicked: triggered()
-    Accessible.name: "Excluir"
+    Accessible.name: qsTr("Excluir")
     Accessible.onPressAction: if (deleteButton.enabled) deleteButton.triggered()
 
     contentItem: Item {

@@ -12,7 +12,7 @@ RowLayout {
     spacing: 8
     Label {
         Layout.fillWidth: true
-        text: "Arquivos"
+        text: qsTr("Arquivos")
         font.pixelSize: 17
         font.bold: true
         color: Theme.inkColor
@@ -20,12 +20,12 @@ RowLayout {
     Button {
         id: btLabFileImport
         objectName: "BtLabFileImport"
-        text: "Importar..."
+        text: qsTr("Importar...")
         font.pixelSize: 15
         onClicked: header.importAsked()
         Keys.onReturnPressed: header.importAsked()
         Keys.onEnterPressed: header.importAsked()
-        Accessible.name: "Importar arquivos de laboratório"
+        Accessible.name: qsTr("Importar arquivos de laboratório")
         Accessible.onPressAction: if (btLabFileImport.enabled) header.importAsked()
     }
 }

@@ -48,7 +48,7 @@ Item {
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: "ARQUIVOS"
+                    text: qsTr("ARQUIVOS")
                     font.pixelSize: 18
                     font.bold: true
                     color: Theme.inkColor
@@ -187,7 +187,7 @@ Item {
                     objectName: "LVLabFilesEmpty"
                     anchors.centerIn: parent
                     visible: labFilesPage.form.lvLabFiles.count === 0
-                    text: "Nenhum arquivo"
+                    text: qsTr("Nenhum arquivo")
                     color: "#7a8694"
                     font.pixelSize: 16
                 }
@@ -195,7 +195,7 @@ Item {
 
             LabAddButton {
                 model: labFilesPage.form.btAddLabFile
-                purpose: "Adicionar arquivo"
+                purpose: qsTr("Adicionar arquivo")
                 fillColor: Theme.accentColor
                 Layout.fillWidth: true
             }

@@ -5,7 +5,7 @@ import Zentrik
 // The "Play" button of a lab event's row: plays that one event.
 Button {
     id: playButton
-    text: "Play"
+    text: qsTr("Play")
     font.pixelSize: 14
     font.bold: true
     implicitHeight: 36

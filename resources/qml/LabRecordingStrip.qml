@@ -11,8 +11,8 @@ Rectangle {
     readonly property int minutes: Math.floor(recording.elapsed / 60)
     readonly property int seconds: recording.elapsed % 60
     readonly property string timeText: minutes + ":" + (seconds < 10 ? "0" : "") + seconds
-    readonly property string movesText: recording.moveCount === 1 ? "1 movimento"
-                                                                  : recording.moveCount + " movimentos"
+    readonly property string movesText: recording.moveCount === 1 ? qsTr("1 movimento")
+                                                                  : qsTr("%1 movimentos").arg(recording.moveCount)
 
     visible: recording.recording
     implicitHeight: 34
@@ -21,7 +21,7 @@ Rectangle {
     border.color: "#f10808"
     border.width: 1
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Gravando " + timeText + ", " + movesText
+    Accessible.name: qsTr("Gravando %1, %2").arg(timeText).arg(movesText)
 
     Row {
         anchors.left: parent.left
@@ -46,7 +46,7 @@ Rectangle {
         Label {
             objectName: "LbRecordingTime"
             anchors.verticalCenter: parent.verticalCenter
-            text: "Gravando  " + recordingStrip.timeText
+            text: qsTr("Gravando  %1").arg(recordingStrip.timeText)
             font.pixelSize: 15
             font.bold: true
             color: "#b00000"

@@ -107,7 +107,7 @@ ApplicationWindow {
                     icon.width: 24
                     icon.height: 24
                     onClicked: fMain.form.BtReloadClick()
-                    Accessible.name: "Firmware"
+                    Accessible.name: qsTr("Firmware")
                     Accessible.onPressAction: fMain.form.BtReloadClick()
                 }
                 // The link, on the pages that hide the status bar.
