@@ -69,17 +69,6 @@ enum enListBoxMenu : std::uint8_t {
     LAB_PROG
 };
 
-// Movement-key codes held in KeyCarMove.
-enum TKeyCarMove : std::uint8_t {
-    KEY_MOVE_NONE = 0,
-    KEY_MOVE_FRENTE = 1,
-    KEY_MOVE_TRAS = 2,
-    KEY_MOVE_FRENTE_DIREITA = 3,
-    KEY_MOVE_FRENTE_ESQUERDA = 4,
-    KEY_MOVE_TRAS_DIREITA = 5,
-    KEY_MOVE_TRAS_ESQUERDA = 6
-};
-
 namespace ZTexts {
 // Messages the form composes, translated where they are shown (tr()).
 inline constexpr const char *NaoFoiPossivelCriar = QT_TRANSLATE_NOOP("TFMain", "Não foi possível criar arquivo.");
@@ -361,7 +350,8 @@ public:
     std::atomic<enZTrikContext> LabType{ZTRIK_RESERVED};
     enListBoxMenu CarType = EXPLORADOR;
     bool IsMngLabFile = false;
-    std::uint8_t KeyCarMove = KEY_MOVE_NONE;
+    // The drive command of the movement key held (DriveStop: none).
+    TCarDriving::TDriveCommand KeyCarMove = TCarDriving::DriveStop;
     bool CarCtrlTouch = true;
     std::atomic<std::int32_t> FLabFileID{0};
     bool UnlockChanges = true;

@@ -82,29 +82,11 @@ void TFMain::TrackBarCurveChange()
     FSession->DriveValuesChanged();
 }
 
-namespace {
-
-// The drive command a movement key drives.
-TCarDriving::TDriveCommand KeyDriveCommand(std::uint8_t key)
-{
-    switch (key) {
-    case KEY_MOVE_FRENTE: return TCarDriving::DriveForward;
-    case KEY_MOVE_TRAS: return TCarDriving::DriveBack;
-    case KEY_MOVE_FRENTE_DIREITA: return TCarDriving::DriveForwardRight;
-    case KEY_MOVE_FRENTE_ESQUERDA: return TCarDriving::DriveForwardLeft;
-    case KEY_MOVE_TRAS_DIREITA: return TCarDriving::DriveBackRight;
-    case KEY_MOVE_TRAS_ESQUERDA: return TCarDriving::DriveBackLeft;
-    default: return TCarDriving::DriveStop;
-    }
-}
-
-} // namespace
-
 std::uint8_t TFMain::GetTouchMove() const
 {
     if (!FDriving->CarOn() && !FSession->DrivingInLab())
         return CAR_DRIVE_PARADO;
-    return static_cast<std::uint8_t>(FDriving->HeldCommand(KeyDriveCommand(KeyCarMove)));
+    return static_cast<std::uint8_t>(FDriving->HeldCommand(KeyCarMove));
 }
 
 std::uint8_t TFMain::GetTiltMove() const
@@ -150,20 +132,20 @@ void TFMain::HoldTouchWhileDriving()
 void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool modifier = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    std::uint8_t move = KEY_MOVE_NONE;
+    TCarDriving::TDriveCommand move = TCarDriving::DriveStop;
     if (modifier) {
         switch (key) {
-        case Qt::Key_Left: move = KEY_MOVE_TRAS_ESQUERDA; break;
-        case Qt::Key_Right: move = KEY_MOVE_TRAS_DIREITA; break;
-        case Qt::Key_Down: move = KEY_MOVE_TRAS; break;
+        case Qt::Key_Left: move = TCarDriving::DriveBackLeft; break;
+        case Qt::Key_Right: move = TCarDriving::DriveBackRight; break;
+        case Qt::Key_Down: move = TCarDriving::DriveBack; break;
         default: break;
         }
     } else {
         switch (key) {
-        case Qt::Key_Left: move = KEY_MOVE_FRENTE_ESQUERDA; break;
-        case Qt::Key_Up: move = KEY_MOVE_FRENTE; break;
-        case Qt::Key_Right: move = KEY_MOVE_FRENTE_DIREITA; break;
-        case Qt::Key_Down: move = KEY_MOVE_TRAS; break;
+        case Qt::Key_Left: move = TCarDriving::DriveForwardLeft; break;
+        case Qt::Key_Up: move = TCarDriving::DriveForward; break;
+        case Qt::Key_Right: move = TCarDriving::DriveForwardRight; break;
+        case Qt::Key_Down: move = TCarDriving::DriveBack; break;
         default: break;
         }
     }
@@ -219,7 +201,7 @@ void TFMain::FormKeyUp(int &key)
 
 void TFMain::ReleaseHeldKey()
 {
-    KeyCarMove = KEY_MOVE_NONE;
+    KeyCarMove = TCarDriving::DriveStop;
     ShowKeyOnPad();
     PushDriveInputs();
 }

@@ -603,31 +603,30 @@ void TstMainForm::keyTable_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("keyMove");
     QTest::addColumn<int>("drive");
     const int none = Qt::NoModifier;
-    QTest::newRow("up") << int(Qt::Key_Up) << none << 1 << int(CAR_DRIVE_FRENTE);
-    QTest::newRow("down") << int(Qt::Key_Down) << none << 2 << int(CAR_DRIVE_TRAS);
-    QTest::newRow("left") << int(Qt::Key_Left) << none << 4 << int(CAR_DRIVE_FRENTE_ESQUERDA);
-    QTest::newRow("right") << int(Qt::Key_Right) << none << 3 << int(CAR_DRIVE_FRENTE_DIREITA);
-    QTest::newRow("other") << int(Qt::Key_A) << none << 0 << int(CAR_DRIVE_PARADO);
-    QTest::newRow("shift up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 0 << int(CAR_DRIVE_PARADO);
-    QTest::newRow("shift down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 2 << int(CAR_DRIVE_TRAS);
-    QTest::newRow("ctrl left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << 6 << int(CAR_DRIVE_TRAS_ESQUERDA);
-    QTest::newRow("alt right") << int(Qt::Key_Right) << int(Qt::AltModifier) << 5 << int(CAR_DRIVE_TRAS_DIREITA);
+    QTest::newRow("up") << int(Qt::Key_Up) << none << int(CAR_DRIVE_FRENTE);
+    QTest::newRow("down") << int(Qt::Key_Down) << none << int(CAR_DRIVE_TRAS);
+    QTest::newRow("left") << int(Qt::Key_Left) << none << int(CAR_DRIVE_FRENTE_ESQUERDA);
+    QTest::newRow("right") << int(Qt::Key_Right) << none << int(CAR_DRIVE_FRENTE_DIREITA);
+    QTest::newRow("other") << int(Qt::Key_A) << none << int(CAR_DRIVE_PARADO);
+    QTest::newRow("shift up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << int(CAR_DRIVE_PARADO);
+    QTest::newRow("shift down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << int(CAR_DRIVE_TRAS);
+    QTest::newRow("ctrl left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << int(CAR_DRIVE_TRAS_ESQUERDA);
+    QTest::newRow("alt right") << int(Qt::Key_Right) << int(Qt::AltModifier) << int(CAR_DRIVE_TRAS_DIREITA);
 }
 
 void TstMainForm::keyTable()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(int, keyMove);
     QFETCH(int, drive);
 
     TFormFixture f;
     QVERIFY(f.SetUp(true));
     f.Key(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(int(f.Form->KeyCarMove), keyMove);
+    // The key holds its drive command; the car drives it only when on.
+    QCOMPARE(int(f.Form->KeyCarMove), drive);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO)); // start switch off
     f.Form->Driving()->SetCarOn(true); // on the menu: the loop sends nothing
     QCOMPARE(int(f.Form->GetTouchMove()), drive);
@@ -636,7 +635,7 @@ void TstMainForm::keyTable()
 
     // A repeated release of a held key is ignored; the real one clears it.
     f.Key(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), true);
-    QCOMPARE(int(f.Form->KeyCarMove), keyMove);
+    QCOMPARE(int(f.Form->KeyCarMove), drive);
     f.Key(QEvent::KeyRelease, Qt::Key_B); // any key's release clears it
     QCOMPARE(int(f.Form->KeyCarMove), 0);
     QCOMPARE(int(f.Form->GetTouchMove()), int(CAR_DRIVE_PARADO));
@@ -656,7 +655,7 @@ void TstMainForm::heldKeyForgottenOnDeactivation()
     // The window loses the application's focus with Up still held: its
     // release goes to another window.
     f.Form->ApplicationStateChanged(Qt::ApplicationInactive);
-    QCOMPARE(int(f.Form->KeyCarMove), int(KEY_MOVE_NONE));
+    QCOMPARE(int(f.Form->KeyCarMove), int(CAR_DRIVE_PARADO));
     QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::Menu));
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     f.Form->ApplicationStateChanged(Qt::ApplicationActive);

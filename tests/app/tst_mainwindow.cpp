@@ -450,11 +450,11 @@ void TstMainWindow::focusLossForgetsHeldKey()
     Click(Item("LVMenuItem2")); // SUMO
     QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Switches), 5000);
     QTest::keyPress(FWindow, Qt::Key_Up);
-    QCOMPARE(int(F->Form->KeyCarMove), int(KEY_MOVE_FRENTE));
+    QCOMPARE(int(F->Form->KeyCarMove), int(CAR_DRIVE_FRENTE));
     // Another window takes the focus; the release of Up goes there.
     QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(FWindow, &focusOut);
-    QCOMPARE(int(F->Form->KeyCarMove), int(KEY_MOVE_NONE));
+    QCOMPARE(int(F->Form->KeyCarMove), int(CAR_DRIVE_PARADO));
 }
 
 void TstMainWindow::touchSwitchOffShowsTiltIndicator()
