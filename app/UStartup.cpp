@@ -103,6 +103,20 @@ void AddAppOptions(QCommandLineParser &parser)
                                  QStringLiteral("[arquivo.zlab...]"));
 }
 
+namespace {
+
+// The language from --lang, then the environment, then the setting, then
+// the system's locale.
+bool ChooseLanguage(const QCommandLineParser &parser, const QProcessEnvironment &env, const QSettings &settings,
+                    TLanguage *language, QString *error)
+{
+    return TAppLanguage::Choose(parser.value(OPT_LANG), env.value(QString::fromLatin1(ENV_UI_LANGUAGE)),
+                                settings.value(QString::fromLatin1(SETTING_UI_LANGUAGE)).toString(),
+                                TAppLanguage::SystemUiLocale(), language, error);
+}
+
+} // namespace
+
 TLanguage ChosenLanguage(const QStringList &arguments, const QProcessEnvironment &env,
                          const QSettings &settings)
 {
@@ -122,10 +136,7 @@ TLanguage ChosenLanguage(const QStringList &arguments, const QProcessEnvironment
     }
     TLanguage language = TLanguage::Portuguese;
     QString ignored;
-    if (!parser.parse(known)
-        || !TAppLanguage::Choose(parser.value(OPT_LANG), env.value(QString::fromLatin1(ENV_UI_LANGUAGE)),
-                                 settings.value(QString::fromLatin1(SETTING_UI_LANGUAGE)).toString(),
-                                 TAppLanguage::SystemUiLocale(), &language, &ignored))
+    if (!parser.parse(known) || !ChooseLanguage(parser, env, settings, &language, &ignored))
         return TAppLanguage::ForLocale(TAppLanguage::SystemUiLocale()); // the full reading says what is wrong
     return language;
 }
@@ -194,9 +205,7 @@ bool ReadAppOptions(const QCommandLineParser &parser, const QProcessEnvironment 
     }
     o.play = parser.isSet(OPT_PLAY);
     o.virtualKit = parser.isSet(OPT_VIRTUAL_KIT);
-    if (!TAppLanguage::Choose(parser.value(OPT_LANG), env.value(QString::fromLatin1(ENV_UI_LANGUAGE)),
-                              settings.value(QString::fromLatin1(SETTING_UI_LANGUAGE)).toString(),
-                              TAppLanguage::SystemUiLocale(), &o.language, error))
+    if (!ChooseLanguage(parser, env, settings, &o.language, error))
         return false;
     o.importLab = parser.isSet(OPT_IMPORT_LAB);
     o.labFiles = parser.positionalArguments();

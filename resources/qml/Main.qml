@@ -30,6 +30,10 @@ ApplicationWindow {
     readonly property bool statusBarShown: navigation.page === TNavigation.Menu
                                            || navigation.page === TNavigation.LabFiles
     readonly property string webAddress: "www.zentrik.com.br"
+    // The drive pad's share of the window on the car pages, and while a
+    // drive is recorded in the programmed-car lab (the list stays in view).
+    readonly property real padShare: 0.6
+    readonly property real padShareRecording: 0.42
 
     // Anchors rather than Qt Quick Layouts, whose module would cost the
     // start-up a plugin: each part of the column below the one above it (a
@@ -182,9 +186,8 @@ ApplicationWindow {
                 anchors.top: toolBarCmd.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
-                // Its share of the window: less while a drive is recorded in
-                // the programmed-car lab, so the list of moves stays in view.
-                height: !visible ? 0 : fMain.height * (fMain.form.driveRecording.recording ? 0.42 : 0.6)
+                height: !visible ? 0 : fMain.height * (fMain.form.driveRecording.recording ? fMain.padShareRecording
+                                                                                           : fMain.padShare)
             }
 
             // ---- Arm and gripper panel, at its own height: the page below
