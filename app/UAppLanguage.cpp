@@ -1,22 +1,74 @@
 #include "UAppLanguage.h"
 
+#include "UQtTextGaps.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTranslator>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 // Where the build puts the compiled English translation (qt_add_translations).
 const QString ENGLISH_TRANSLATION = QStringLiteral(":/i18n/zentrik_en.qm");
 
+Q_LOGGING_CATEGORY(lcLanguage, "zentrik.app.language")
+
+// Qt's catalogue for the program's Portuguese: the program speaks Brazilian
+// Portuguese whatever the system's country, and Debian's European catalogue
+// lacks the standard buttons. It pulls in qtbase's and qtdeclarative's.
+const QString QT_PORTUGUESE_CATALOGUE = QStringLiteral("qt_pt_BR.qm");
+
 TLanguage GCurrent = TLanguage::Portuguese;
+bool GQtTextsFollow = true;
 
 std::unique_ptr<QTranslator> &InstalledTranslator()
 {
     static std::unique_ptr<QTranslator> translator;
     return translator;
+}
+
+std::unique_ptr<QTranslator> &InstalledQtTranslator()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+std::unique_ptr<QTranslator> &InstalledQtGaps()
+{
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+void Uninstall(std::unique_ptr<QTranslator> &installed)
+{
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+}
+
+// Qt's Portuguese from folder; false (Qt's English texts stay) when it is
+// missing or unreadable, which is logged the first time only.
+bool InstallQtPortuguese(const QString &folder)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QT_PORTUGUESE_CATALOGUE, folder)) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            qCWarning(lcLanguage).noquote()
+                << "Qt's Portuguese catalogue" << QDir(folder).filePath(QT_PORTUGUESE_CATALOGUE)
+                << "could not be loaded (package qt6-translations-l10n): Qt's own texts stay English";
+        return false;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    InstalledQtTranslator() = std::move(translator);
+    return true;
 }
 
 QLocale::Language LocaleLanguage(TLanguage language)
@@ -83,7 +135,7 @@ bool TAppLanguage::Choose(const QString &option, const QString &environment, con
     return true;
 }
 
-bool TAppLanguage::Apply(TLanguage language, const QLocale &system)
+bool TAppLanguage::Apply(TLanguage language, const QLocale &system, const QString &qtCatalogues)
 {
     const QLocale::Language wanted = LocaleLanguage(language);
     if (system.language() == wanted)
@@ -94,19 +146,34 @@ bool TAppLanguage::Apply(TLanguage language, const QLocale &system)
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     std::unique_ptr<QTranslator> &installed = InstalledTranslator();
-    if (installed) {
-        QCoreApplication::removeTranslator(installed.get());
-        installed.reset();
-    }
+    Uninstall(installed);
+    Uninstall(InstalledQtTranslator());
+    Uninstall(InstalledQtGaps());
     GCurrent = language;
-    if (language == TLanguage::Portuguese)
-        return true; // the texts are written in Portuguese
+    if (language == TLanguage::Portuguese) {
+        // The program's texts are written in Portuguese; Qt's in English.
+        GQtTextsFollow = InstallQtPortuguese(qtCatalogues);
+        InstalledQtGaps() = std::make_unique<TQtTextGaps>();
+        QCoreApplication::installTranslator(InstalledQtGaps().get());
+        return true;
+    }
+    GQtTextsFollow = true;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(ENGLISH_TRANSLATION))
         return false;
     QCoreApplication::installTranslator(translator.get());
     installed = std::move(translator);
     return true;
+}
+
+QString TAppLanguage::QtCataloguesFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool TAppLanguage::QtTextsFollow()
+{
+    return GQtTextsFollow;
 }
 
 TLanguage TAppLanguage::Current()

@@ -7,7 +7,9 @@
 // locale. The chosen language's locale becomes QLocale's default, so
 // QLocale() in C++ and Qt.locale() in QML write numbers and times its way.
 // Stored and sent values (database rows, .zlab files, datagrams, object
-// names) never go through it.
+// names) never go through it. Qt's own texts (standard buttons, the file
+// dialogs' buttons, the command line's help) follow the same language from
+// Qt's catalogues (Debian's qt6-translations-l10n).
 
 #include <QLocale>
 #include <QString>
@@ -42,11 +44,21 @@ public:
                        const QLocale &system, TLanguage *language, QString *error);
 
     // Makes language the program's: the locale default (the system's own
-    // when it speaks that language, so its country's conventions stay) and
-    // the translator of the program's texts (none for Portuguese). May be
-    // called again with another language. False when the translation could
-    // not be loaded (the texts then stay Portuguese).
-    static bool Apply(TLanguage language, const QLocale &system = QLocale::system());
+    // when it speaks that language, so its country's conventions stay), the
+    // translator of the program's texts (none for Portuguese) and, for
+    // Portuguese, Qt's own catalogue from qtCatalogues (Qt's texts are
+    // English as written). May be called again with another language. False
+    // when the program's translation could not be loaded (the texts then
+    // stay Portuguese); a missing Qt catalogue is no failure: Qt's texts stay
+    // English, and a warning says so once.
+    static bool Apply(TLanguage language, const QLocale &system = QLocale::system(),
+                      const QString &qtCatalogues = QtCataloguesFolder());
+
+    // Where Qt's own catalogues are installed.
+    static QString QtCataloguesFolder();
+    // Whether Qt's own texts speak the language last applied: true for
+    // English, and for Portuguese once its Qt catalogue is loaded.
+    static bool QtTextsFollow();
 
     // The language last applied (Portuguese before any).
     static TLanguage Current();

@@ -3,6 +3,7 @@
 #include "UMain.h"
 #include "UTableNames.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 QString LabEventDetail(int tipo, const TLabFileEvent &event)
@@ -44,5 +45,6 @@ QString LabImportRefusedText(const QString &path, const QString &reason)
     QString why = reason;
     if (why.endsWith(QLatin1Char('.')))
         why.chop(1);
-    return QStringLiteral("Não foi possível importar \"%1\": %2.").arg(QFileInfo(path).fileName(), why);
+    return QCoreApplication::translate("LabFileImport", "Não foi possível importar \"%1\": %2.")
+        .arg(QFileInfo(path).fileName(), why);
 }

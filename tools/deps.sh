@@ -10,6 +10,8 @@ packages=(
   qt6-multimedia-dev
   # the English translation: lupdate and lrelease, and CMake's LinguistTools
   qt6-l10n-tools qt6-tools-dev
+  # Qt's own texts (standard buttons, the file dialogs) in Portuguese
+  qt6-translations-l10n
   libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-dialogs

@@ -558,6 +558,13 @@
     </message>
 </context>
 <context>
+    <name>LabFileImport</name>
+    <message>
+        <source>Não foi possível importar &quot;%1&quot;: %2.</source>
+        <translation>Could not import &quot;%1&quot;: %2.</translation>
+    </message>
+</context>
+<context>
     <name>LabFileMenu</name>
     <message>
         <source>Exportar...</source>

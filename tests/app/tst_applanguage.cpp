@@ -4,12 +4,14 @@
 
 #include "UAppLanguage.h"
 #include "UFormFirmware.h"
+#include "ULabFileImport.h"
 #include "UMain.h"
 #include "UStartup.h"
 #include "UVirtualKitArena.h"
 #include "ZTrikLib.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,9 @@ private slots:
     void numbersAndTextsFollowIt_data();
     void numbersAndTextsFollowIt();
     void storedAndSentNamesNeverChange();
+    void qtOwnTextsFollowIt_data();
+    void qtOwnTextsFollowIt();
+    void missingQtCatalogueLeavesQtEnglish();
 };
 
 void TstAppLanguage::cleanup()
@@ -146,14 +151,19 @@ void TstAppLanguage::numbersAndTextsFollowIt_data()
     QTest::addColumn<QString>("unit");      // the programmed car's time unit
     QTest::addColumn<QString>("caption");   // the firmware window's title
     QTest::addColumn<QString>("disconnected");
+    QTest::addColumn<QString>("refused"); // a refused import, as --import-lab prints it
+    const QString refusedPt = QStringLiteral("Não foi possível importar \"a.zlab\": o arquivo está incompleto "
+                                             "(termina antes do fim do conteúdo).");
+    const QString refusedEn = QStringLiteral("Could not import \"a.zlab\": the file is incomplete "
+                                             "(it ends before the end of its content).");
     QTest::newRow("Portuguese on a C system") << TLanguage::Portuguese << "C" << "1.234,5" << "0,864"
-                                              << "Atualizador de firmware" << "UART Desconectada";
+                                              << "Atualizador de firmware" << "UART Desconectada" << refusedPt;
     QTest::newRow("Portuguese on an American system") << TLanguage::Portuguese << "en_US" << "1.234,5" << "0,864"
-                                                      << "Atualizador de firmware" << "UART Desconectada";
+                                                      << "Atualizador de firmware" << "UART Desconectada" << refusedPt;
     QTest::newRow("English on a Brazilian system") << TLanguage::English << "pt_BR" << "1,234.5" << "0.864"
-                                                   << "Firmware updater" << "UART disconnected";
+                                                   << "Firmware updater" << "UART disconnected" << refusedEn;
     QTest::newRow("English on an American system") << TLanguage::English << "en_US" << "1,234.5" << "0.864"
-                                                   << "Firmware updater" << "UART disconnected";
+                                                   << "Firmware updater" << "UART disconnected" << refusedEn;
 }
 
 void TstAppLanguage::numbersAndTextsFollowIt()
@@ -164,6 +174,7 @@ void TstAppLanguage::numbersAndTextsFollowIt()
     QFETCH(QString, unit);
     QFETCH(QString, caption);
     QFETCH(QString, disconnected);
+    QFETCH(QString, refused);
     // From the other language first, so a translator left behind shows.
     const TLanguage other = language == TLanguage::English ? TLanguage::Portuguese : TLanguage::English;
     QVERIFY(TAppLanguage::Apply(other, QLocale(system)));
@@ -173,6 +184,10 @@ void TstAppLanguage::numbersAndTextsFollowIt()
     QCOMPARE(TFMain::ProgCarUnitText(), unit);
     QCOMPARE(ZFirmwareTexts::Caption(), caption);
     QCOMPARE(ZFirmwareTexts::Disconnected(), disconnected);
+    TLabFileData data;
+    QString reason;
+    QVERIFY(!ReadLabFile(QByteArrayLiteral("{\"format\": \"zentrik-lab\""), &data, &reason));
+    QCOMPARE(LabImportRefusedText(QStringLiteral("/tmp/a.zlab"), reason), refused);
 }
 
 // The drive commands' names go to the database and to the decoder, the
@@ -194,6 +209,71 @@ void TstAppLanguage::storedAndSentNamesNeverChange()
     QCOMPARE(TVirtualKitArena::Names(), arenas);
     QCOMPARE(TVirtualKitArena::Titles().value(3), QStringLiteral("Obstacles"));
     QVERIFY(TVirtualKitArena::Titles() != arenaTitles);
+}
+
+void TstAppLanguage::qtOwnTextsFollowIt_data()
+{
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("cancel"); // the dialogs' button
+    QTest::addColumn<QString>("save");   // the export dialog's
+    QTest::addColumn<QString>("help");   // --help's own line
+    QTest::addColumn<QString>("fileName"); // the file dialog's label (not in Qt's catalogue)
+    const QString helpPt = QStringLiteral("Mostra a ajuda nas opções da linha de comando.");
+    const QString helpEn = QStringLiteral("Displays help on commandline options.");
+    QTest::newRow("Portuguese on a Brazilian system")
+        << TLanguage::Portuguese << "pt_BR" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo";
+    // The program speaks Brazilian Portuguese; so do Qt's texts beside it.
+    QTest::newRow("Portuguese on a Portuguese system")
+        << TLanguage::Portuguese << "pt_PT" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo";
+    QTest::newRow("Portuguese on an American system")
+        << TLanguage::Portuguese << "en_US" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo";
+    QTest::newRow("English on a Brazilian system") << TLanguage::English << "pt_BR" << "Cancel" << "Save" << helpEn << "File name";
+}
+
+// Qt's own texts (the file dialogs' and message boxes' buttons, the command
+// line's help) speak the program's language, not Qt's English.
+void TstAppLanguage::qtOwnTextsFollowIt()
+{
+    QFETCH(TLanguage, language);
+    QFETCH(QString, system);
+    QFETCH(QString, cancel);
+    QFETCH(QString, save);
+    QFETCH(QString, help);
+    QFETCH(QString, fileName);
+    // From the other language first, so a catalogue left behind shows.
+    const TLanguage other = language == TLanguage::English ? TLanguage::Portuguese : TLanguage::English;
+    QVERIFY(TAppLanguage::Apply(other, QLocale(system)));
+    QVERIFY(TAppLanguage::Apply(language, QLocale(system)));
+    QVERIFY(TAppLanguage::QtTextsFollow());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), save);
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    QCOMPARE(helpOption.description(), help);
+    QCOMPARE(QCoreApplication::translate("FileDialog", "File name"), fileName);
+}
+
+// Without Qt's catalogue the program still speaks Portuguese; only Qt's own
+// texts stay English, and the terminal is told so once, not at every change.
+void TstAppLanguage::missingQtCatalogueLeavesQtEnglish()
+{
+    QTemporaryDir empty;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("qt_pt_BR\\.qm.*qt6-translations-l10n"));
+    QVERIFY(TAppLanguage::Apply(TLanguage::Portuguese, QLocale(QLocale::Portuguese, QLocale::Brazil), empty.path()));
+    QCOMPARE(TAppLanguage::Current(), TLanguage::Portuguese);
+    QVERIFY(!TAppLanguage::QtTextsFollow());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCOMPARE(TFMain::ProgCarUnitText(), QStringLiteral("0,864"));
+
+    QTest::failOnWarning(QRegularExpression("qt_pt_BR"));
+    QVERIFY(TAppLanguage::Apply(TLanguage::English, QLocale(QLocale::Portuguese, QLocale::Brazil), empty.path()));
+    QVERIFY(TAppLanguage::Apply(TLanguage::Portuguese, QLocale(QLocale::Portuguese, QLocale::Brazil), empty.path()));
+    QVERIFY(!TAppLanguage::QtTextsFollow());
+    // Back with the catalogue, Qt's texts follow again.
+    QVERIFY(TAppLanguage::Apply(TLanguage::Portuguese, QLocale(QLocale::Portuguese, QLocale::Brazil)));
+    QVERIFY(TAppLanguage::QtTextsFollow());
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
 }
 
 QTEST_GUILESS_MAIN(TstAppLanguage)

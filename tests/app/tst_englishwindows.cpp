@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +32,8 @@ private slots:
     void cleanupTestCase();
     void mainWindowAndLabPage();
     void firmwareWindow();
+    void fileDialogSpeaksTheLanguage_data();
+    void fileDialogSpeaksTheLanguage();
 
 private:
     static QString AccessibleName(QQuickItem *item)
@@ -64,6 +67,19 @@ private:
             return;
         Settle(window);
         window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name)));
+    }
+    // The texts on screen under root (labels, buttons, fields' captions).
+    static QStringList ShownTexts(QQuickItem *root)
+    {
+        QStringList texts;
+        if (!root || !root->isVisible())
+            return texts;
+        const QVariant text = root->property("text");
+        if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+            texts << text.toString();
+        for (QQuickItem *child : root->childItems())
+            texts << ShownTexts(child);
+        return texts;
     }
 };
 
@@ -149,6 +165,45 @@ void TstEnglishWindows::firmwareWindow()
     Shoot(window, "firmware-en.png");
     window->close();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+}
+
+void TstEnglishWindows::fileDialogSpeaksTheLanguage_data()
+{
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Portuguese") << TLanguage::Portuguese << QStringList{"Nome do arquivo", "Filtro", "Abrir", "Cancelar"};
+    QTest::newRow("English") << TLanguage::English << QStringList{"File name", "Filter", "Open", "Cancel"};
+}
+
+// The export dialog is Qt's own: its labels and buttons speak the program's
+// language too, not Qt's English whatever the language. (Qt 6.4's dialog
+// names its accept button "Open" even when saving.)
+void TstEnglishWindows::fileDialogSpeaksTheLanguage()
+{
+    QFETCH(TLanguage, language);
+    QFETCH(QStringList, texts);
+    QVERIFY(TAppLanguage::Apply(language, QLocale(QLocale::Portuguese, QLocale::Brazil)));
+    const auto restore = qScopeGuard(
+        [] { TAppLanguage::Apply(TLanguage::English, QLocale(QLocale::Portuguese, QLocale::Brazil)); });
+    TFormFixture f;
+    QVERIFY(f.SetUp(true, false));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", f.Dir.path().toLocal8Bit()); // the dialog opens in a folder of the test's
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = LoadMainWindow(engine, *f.Form);
+    QVERIFY(window);
+    f.Form->AttachWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile(QStringLiteral("Aula")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(window, "LVLabFilesActions0"), 5000);
+    Click(window, FindItem(window->contentItem(), "LVLabFilesActions0"));
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(window, "LabFileMenuExport"), 5000);
+    Click(window, FindItem(window->contentItem(), "LabFileMenuExport"));
+    for (const QString &text : texts)
+        QTRY_VERIFY2_WITH_TIMEOUT(ShownTexts(window->contentItem()).contains(text), qPrintable(text), 5000);
+    Shoot(window, language == TLanguage::English ? "export-dialog-en.png" : "export-dialog.png");
 }
 
 QTEST_MAIN(TstEnglishWindows)
