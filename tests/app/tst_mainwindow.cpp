@@ -65,6 +65,8 @@ private slots:
     void escapeClosesAnOpenSelectorFirst();
     void buzzerNoteThroughTheSelector();
     void labRunButtonsShowTheRun();
+    void labRunButtonsByTheKeys_data();
+    void labRunButtonsByTheKeys();
     void programmedCarRunLocksThePage();
     void recordingADriveThroughTheWindow();
     void labFileActionsThroughTheWindow();
@@ -1067,6 +1069,73 @@ void TstMainWindow::labRunButtonsShowTheRun()
     QVERIFY(Item("RctLabPlayLoop")->isEnabled() && Item("CBLedColor")->isEnabled());
     QCOMPARE(caption("RctLabPlayLoop"), QStringLiteral("LOOP ON")); // the switch stays on
     QTRY_VERIFY_WITH_TIMEOUT(!F->Form->Session().LoopRunning(), 10000);
+}
+
+void TstMainWindow::labRunButtonsByTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+// The run buttons are in the Tab chain in their row's order (a disabled one
+// passed by), a ring shows which one the keys act on, and the key does what
+// a click does, on the wire too.
+void TstMainWindow::labRunButtonsByTheKeys()
+{
+    QFETCH(int, key);
+    auto activate = [&] { QTest::keyClick(FWindow, Qt::Key(key)); };
+    auto tab = [&] { QTest::keyClick(FWindow, Qt::Key_Tab); };
+    auto backTab = [&] { QTest::keyClick(FWindow, Qt::Key_Backtab, Qt::ShiftModifier); };
+    auto ring = [](QQuickItem *button) {
+        return button->property("border").value<QObject *>()->property("width").toReal();
+    };
+    OpenPage(LAB_LED, TNavigation::LabFiles);
+    QVERIFY(CreateAndOpenFile(QStringLiteral("Teclas")));
+    Click(Item("BtEvtAdd"));
+    QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LVEventsItem0"), 5000);
+    QQuickItem *play = Item("RctLabPlayOnce");
+    QQuickItem *loop = Item("RctLabPlayLoop");
+    QQuickItem *out = Item("RctLabOut");
+    for (int i = 0; i < 40 && !play->hasActiveFocus(); ++i)
+        tab();
+    QVERIFY(play->hasActiveFocus());
+    QVERIFY(ring(play) > 0 && ring(loop) == 0 && ring(out) == 0);
+    tab();
+    QVERIFY(loop->hasActiveFocus());
+    QVERIFY(ring(loop) > 0 && ring(play) == 0);
+    tab();
+    QVERIFY(out->hasActiveFocus());
+    backTab();
+    QVERIFY(loop->hasActiveFocus());
+    Shoot("lab-run-buttons-focus.png");
+
+    QVERIFY(F->Drain());
+    activate();
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->LabPlayback()->Loop(), 5000);
+    QCOMPARE(loop->property("text").toString(), QStringLiteral("LOOP ON"));
+    backTab();
+    QVERIFY(play->hasActiveFocus());
+    activate(); // PLAY
+    QTRY_COMPARE_WITH_TIMEOUT(F->Sent(), (QStringList{"EVENT 1 5 500 16", "LAB_MODE 3"}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loop->isEnabled(), 5000);
+    tab();
+    QVERIFY(out->hasActiveFocus());
+    backTab();
+    QVERIFY(play->hasActiveFocus());
+
+    QVERIFY(F->Drain());
+    QSignalSpy ended(&F->Form->Session(), &TKitSession::RunEnded);
+    activate(); // STOP
+    QVERIFY(ended.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(F->Sent(), (QStringList{"LAB_STOP", "LAB_STOP"}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(loop->isEnabled(), 5000);
+    tab();
+    tab();
+    QVERIFY(out->hasActiveFocus());
+    activate(); // "Sair"
+    QTRY_COMPARE_WITH_TIMEOUT(int(F->Form->Navigation()->Page()), int(TNavigation::Menu), 5000);
 }
 
 // A programmed-car run drives the moves in order and keeps the page's
