@@ -88,9 +88,10 @@ inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLi
                                        QStringLiteral("Led amarelo")};
 } // namespace ZTexts
 
-// State colours (ARGB).
+// State colours (ARGB) of the lab run buttons; the window draws them, and
+// the tilt indicator's, from Theme.qml.
 inline const QColor COLOR_LAB_IDLE = QColor::fromRgba(0xFF79F542);   // available, off
-inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, on, busy; tilt shapes
+inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, on, busy
 
 // How long the way out waits for the leave's datagrams (each send pauses
 // 100 ms; a send that fails returns at once, so a dead network cannot hold it).

@@ -57,7 +57,7 @@ Item {
                 height: width
                 radius: width / 2
                 // Faded while the car leans one way (its pie darkens).
-                color: layoutAcel.driving.tilt === TCarDriving.TiltNone ? "#f10808" : "#f8a0a0"
+                color: layoutAcel.driving.tilt === TCarDriving.TiltNone ? Theme.tiltColor : Theme.tiltFadedColor
             }
         }
         TiltPie { objectName: "PieFrente"; driving: layoutAcel.driving; direction: TCarDriving.TiltForward; startAngle: -225; endAngle: -135; Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1; Layout.preferredHeight: 1 }

@@ -21,8 +21,8 @@ Button {
     background: Rectangle {
         implicitWidth: 72
         radius: 8
-        color: playButton.down ? "#237a2c" : "#2e9d3a"
-        border.color: playButton.visualFocus ? Theme.inkColor : "transparent"
+        color: playButton.down ? Theme.eventPlayDownColor : Theme.eventPlayColor
+        border.color: playButton.visualFocus ? Theme.focusColor : "transparent"
         border.width: 2
     }
 }

@@ -12,6 +12,14 @@ QtObject {
     readonly property color lineColor: "#dde3ea"   // row separators, card borders
     readonly property color labIdleColor: "#79f542"   // a lab run button available, off
     readonly property color labActiveColor: "#f10808" // a lab run button on, running, busy
+    readonly property color eventPlayColor: "#2e9d3a"     // an event's own "Play"
+    readonly property color eventPlayDownColor: "#237a2c" // ... while pressed
+    readonly property color focusColor: inkColor      // the ring round the control the keys act on
+    // The drive pad's tilt indicator: its shapes at rest, the pie of the way
+    // the car leans, and the centre circle faded meanwhile.
+    readonly property color tiltColor: "#f10808"
+    readonly property color tiltLeanColor: "#8b0000"
+    readonly property color tiltFadedColor: "#f8a0a0"
     readonly property string unavailableText: qsTr("Indisponível")
     // The kit link as the status bar and the link indicators write it.
     function linkText(linkUp: bool): string {

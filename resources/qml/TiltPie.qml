@@ -11,7 +11,7 @@ Shape {
     required property int direction // the tilt it stands for
     property real startAngle
     property real endAngle
-    readonly property color fill: driving.tilt === direction ? "#8b0000" : "#f10808"
+    readonly property color fill: driving.tilt === direction ? Theme.tiltLeanColor : Theme.tiltColor
 
     antialiasing: true
 
