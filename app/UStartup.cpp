@@ -100,7 +100,7 @@ void AddAppOptions(QCommandLineParser &parser)
     });
     parser.addPositionalArgument(QCoreApplication::translate("Startup", "arquivos"),
                                  QCoreApplication::translate("Startup", "Arquivos de laboratório (.zlab) a importar."),
-                                 QStringLiteral("[arquivo.zlab...]"));
+                                 QCoreApplication::translate("Startup", "[arquivo.zlab...]"));
 }
 
 namespace {

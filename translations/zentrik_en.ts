@@ -1004,6 +1004,10 @@
         <source>A opção --import-lab precisa de pelo menos um arquivo .zlab.</source>
         <translation>The option --import-lab needs at least one .zlab file.</translation>
     </message>
+    <message>
+        <source>[arquivo.zlab...]</source>
+        <translation>[file.zlab...]</translation>
+    </message>
 </context>
 <context>
     <name>SwitchesPage</name>

@@ -219,16 +219,21 @@ void TstAppLanguage::qtOwnTextsFollowIt_data()
     QTest::addColumn<QString>("save");   // the export dialog's
     QTest::addColumn<QString>("help");   // --help's own line
     QTest::addColumn<QString>("fileName"); // the file dialog's label (not in Qt's catalogue)
+    QTest::addColumn<QString>("usage");    // --help's first line, Qt's words and the program's
     const QString helpPt = QStringLiteral("Mostra a ajuda nas opções da linha de comando.");
     const QString helpEn = QStringLiteral("Displays help on commandline options.");
     QTest::newRow("Portuguese on a Brazilian system")
-        << TLanguage::Portuguese << "pt_BR" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo";
+        << TLanguage::Portuguese << "pt_BR" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo"
+        << "Uso: [opções] [arquivo.zlab...]";
     // The program speaks Brazilian Portuguese; so do Qt's texts beside it.
     QTest::newRow("Portuguese on a Portuguese system")
-        << TLanguage::Portuguese << "pt_PT" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo";
+        << TLanguage::Portuguese << "pt_PT" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo"
+        << "Uso: [opções] [arquivo.zlab...]";
     QTest::newRow("Portuguese on an American system")
-        << TLanguage::Portuguese << "en_US" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo";
-    QTest::newRow("English on a Brazilian system") << TLanguage::English << "pt_BR" << "Cancel" << "Save" << helpEn << "File name";
+        << TLanguage::Portuguese << "en_US" << "Cancelar" << "Salvar" << helpPt << "Nome do arquivo"
+        << "Uso: [opções] [arquivo.zlab...]";
+    QTest::newRow("English on a Brazilian system") << TLanguage::English << "pt_BR" << "Cancel" << "Save" << helpEn << "File name"
+                                                   << "Usage: [options] [file.zlab...]";
 }
 
 // Qt's own texts (the file dialogs' and message boxes' buttons, the command
@@ -241,6 +246,7 @@ void TstAppLanguage::qtOwnTextsFollowIt()
     QFETCH(QString, save);
     QFETCH(QString, help);
     QFETCH(QString, fileName);
+    QFETCH(QString, usage);
     // From the other language first, so a catalogue left behind shows.
     const TLanguage other = language == TLanguage::English ? TLanguage::Portuguese : TLanguage::English;
     QVERIFY(TAppLanguage::Apply(other, QLocale(system)));
@@ -249,8 +255,11 @@ void TstAppLanguage::qtOwnTextsFollowIt()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), save);
     QCommandLineParser parser;
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    QCOMPARE(helpOption.description(), help);
+    AddAppOptions(parser);
+    QVERIFY(parser.parse({QStringLiteral("zentrik")}));
+    const QString usageLine = parser.helpText().section(QLatin1Char('\n'), 0, 0); // "Uso: <program> ..."
+    QCOMPARE(usageLine.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + usageLine.section(QLatin1Char(' '), 2), usage);
+    QVERIFY2(parser.helpText().contains(help), qPrintable(parser.helpText()));
     QCOMPARE(QCoreApplication::translate("FileDialog", "File name"), fileName);
 }
 
