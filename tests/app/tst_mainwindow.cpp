@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <QFile>
@@ -1115,6 +1116,14 @@ void TstMainWindow::labRunButtonsByTheKeys()
     activate();
     QTRY_VERIFY_WITH_TIMEOUT(F->Form->LabPlayback()->Loop(), 5000);
     QCOMPARE(loop->property("text").toString(), QStringLiteral("LOOP ON"));
+    // The key held down: its repeats do not switch it back and forth.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QGuiApplication::sendEvent(FWindow, &repeat);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QGuiApplication::sendEvent(FWindow, &release);
+    QVERIFY(F->Form->LabPlayback()->Loop());
     backTab();
     QVERIFY(play->hasActiveFocus());
     activate(); // PLAY
