@@ -56,7 +56,7 @@ void TLabFileActions::SetMenuRow(int row)
 
 void TLabFileActions::OpenMenu(int row)
 {
-    if (TagOf(row) <= 0 || FForm.IsMngLabFile)
+    if (TagOf(row) <= 0 || FForm.Navigation()->FileEditorOpen())
         return;
     // Asked again while open: it opens anew under that entry.
     SetMenuRow(-1);
@@ -155,7 +155,7 @@ int TLabFileActions::ImportLabFiles(const QStringList &paths)
 void TLabFileActions::DuplicateLabFileAt(int row)
 {
     const int tag = TagOf(row);
-    if (tag <= 0 || FForm.IsMngLabFile)
+    if (tag <= 0 || FForm.Navigation()->FileEditorOpen())
         return;
     FForm.RunLabAction(QCoreApplication::translate("TLabFileActions", "a cópia do arquivo"), [tag](TFDQuery &q) { DuplicateLabFile(q, tag); });
     FForm.LabDatabaseReleased(0);
@@ -164,9 +164,9 @@ void TLabFileActions::DuplicateLabFileAt(int row)
 void TLabFileActions::RenameRequest(int row)
 {
     const int tag = TagOf(row);
-    if (tag <= 0 || FForm.IsMngLabFile)
+    if (tag <= 0 || FForm.Navigation()->FileEditorOpen())
         return;
-    FForm.EdLabFileName->SetText(FForm.LVLabFiles->Item(row).text);
+    FForm.LabFileEditor()->SetName(FForm.LVLabFiles->Item(row).text);
     FForm.ShowLabFileEditor(true);
     SetRenameTag(tag);
 }
@@ -176,7 +176,7 @@ bool TLabFileActions::SaveRename()
     if (!Renaming())
         return false;
     const int tag = FRenameTag;
-    const QString name = FForm.EdLabFileName->Text();
+    const QString name = FForm.LabFileEditor()->Name();
     // Checked first, so a refused name leaves the editor open to mend it.
     QString problem;
     try {

@@ -49,6 +49,10 @@ void TFMain::CreateKitSession()
     // The pad shows over the programmed-car lab's page while a drive is recorded.
     connect(FRecording, &TDriveRecording::recordingChanged, FNavigation,
             [this] { FNavigation->SetDriveRecording(FRecording->Recording()); });
+    // The pad takes the driving while the car is driven by hand, or while
+    // a drive is recorded; a button lit on it goes out with it.
+    FDrivePad = new TDrivePad(*FDriving, *FRecording, this);
+    connect(FDrivePad, &TDrivePad::enabledChanged, this, &TFMain::ShowKeyOnPad);
     // The arm panel takes the pad's place while "Garra" is on.
     connect(FDriving, &TCarDriving::gripperChanged, FNavigation,
             [this] { FNavigation->SetGripper(FDriving->Gripper()); });
@@ -182,7 +186,7 @@ void TFMain::FormShow()
     if (!FDatabasePending)
         InitDatabase();
     SetModuloAtivo(ZTRIK_RESERVED);
-    IsMngLabFile = false;
+    ShowLabFileEditor(false);
     FSession->StopRun();
     BuildMenu();
     RequestLinkCheck();

@@ -17,9 +17,11 @@
 
 #include "UCarDriving.h"
 #include "UControls.h"
+#include "UDrivePad.h"
 #include "UDriveRecording.h"
 #include "UKeyFilter.h"
 #include "UKitSession.h"
+#include "ULabFileEditor.h"
 #include "UNavigation.h"
 #include "ULabEventEditor.h"
 #include "ULabPlayback.h"
@@ -75,9 +77,7 @@ inline constexpr const char *NaoFoiPossivelCriar = QT_TRANSLATE_NOOP("TFMain", "
 inline constexpr const char *ExcluirArquivo = QT_TRANSLATE_NOOP("TFMain", "Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline constexpr const char *ConecteSe = QT_TRANSLATE_NOOP("TFMain", "Conecte-se em seu Zentrik primeiro!");
 // Captions of the lab pages' controls, translated where they are made.
-inline constexpr const char *Salvar = QT_TRANSLATE_NOOP("TFMain", "Salvar");
 inline constexpr const char *Adicionar = QT_TRANSLATE_NOOP("TFMain", "Adicionar");
-inline constexpr const char *NomeDoArquivo = QT_TRANSLATE_NOOP("TFMain", "Nome do arquivo");
 // The LED colour selector's items (shown) and the names of the colours in
 // an event's stored detail text (kept as they are in every language; the
 // movements' stored names are the drive commands', CarDriveTexts).
@@ -119,16 +119,13 @@ class TFMain : public QObject
     Q_PROPERTY(QString appVersion READ AppVersion CONSTANT)
     Q_PROPERTY(TListViewModel *lvMenu MEMBER LVMenu CONSTANT)
     Q_PROPERTY(TListViewModel *lvLabFiles MEMBER LVLabFiles CONSTANT)
-    Q_PROPERTY(TLayoutCtl *layoutAcel MEMBER LayoutAcel CONSTANT)
-    Q_PROPERTY(TLayoutCtl *lytTouchMain MEMBER LytTouchMain CONSTANT)
-    Q_PROPERTY(TControl *gplAcel MEMBER GPLAcel CONSTANT)
+    // Whether the drive pad takes the driving now.
+    Q_PROPERTY(TDrivePad *drivePad READ DrivePad CONSTANT)
     // The lab run: what runs, the loop switch, the row played, what the
     // run buttons may do.
     Q_PROPERTY(TLabPlayback *labPlayback READ LabPlayback CONSTANT)
-    Q_PROPERTY(TEditCtl *edLabFileName MEMBER EdLabFileName CONSTANT)
-    Q_PROPERTY(TButtonCtl *btLabFileSave MEMBER BtLabFileSave CONSTANT)
-    Q_PROPERTY(TControl *layoutLabFilesNav MEMBER LayoutLabFilesNav CONSTANT)
-    Q_PROPERTY(TButtonCtl *btAddLabFile MEMBER BtAddLabFile CONSTANT)
+    // The name typed in the lab files page's name editor.
+    Q_PROPERTY(TLabFileEditor *labFileEditor READ LabFileEditor CONSTANT)
     // The events editor: the open file's lab, whether the selected event's
     // settings show.
     Q_PROPERTY(TLabEventEditor *labEventEditor READ LabEventEditor CONSTANT)
@@ -224,6 +221,7 @@ public:
     // ---- Manual driving.
     // The state of driving: the car pages bind to it, tests drive it.
     TCarDriving *Driving() const { return FDriving; }
+    TDrivePad *DrivePad() const { return FDrivePad; }
     // The movement the car is to make now: by the pad and keys, or by the
     // tilt (UI thread; the kit session gets it with the drive inputs).
     std::uint8_t ManualMove() const;
@@ -233,8 +231,8 @@ public:
     // ---- Lab files (UMainLabFiles.cpp).
     void LoadLabFileList(enZTrikContext tipo);
     void ShowLabFileEditor(bool show);
-    void BtAddLabFileClick();
-    void BtLabFileSaveClick();
+    Q_INVOKABLE void BtAddLabFileClick();
+    Q_INVOKABLE void BtLabFileSaveClick();
     void LVLabFilesItemClickEx(int row);
     // The list's delete gesture asks first: the file's events go with it.
     void LVLabFilesDeleteRequest(int row);
@@ -242,6 +240,7 @@ public:
     // The picture of a lab file's entry, by its lab.
     static QString LabFileImage(int tipo);
     TLabFileActions *LabFileActions() const { return FLabFileActions; }
+    TLabFileEditor *LabFileEditor() const { return FLabFileEditor; }
     // The database's write queue wired to the message box and the lab pages
     // (called once the database is ready; reloads the open lab page).
     void ConnectLabDatabase();
@@ -312,14 +311,6 @@ public:
     // ---- Controls.
     TListViewModel *LVMenu;
     TListViewModel *LVLabFiles;
-    TLayoutCtl *LayoutAcel;
-    TLayoutCtl *LytTouchMain;
-    TControl *GPLAcel;
-    // Lab files page.
-    TEditCtl *EdLabFileName;
-    TButtonCtl *BtLabFileSave;
-    TControl *LayoutLabFilesNav;
-    TButtonCtl *BtAddLabFile;
     // Lab events page.
     TComboCtl *CBLedColor;
     TSpinCtl *SBLedTime;
@@ -350,7 +341,6 @@ public:
     void SetModuloAtivo(enZTrikContext activity);
     std::atomic<enZTrikContext> LabType{ZTRIK_RESERVED};
     enListBoxMenu CarType = EXPLORADOR;
-    bool IsMngLabFile = false;
     // The drive command of the movement key held (DriveStop: none).
     TCarDriving::TDriveCommand KeyCarMove = TCarDriving::DriveStop;
     bool CarCtrlTouch = true;
@@ -513,10 +503,12 @@ private:
     std::function<void()> FConfirmYes;
     TKeyFilter *FKeys = nullptr;
     TLabFileActions *FLabFileActions = nullptr;
+    TLabFileEditor *FLabFileEditor = nullptr;
     TNavigation *FNavigation = nullptr;
     enZTrikContext FModuloAtivo = ZTRIK_RESERVED;
     TDriveRecording *FRecording = nullptr;
     TCarDriving *FDriving = nullptr;
+    TDrivePad *FDrivePad = nullptr;
     TLabPlayback *FLabPlayback = nullptr;
     TLabEventEditor *FLabEventEditor = nullptr;
     // Last: destroyed first (its sending thread reads the lab file through

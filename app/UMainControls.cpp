@@ -8,9 +8,6 @@
 
 void TFMain::CreateControls()
 {
-    auto control = [&](const QString &name, bool visible = true) {
-        return new TControl(name, this, visible);
-    };
     auto label = [&](const QString &name, const QString &text) {
         return new TLabelCtl(name, text, this);
     };
@@ -25,20 +22,12 @@ void TFMain::CreateControls()
     LVMenu = new TListViewModel(QStringLiteral("LVMenu"), this);
     LVLabFiles = new TListViewModel(QStringLiteral("LVLabFiles"), this);
 
-    LayoutAcel = new TLayoutCtl(QStringLiteral("LayoutAcel"), this, false);
-    LytTouchMain = new TLayoutCtl(QStringLiteral("LytTouchMain"), this);
-    GPLAcel = control(QStringLiteral("GPLAcel"), false);
-
     // The kit's sending thread reads none of it: what it needs is handed to
     // the kit session when it changes (PushDriveInputs) or by the handlers.
     FDriving = new TCarDriving(this);
 
-
     // Lab files page.
-    EdLabFileName = new TEditCtl(QStringLiteral("EdLabFileName"), tr(ZTexts::NomeDoArquivo), this);
-    BtLabFileSave = button(QStringLiteral("BtLabFileSave"), tr(ZTexts::Salvar));
-    LayoutLabFilesNav = control(QStringLiteral("LayoutLabFilesNav"));
-    BtAddLabFile = button(QStringLiteral("BtAddLabFile"), tr(ZTexts::Adicionar));
+    FLabFileEditor = new TLabFileEditor(this);
 
     // Lab events page.
     auto combo = [&](const QString &name, const QStringList &items, int index) {
@@ -87,8 +76,6 @@ void TFMain::CreateControls()
     connect(LVMenu, &TListViewModel::itemClicked, this, &TFMain::LVMenuItemClickEx);
     connect(FNavigation, &TNavigation::pageChanged, this, &TFMain::TabMainChange);
     ConnectDriving();
-    connect(BtAddLabFile, &TButtonCtl::clicked, this, &TFMain::BtAddLabFileClick);
-    connect(BtLabFileSave, &TButtonCtl::clicked, this, &TFMain::BtLabFileSaveClick);
     connect(LVLabFiles, &TListViewModel::itemClicked, this, &TFMain::LVLabFilesItemClickEx);
     connect(LVLabFiles, &TListViewModel::itemDeleteRequested, this, &TFMain::LVLabFilesDeleteRequest);
     connect(BtEvtAdd, &TButtonCtl::clicked, this, &TFMain::BtEvtAddClick);

@@ -66,8 +66,6 @@ void TFMain::SetCarCtrlTouch(bool en)
 {
     RunOnUiQueued([this, en] {
         CarCtrlTouch = en;
-        GPLAcel->SetVisible(!en);
-        LytTouchMain->SetVisible(en);
         PushDriveInputs();
     });
 }
@@ -156,11 +154,8 @@ void TFMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
 bool TFMain::PadDrives() const
 {
-    if (!FNavigation->PadShown() || !LayoutAcel->Enabled())
-        return false;
-    if (FNavigation->Page() == TNavigation::Switches)
-        return FDriving->CarOn();
-    return FNavigation->Page() == TNavigation::LabEvents && FRecording->Recording();
+    // Shown on a car page or over a recording, and taking the driving.
+    return FNavigation->PadShown() && FDrivePad->Enabled();
 }
 
 bool TFMain::ArrowsDrive() const

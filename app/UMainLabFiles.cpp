@@ -45,30 +45,28 @@ void TFMain::LoadLabFileList(enZTrikContext tipo)
 
 void TFMain::ShowLabFileEditor(bool show)
 {
+    // The list and "Adicionar" wait while a name is typed.
     FNavigation->SetFileEditorOpen(show);
-    LayoutLabFilesNav->SetEnabled(!show);
     LVLabFiles->SetEnabled(!show);
-    BtAddLabFile->SetEnabled(!show);
-    IsMngLabFile = show;
 }
 
 void TFMain::BtAddLabFileClick()
 {
-    if (IsMngLabFile)
+    if (FNavigation->FileEditorOpen())
         return;
-    EdLabFileName->SetText(QString());
+    FLabFileEditor->SetName(QString());
     ShowLabFileEditor(true);
 }
 
 void TFMain::BtLabFileSaveClick()
 {
-    if (!IsMngLabFile)
+    if (!FNavigation->FileEditorOpen())
         return;
     if (FLabFileActions->SaveRename())
         return; // the editor was renaming a file
     const int tipo = LabType.load();
     // The name travels as a value, whatever the student typed.
-    const QString name = EdLabFileName->Text();
+    const QString name = FLabFileEditor->Name();
     auto id = std::make_shared<int>(0);
     const int outcome = RunLabAction(tr("o novo arquivo \"%1\"").arg(name), [tipo, name, id](TFDQuery &q) {
         // One statement: the file is stored with its kind and name, or not at all.
@@ -88,7 +86,7 @@ void TFMain::BtLabFileSaveClick()
 
 void TFMain::LVLabFilesItemClickEx(int row)
 {
-    if (IsMngLabFile)
+    if (FNavigation->FileEditorOpen())
         return;
     const int tag = LVLabFiles->Item(row).tag;
     if (tag <= 0)
@@ -101,7 +99,7 @@ void TFMain::LVLabFilesItemClickEx(int row)
 
 void TFMain::LVLabFilesDeleteRequest(int row)
 {
-    if (IsMngLabFile)
+    if (FNavigation->FileEditorOpen())
         return;
     const TListViewModel::TItem item = LVLabFiles->Item(row);
     if (item.tag <= 0)
@@ -166,7 +164,7 @@ void TFMain::LabDatabaseReleased(int landed)
                                 : tr("O banco de dados foi liberado: as %1 alterações que esperavam "
                                      "foram gravadas.")
                                       .arg(landed));
-    if (FNavigation->Page() == TNavigation::LabFiles && !IsMngLabFile)
+    if (FNavigation->Page() == TNavigation::LabFiles && !FNavigation->FileEditorOpen())
         LoadLabFileList(LabType);
     else if (FNavigation->Page() == TNavigation::LabEvents)
         LoadEventList();

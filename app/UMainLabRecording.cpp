@@ -35,7 +35,6 @@ void TFMain::StartDriveRecording()
     LockLabForRecording(true);
     // The pad of the car pages, touch buttons and keys, above the page.
     SetCarCtrlTouch(true);
-    LayoutAcel->SetEnabled(true);
     ShowKeyOnPad();
     FSession->DriveInLab(true);
     PushDriveInputs(); // the movement held now drives

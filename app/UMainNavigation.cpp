@@ -166,5 +166,4 @@ void TFMain::ApplyCarStartState()
         // drives in manual mode, so the arm panel must not stay in its place.
         FDriving->SetGripper(false);
     }
-    LayoutAcel->SetEnabled(FDriving->CarOn());
 }

@@ -18,7 +18,6 @@ void TFMain::LoadSenseCar(enListBoxMenu tipo)
     FDriving->SetSensorOn(false);
     FDriving->SetSensorReject(false);
     FDriving->SetSensorDouble(false);
-    LayoutAcel->SetEnabled(true);
     if (tipo == LDR) {
         FDriving->SetSensorKind(TCarDriving::SensorLight);
         FSession->Car().SenseInit(SENSE_CAR_LDR);
@@ -49,7 +48,6 @@ void TFMain::SwCarGarraSwitch()
 
 void TFMain::SetInteliMode(bool on)
 {
-    LayoutAcel->SetEnabled(!on);
     if (on) {
         FDriving->SetSpeed(TCarDriving::SPEED_MAX);
         FSession->SetCarMode(ZCAR_MODE_SMART);
@@ -68,7 +66,6 @@ void TFMain::SwSenseEnableSwitch()
 {
     const bool c = FDriving->SensorOn();
     FSession->Car().EnableSenseMode(c);
-    LayoutAcel->SetEnabled(!c);
     HoldTouchWhileDriving();
     Wake();
 }

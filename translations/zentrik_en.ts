@@ -638,6 +638,18 @@
         <source>Adicionar arquivo</source>
         <translation>Add file</translation>
     </message>
+    <message>
+        <source>Nome do arquivo</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>Salvar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
 </context>
 <context>
     <name>LabImportCommand</name>
@@ -1337,16 +1349,8 @@
         <translation>Connect to your Zentrik first!</translation>
     </message>
     <message>
-        <source>Salvar</source>
-        <translation>Save</translation>
-    </message>
-    <message>
         <source>Adicionar</source>
         <translation>Add</translation>
-    </message>
-    <message>
-        <source>Nome do arquivo</source>
-        <translation>File name</translation>
     </message>
     <message>
         <source>LED Vermelho</source>

@@ -225,7 +225,7 @@ struct TBench {
             Fail("the lab's files page did not open");
         const int before = Form.LVLabFiles->Count();
         Form.BtAddLabFileClick();
-        Form.EdLabFileName->SetText(name);
+        Form.LabFileEditor()->SetName(name);
         Form.BtLabFileSaveClick();
         const int row = Form.LVLabFiles->Count() - 1;
         if (row != before || Form.LVLabFiles->textAt(row) != name)

@@ -296,7 +296,7 @@ bool NewLedFile(TFMain &form)
     if (!WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::LabFiles; }, 5000))
         return false;
     form.BtAddLabFileClick();
-    form.EdLabFileName->SetText(QStringLiteral("Pisca"));
+    form.LabFileEditor()->SetName(QStringLiteral("Pisca"));
     form.BtLabFileSaveClick();
     const int row = form.LVLabFiles->Count() - 1;
     if (row < 0)
@@ -325,7 +325,7 @@ bool OpenFilledLedFile(TFMain &form, TDMdatabase &database, int events)
     if (!WaitUntil([&] { return int(form.Navigation()->Page()) == TNavigation::LabFiles; }, 5000))
         return false;
     form.BtAddLabFileClick();
-    form.EdLabFileName->SetText(QStringLiteral("Longo %1").arg(events));
+    form.LabFileEditor()->SetName(QStringLiteral("Longo %1").arg(events));
     form.BtLabFileSaveClick();
     const int row = form.LVLabFiles->Count() - 1;
     if (row < 0)

@@ -9,13 +9,13 @@ Item {
     objectName: "LayoutAcel"
     required property TFMain form
     readonly property TCarDriving driving: form.driving
-    enabled: layoutAcel.form.layoutAcel.enabled
+    readonly property TDrivePad pad: form.drivePad
+    enabled: layoutAcel.pad.enabled
 
     GridLayout {
         id: lytTouchMain
         objectName: "LytTouchMain"
-        visible: layoutAcel.form.lytTouchMain.visible
-        rotation: layoutAcel.form.lytTouchMain.rotation
+        visible: layoutAcel.pad.touchButtons
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -38,7 +38,7 @@ Item {
     GridLayout {
         id: gplAcel
         objectName: "GPLAcel"
-        visible: layoutAcel.form.gplAcel.visible
+        visible: !layoutAcel.pad.touchButtons
         anchors.fill: lytTouchMain
         columns: 3
         rowSpacing: 0

@@ -11,6 +11,9 @@ Item {
     id: labFilesPage
     objectName: "TabLabFiles"
     required property TFMain form
+    readonly property TLabFileEditor editor: form.labFileEditor
+    // A name is being typed: the list, import and "Adicionar" wait.
+    readonly property bool naming: form.navigation.fileEditorOpen
 
     LabFileDialogs {
         id: labFileDialogs
@@ -31,7 +34,7 @@ Item {
         Rectangle {
             id: layoutLabFile
             objectName: "LayoutLabFile"
-            visible: labFilesPage.form.navigation.fileEditorOpen
+            visible: labFilesPage.naming
             Layout.fillWidth: true
             implicitHeight: fileEditor.implicitHeight + 20
             radius: 8
@@ -60,32 +63,30 @@ Item {
                         id: edLabFileName
                         objectName: "EdLabFileName"
                         Layout.fillWidth: true
-                        text: labFilesPage.form.edLabFileName.text
-                        placeholderText: labFilesPage.form.edLabFileName.prompt
-                        enabled: labFilesPage.form.edLabFileName.enabled
+                        text: labFilesPage.editor.name
+                        placeholderText: qsTr("Nome do arquivo")
                         font.pixelSize: 16
-                        // Typing, pasting and input methods alike; a text
-                        // the model pushed does not go back.
-                        onTextChanged: if (text !== labFilesPage.form.edLabFileName.text) labFilesPage.form.edLabFileName.text = text
+                        // Typing, pasting and input methods alike; a name
+                        // the form set does not go back.
+                        onTextChanged: if (text !== labFilesPage.editor.name) labFilesPage.editor.name = text
                         // Return leaves the box for "Salvar"; only the
                         // button saves.
                         Keys.onReturnPressed: btLabFileSave.forceActiveFocus()
                         Keys.onEnterPressed: btLabFileSave.forceActiveFocus()
-                        Accessible.name: labFilesPage.form.edLabFileName.prompt
+                        Accessible.name: placeholderText
                     }
                     Button {
                         id: btLabFileSave
                         objectName: "BtLabFileSave"
-                        text: labFilesPage.form.btLabFileSave.text
-                        visible: labFilesPage.form.btLabFileSave.visible
-                        enabled: labFilesPage.form.btLabFileSave.enabled
+                        text: qsTr("Salvar")
+                        enabled: labFilesPage.naming
                         font.pixelSize: 16
                         font.bold: true
-                        onClicked: labFilesPage.form.btLabFileSave.click()
-                        Keys.onReturnPressed: labFilesPage.form.btLabFileSave.click()
-                        Keys.onEnterPressed: labFilesPage.form.btLabFileSave.click()
+                        onClicked: labFilesPage.form.BtLabFileSaveClick()
+                        Keys.onReturnPressed: labFilesPage.form.BtLabFileSaveClick()
+                        Keys.onEnterPressed: labFilesPage.form.BtLabFileSaveClick()
                         Accessible.name: text
-                        Accessible.onPressAction: if (enabled) labFilesPage.form.btLabFileSave.click()
+                        Accessible.onPressAction: if (enabled) labFilesPage.form.BtLabFileSaveClick()
                     }
                 }
             }
@@ -93,7 +94,7 @@ Item {
 
         LabFilesHeader {
             Layout.fillWidth: true
-            enabled: labFilesPage.form.layoutLabFilesNav.enabled
+            enabled: !labFilesPage.naming
             onImportAsked: labFileDialogs.openImport()
         }
 
@@ -101,8 +102,7 @@ Item {
         ColumnLayout {
             id: layoutLabFilesNav
             objectName: "LayoutLabFilesNav"
-            enabled: labFilesPage.form.layoutLabFilesNav.enabled
-            visible: labFilesPage.form.layoutLabFilesNav.visible
+            enabled: !labFilesPage.naming
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 10
@@ -193,8 +193,11 @@ Item {
                 }
             }
 
-            LabAddButton {
-                model: labFilesPage.form.btAddLabFile
+            AddButton {
+                objectName: "BtAddLabFile"
+                text: qsTr("Adicionar")
+                enabled: !labFilesPage.naming
+                onActivated: labFilesPage.form.BtAddLabFileClick()
                 purpose: qsTr("Adicionar arquivo")
                 fillColor: Theme.accentColor
                 Layout.fillWidth: true

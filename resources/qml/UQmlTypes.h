@@ -11,8 +11,10 @@
 
 #include "UCarDriving.h"
 #include "UControls.h"
+#include "UDrivePad.h"
 #include "UFormFirmware.h"
 #include "ULabFileActions.h"
+#include "ULabFileEditor.h"
 #include "ULoading.h"
 #include "UMain.h"
 #include "UNavigation.h"
@@ -74,6 +76,16 @@ struct TLabFileActionsForeign
     QML_UNCREATABLE("made by its form class")
 };
 
+// The name typed in the lab files page's name editor, reached through the
+// main form.
+struct TLabFileEditorForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TLabFileEditor)
+    QML_NAMED_ELEMENT(TLabFileEditor)
+    QML_UNCREATABLE("made by its form class")
+};
+
 // Where the main window is (activity, page), reached through the main form;
 // its enums name the activities and pages in the form description.
 struct TNavigationForeign
@@ -117,6 +129,16 @@ struct TCarDrivingForeign
     Q_GADGET
     QML_FOREIGN(TCarDriving)
     QML_NAMED_ELEMENT(TCarDriving)
+    QML_UNCREATABLE("made by its form class")
+};
+
+// The drive pad's state (whether it drives, touch buttons or tilt),
+// reached through the main form.
+struct TDrivePadForeign
+{
+    Q_GADGET
+    QML_FOREIGN(TDrivePad)
+    QML_NAMED_ELEMENT(TDrivePad)
     QML_UNCREATABLE("made by its form class")
 };
 

@@ -143,7 +143,7 @@ public:
     int CreateFile(const QString &name)
     {
         Form->BtAddLabFileClick();
-        Form->EdLabFileName->SetText(name);
+        Form->LabFileEditor()->SetName(name);
         Form->BtLabFileSaveClick();
         const int count = Form->LVLabFiles->Count();
         return count > 0 ? Form->LVLabFiles->Item(count - 1).tag : 0;

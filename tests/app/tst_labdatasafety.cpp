@@ -356,13 +356,13 @@ void TstLabDataSafety::damagedDatabaseSaveSaysWhy()
 
     QVERIFY(f.EnterLab(LAB_LED));
     f.Form->BtAddLabFileClick();
-    f.Form->EdLabFileName->SetText(QStringLiteral("Pisca"));
+    f.Form->LabFileEditor()->SetName(QStringLiteral("Pisca"));
     f.Form->BtLabFileSaveClick();
     told = f.TakeMessages();
     QVERIFY2(told.size() == 1 && told[0].startsWith(QStringLiteral("Não foi possível gravar o novo arquivo \"Pisca\""))
                  && told[0].contains(QStringLiteral("danificado")),
              qPrintable(told.join(u'|')));
-    QVERIFY(!f.Form->IsMngLabFile);
+    QVERIFY(!f.Form->Navigation()->FileEditorOpen());
 }
 
 // A database of a newer version: opened read-only with a message; every

@@ -151,18 +151,18 @@ void TstLabFileActions::renameInTheNameEditor()
 
     Actions()->RenameRequest(0);
     QVERIFY(F->Form->Navigation()->FileEditorOpen());
-    QCOMPARE(F->Form->EdLabFileName->Text(), u"Aula"_qs);
+    QCOMPARE(F->Form->LabFileEditor()->Name(), u"Aula"_qs);
     QVERIFY(Actions()->Renaming());
 
     // Taken in this lab, or empty: refused, the editor stays for a mend.
     for (const QString &refused : {u"Prova"_qs, u"  "_qs}) {
-        F->Form->EdLabFileName->SetText(refused);
+        F->Form->LabFileEditor()->SetName(refused);
         F->Form->BtLabFileSaveClick();
         QCOMPARE(Messages().size(), 1);
         QVERIFY(F->Form->Navigation()->FileEditorOpen());
         QCOMPARE(Names(), (QStringList{u"Aula"_qs, u"Prova"_qs}));
     }
-    F->Form->EdLabFileName->SetText(u"Aula \"1\""_qs);
+    F->Form->LabFileEditor()->SetName(u"Aula \"1\""_qs);
     F->Form->BtLabFileSaveClick();
     QVERIFY(Messages().isEmpty());
     QVERIFY(!F->Form->Navigation()->FileEditorOpen());

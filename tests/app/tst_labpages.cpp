@@ -4,6 +4,7 @@
 
 #include "DiskFull.h"
 #include "FormFixture.h"
+#include "ULabFileActions.h"
 
 #include "UFDQuery.h"
 #include "UTableHelpers.h"
@@ -80,6 +81,8 @@ private slots:
     void namesComeBackAsTyped();
     void filesListedInTheirOwnLabInOrder();
     void namingAndDeletingFiles();
+    void whileNamingTheFilesWait_data();
+    void whileNamingTheFilesWait();
     void addSelectEditAndRenumber();
     void deleteRenumbersTheFile_data();
     void deleteRenumbersTheFile();
@@ -160,15 +163,16 @@ void TstLabPages::namingAndDeletingFiles()
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.EnterLab(LAB_BUZZER));
+    // "Adicionar" starts from an empty name, whatever was typed before.
+    f.Form->LabFileEditor()->SetName(QStringLiteral("sobra"));
     f.Form->BtAddLabFileClick();
-    QVERIFY(f.Form->IsMngLabFile);
     QVERIFY(f.Form->Navigation()->FileEditorOpen());
-    QVERIFY(!f.Form->LayoutLabFilesNav->Enabled());
-    QVERIFY(f.Form->EdLabFileName->Text().isEmpty());
+    QVERIFY(!f.Form->LVLabFiles->Enabled());
+    QVERIFY(f.Form->LabFileEditor()->Name().isEmpty());
     // Escape while naming only closes the editor.
     f.Key(QEvent::KeyPress, Qt::Key_Escape);
     f.Key(QEvent::KeyRelease, Qt::Key_Escape);
-    QVERIFY(!f.Form->IsMngLabFile);
+    QVERIFY(!f.Form->Navigation()->FileEditorOpen());
     QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles));
     QCOMPARE(f.Form->LVLabFiles->Count(), 0);
 
@@ -234,6 +238,53 @@ void TstLabPages::deleteRenumbersTheFile()
         orders << f.Column(id, ZColumns::EvtOrder).toInt();
     QCOMPARE(orders, (QList<int>{1, 2, 3, 4}));
     QCOMPARE(f.Orders(), (QStringList{"1", "2", "3", "4"}));
+}
+
+// While a name is typed, every gesture on the files waits: none opens,
+// asks, copies or renames a file, and the name typed stays.
+void TstLabPages::whileNamingTheFilesWait_data()
+{
+    QTest::addColumn<int>("gesture");
+    QTest::newRow("open") << 0;
+    QTest::newRow("delete") << 1;
+    QTest::newRow("entry menu") << 2;
+    QTest::newRow("duplicate") << 3;
+    QTest::newRow("rename") << 4;
+    QTest::newRow("add") << 5;
+}
+
+void TstLabPages::whileNamingTheFilesWait()
+{
+    QFETCH(int, gesture);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.EnterLab(LAB_LED));
+    QVERIFY(f.CreateFile(QStringLiteral("Aula")) > 0);
+    f.Form->BtAddLabFileClick();
+    f.Form->LabFileEditor()->SetName(QStringLiteral("Nova"));
+
+    TLabFileActions *actions = f.Form->LabFileActions();
+    switch (gesture) {
+    case 0: f.Form->LVLabFilesItemClickEx(0); break;
+    case 1: f.Form->LVLabFilesDeleteRequest(0); break;
+    case 2: actions->OpenMenu(0); break;
+    case 3: actions->DuplicateLabFileAt(0); break;
+    case 4: actions->RenameRequest(0); break;
+    default: f.Form->BtAddLabFileClick(); break;
+    }
+    QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles));
+    QVERIFY(f.Form->Navigation()->FileEditorOpen());
+    QCOMPARE(f.Form->LabFileEditor()->Name(), QStringLiteral("Nova"));
+    QVERIFY(f.Form->ConfirmText().isEmpty());
+    QCOMPARE(actions->MenuRow(), -1);
+    QVERIFY(!actions->Renaming());
+    QCOMPARE(f.Form->LVLabFiles->Count(), 1);
+
+    // "Salvar" then creates the file named as typed.
+    f.Form->BtLabFileSaveClick();
+    QVERIFY(!f.Form->Navigation()->FileEditorOpen());
+    QCOMPARE(f.Form->LVLabFiles->Count(), 2);
+    QCOMPARE(f.Form->LVLabFiles->textAt(1), QStringLiteral("Nova"));
 }
 
 void TstLabPages::addSelectEditAndRenumber()

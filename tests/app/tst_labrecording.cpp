@@ -145,7 +145,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
 
     f.Form->BtEvtRecordClick();
     QVERIFY(f.Form->DriveRecording()->Recording());
-    QVERIFY(f.Form->Navigation()->PadShown() && f.Form->LayoutAcel->Enabled());
+    QVERIFY(f.Form->Navigation()->PadShown() && f.Form->DrivePad()->Enabled());
     const TLabPlayback *run = f.Form->LabPlayback();
     QVERIFY(run->Recording() && run->EditLocked() && !run->PlayAvailable());
     QVERIFY(!f.Form->LVEvents->Enabled());

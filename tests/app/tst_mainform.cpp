@@ -31,6 +31,9 @@ private slots:
     void sensorModes_data();
     void sensorModes();
     void lineFollowerAfterLightFollower();
+    void padTakesTheDrivingOnlyByHand_data();
+    void padTakesTheDrivingOnlyByHand();
+    void padShowsTouchButtonsOrTilt();
     void smartCarKeyDriveOnTheWire();
     void gripperServoDatagrams();
     void gripperLeftOnStaysOffOtherPages_data();
@@ -171,7 +174,7 @@ void TstMainForm::databaseArrivesAfterTheShow()
     QVERIFY(f.Form->Query());
     QVERIFY(f.OpenRow(LAB_LED, TNavigation::LabFiles));
     f.Form->BtAddLabFileClick();
-    f.Form->EdLabFileName->SetText(QStringLiteral("Pisca"));
+    f.Form->LabFileEditor()->SetName(QStringLiteral("Pisca"));
     f.Form->BtLabFileSaveClick();
     QTRY_COMPARE_WITH_TIMEOUT(f.Form->LVLabFiles->Count(), 1, 5000);
     QCOMPARE(f.Form->LVLabFiles->textAt(0), QStringLiteral("Pisca"));
@@ -188,7 +191,7 @@ void TstMainForm::backNavigation()
     QVERIFY(f.OpenRow(LAB_LED, TNavigation::LabFiles));
     f.Form->ShowLabFileEditor(true);
     f.Form->GoBack();
-    QVERIFY(!f.Form->IsMngLabFile);
+    QVERIFY(!f.Form->Navigation()->FileEditorOpen());
     QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabFiles));
 
     f.Form->GoBack();
@@ -336,7 +339,7 @@ void TstMainForm::smartModeAndStartSwitchChain()
 
     f.Form->Driving()->SetCarOn(true);
     QVERIFY(f.Form->Driving()->CarRunning());
-    QVERIFY(f.Form->LayoutAcel->Enabled());
+    QVERIFY(f.Form->DrivePad()->Enabled());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
     QVERIFY(f.Form->Session().LoopRunning());
 
@@ -344,7 +347,7 @@ void TstMainForm::smartModeAndStartSwitchChain()
     f.Form->Driving()->SetSmartMode(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_SMART));
     QCOMPARE(f.Form->Driving()->Speed(), 100);
-    QVERIFY(!f.Form->LayoutAcel->Enabled());
+    QVERIFY(!f.Form->DrivePad()->Enabled());
     QVERIFY(f.Form->Navigation()->PadShown());
     QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("MODE 9")), 5000);
 
@@ -355,7 +358,7 @@ void TstMainForm::smartModeAndStartSwitchChain()
     QVERIFY(!f.Form->Driving()->SmartMode());
     QVERIFY(!f.Form->Driving()->CarRunning());
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_OFF));
-    QVERIFY(!f.Form->LayoutAcel->Enabled());
+    QVERIFY(!f.Form->DrivePad()->Enabled());
     QTRY_VERIFY_WITH_TIMEOUT(!f.Form->Session().LoopRunning(), 5000);
     // The last changes reached the kit before the loop ended: the car off
     // and a stop (never a movement).
@@ -402,11 +405,11 @@ void TstMainForm::sensorModes()
 
     f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), mode);
-    QVERIFY(!f.Form->LayoutAcel->Enabled());
+    QVERIFY(!f.Form->DrivePad()->Enabled());
 
     f.Form->Driving()->SetSensorOn(false);
     QCOMPARE(int(f.Form->Session().Car().FMode), int(ZCAR_MODE_MANUAL));
-    QVERIFY(f.Form->LayoutAcel->Enabled());
+    QVERIFY(f.Form->DrivePad()->Enabled());
 }
 
 void TstMainForm::lineFollowerAfterLightFollower()
@@ -429,6 +432,97 @@ void TstMainForm::lineFollowerAfterLightFollower()
     f.Form->Driving()->SetCarOn(true);
     f.Form->Driving()->SetSensorOn(true);
     QCOMPARE(int(f.Form->Session().Car().FMode), 3);
+}
+
+// Whether the drive pad takes the driving, for each way a car page (or a
+// recording) can stand; a pad button held lights and reaches the kit only
+// on a pad that takes it.
+void TstMainForm::padTakesTheDrivingOnlyByHand_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("carOn");
+    QTest::addColumn<bool>("selfDriven"); // smart mode, or the sensor on
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("explorer, car off") << int(EXPLORADOR) << false << false << false;
+    QTest::newRow("explorer, car on") << int(EXPLORADOR) << true << false << true;
+    QTest::newRow("smart car, by hand") << int(INTELIGENTE) << true << false << true;
+    QTest::newRow("smart car, smart mode") << int(INTELIGENTE) << true << true << false;
+    QTest::newRow("sumo, car on") << int(SUMO) << true << false << true;
+    QTest::newRow("line follower, car off") << int(INFRARED) << false << false << false;
+    QTest::newRow("line follower, sensor off") << int(INFRARED) << true << false << true;
+    QTest::newRow("line follower, sensor on") << int(INFRARED) << true << true << false;
+    QTest::newRow("light follower, sensor on") << int(LDR) << true << true << false;
+    QTest::newRow("programmed car, recording") << int(LAB_PROG) << false << false << true;
+}
+
+void TstMainForm::padTakesTheDrivingOnlyByHand()
+{
+    QFETCH(int, row);
+    QFETCH(bool, carOn);
+    QFETCH(bool, selfDriven);
+    QFETCH(bool, enabled);
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    TCarDriving *driving = f.Form->Driving();
+    if (row == LAB_PROG) {
+        QVERIFY(f.OpenNewFile(LAB_PROG, QStringLiteral("Ensinado")));
+        QVERIFY(!f.Form->DrivePad()->Enabled());
+        f.Form->BtEvtRecordClick();
+        QVERIFY(f.Form->DriveRecording()->Recording());
+    } else {
+        QVERIFY(f.OpenRow(row, TNavigation::Switches));
+        if (carOn) {
+            driving->SetCarOn(true);
+            // The car stands first, so no start command is left to go out.
+            QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 0 100 100")), 5000);
+        }
+        if (selfDriven)
+            row == INTELIGENTE ? driving->SetSmartMode(true) : driving->SetSensorOn(true);
+    }
+    QVERIFY(f.Form->Navigation()->PadShown());
+    QCOMPARE(f.Form->DrivePad()->Enabled(), enabled);
+    QVERIFY(f.Drain());
+
+    driving->SetPadHeld(TCarDriving::DriveForward, true);
+    QCOMPARE(driving->DriveCommand(), enabled ? TCarDriving::DriveForward : TCarDriving::DriveStop);
+    if (enabled) {
+        QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 2 100 100")), 5000);
+    } else if (carOn) {
+        // A curve change goes out after any drive the hold caused.
+        driving->SetCurve(150);
+        QTRY_VERIFY_WITH_TIMEOUT(f.Sent().filter(QStringLiteral(" 100 150")).size() > 0, 5000);
+        QVERIFY2(f.Sent().filter(QStringLiteral("DRIVE 2 ")).isEmpty(), qPrintable(f.Sent().join(", ")));
+    } else {
+        QVERIFY(f.NothingSentSinceClear());
+    }
+    driving->SetPadHeld(TCarDriving::DriveForward, false);
+}
+
+// The pad shows its touch buttons while the car is driven by touch and
+// keys, the tilt indicator otherwise; a recording is driven by touch and
+// keys whatever the car pages chose.
+void TstMainForm::padShowsTouchButtonsOrTilt()
+{
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    const TDrivePad *pad = f.Form->DrivePad();
+    QVERIFY(f.OpenRow(SUMO, TNavigation::Switches));
+    QVERIFY(pad->TouchButtons());
+    QSignalSpy shown(pad, &TDrivePad::touchButtonsChanged);
+    f.Form->Driving()->SetKeyboardDrive(false);
+    QVERIFY(!pad->TouchButtons());
+    QCOMPARE(shown.count(), 1);
+
+    f.Form->GoBack();
+    QVERIFY(f.OpenNewFile(LAB_PROG, QStringLiteral("Ensinado")));
+    QVERIFY(!f.Form->Driving()->KeyboardDrive());
+    f.Form->BtEvtRecordClick();
+    QVERIFY(f.Form->DriveRecording()->Recording());
+    QVERIFY(pad->TouchButtons());
+    // Its keys drive meanwhile.
+    f.Key(QEvent::KeyPress, Qt::Key_Up);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Sent().contains(QStringLiteral("DRIVE 2 100 100")), 5000);
+    f.Key(QEvent::KeyRelease, Qt::Key_Up);
 }
 
 void TstMainForm::smartCarKeyDriveOnTheWire()

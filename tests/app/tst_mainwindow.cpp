@@ -491,6 +491,12 @@ void TstMainWindow::touchSwitchOffShowsTiltIndicator()
     const QPoint outside = upper->mapToScene(QPointF(upper->width() / 2, upper->height() * 0.2)).toPoint();
     QCOMPARE(frame.pixelColor(inWedge).rgb(), QColor::fromRgba(0xFFF10808).rgb());
     QVERIFY(frame.pixelColor(outside).rgb() != QColor::fromRgba(0xFFF10808).rgb());
+
+    // The car off, the pad is greyed out; switched on, it takes the
+    // driving, by its touch buttons again.
+    QVERIFY(!Item("LayoutAcel")->isEnabled());
+    F->Form->Driving()->SetCarOn(true);
+    QTRY_VERIFY_WITH_TIMEOUT(Item("LayoutAcel")->isEnabled() && ItemShown("BtFrente") && !ItemShown("GPLAcel"), 5000);
 }
 
 void TstMainWindow::switchActionActsAsClick_data()
@@ -928,7 +934,7 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutLabFile") && Item("EdLabFileName")->hasActiveFocus(), 5000);
     for (char digit : {'0', '0', '7'})
         QTest::keyClick(FWindow, digit);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->EdLabFileName->Text(), QStringLiteral("007"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LabFileEditor()->Name(), QStringLiteral("007"), 5000);
     Click(Item("BtLabFileSave"));
     QTRY_VERIFY_WITH_TIMEOUT(!ItemShown("LayoutLabFile") && ItemShown("LVLabFilesItem0"), 5000);
     QCOMPARE(Item("LVLabFilesItem0")->property("text").toString(), QStringLiteral("007"));
@@ -1294,7 +1300,7 @@ void TstMainWindow::labFileActionsThroughTheWindow()
         QTest::keyClick(FWindow, Qt::Key_Down);
     QTest::keyClick(FWindow, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("LayoutLabFile") && Item("EdLabFileName")->hasActiveFocus(), 5000);
-    QCOMPARE(F->Form->EdLabFileName->Text(), QStringLiteral("Aula (2)"));
+    QCOMPARE(F->Form->LabFileEditor()->Name(), QStringLiteral("Aula (2)"));
     QTest::keyClick(FWindow, Qt::Key_A, Qt::ControlModifier);
     for (char c : {'P', 'r', 'o', 'v', 'a'})
         QTest::keyClick(FWindow, c);

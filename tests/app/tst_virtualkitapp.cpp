@@ -473,7 +473,7 @@ void TstVirtualKitApp::ledFileLightsTheVirtualLed()
     TVirtualKit &kit = FKit->Kit();
     QVERIFY(OpenRow(LAB_LED, TNavigation::LabFiles));
     FForm->BtAddLabFileClick();
-    FForm->EdLabFileName->SetText(QStringLiteral("Pisca"));
+    FForm->LabFileEditor()->SetName(QStringLiteral("Pisca"));
     FForm->BtLabFileSaveClick();
     QTRY_COMPARE_WITH_TIMEOUT(FForm->LVLabFiles->Count(), 1, 5000);
     FForm->LVLabFilesItemClickEx(0);

@@ -473,9 +473,9 @@ void TSoak::MoveSlider()
 void TSoak::FilesPageAction()
 {
     TFMain &form = *F.Form;
-    if (!form.LayoutLabFilesNav->Enabled() && form.IsMngLabFile) {
+    if (form.Navigation()->FileEditorOpen()) {
         Act("file name", [&] {
-            form.EdLabFileName->SetText(QStringLiteral("Soak %1").arg(Pick(1000)));
+            form.LabFileEditor()->SetName(QStringLiteral("Soak %1").arg(Pick(1000)));
             form.BtLabFileSaveClick();
         });
         return;
