@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -11,14 +12,22 @@
 
 namespace {
 
-void TuneSendingThread()
+// Each step may be refused (no right to raise the priority): the thread
+// then takes the next, and at worst runs as it is.
+TKitControlLoop::TPriority TuneSendingThread()
 {
 #if defined(__linux__)
-    // Both may be refused (no right to raise the priority): the thread then
-    // runs as it is.
     (void)prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL); // 1 us
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), SENDING_THREAD_NICE);
+    // sched_setscheduler(0, ...) is the calling thread. Reset on fork: a
+    // child started from here must not inherit a real-time policy.
+    sched_param rt{};
+    rt.sched_priority = SENDING_THREAD_RT_PRIORITY;
+    if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &rt) == 0)
+        return TKitControlLoop::TPriority::RealTime;
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), SENDING_THREAD_NICE) == 0)
+        return TKitControlLoop::TPriority::RaisedNice;
 #endif
+    return TKitControlLoop::TPriority::Normal;
 }
 
 } // namespace
@@ -45,7 +54,7 @@ void TKitControlLoop::EnsureThread()
 {
     if (!FThread.joinable() && !FShutdown)
         FThread = std::thread([this] {
-            TuneSendingThread();
+            FPriority = TuneSendingThread();
             Body();
         });
 }

@@ -20,9 +20,12 @@
 // its current pass.
 //
 // The sending thread sleeps to absolute deadlines with a timer slack of
-// 1 us, and asks for a priority above the UI's (nice SENDING_THREAD_NICE)
-// so a busy machine delays a due send less; where the user may not raise
-// it, it runs at the process's own priority.
+// 1 us, and asks to be scheduled ahead of the machine's ordinary work, so a
+// busy machine delays a due send (a move's end, a run's end) less: first
+// the lowest real-time priority (SCHED_FIFO 1, where the user's limits or
+// rights allow it; it only ever runs a pass and sleeps), else a nice of
+// SENDING_THREAD_NICE, else the process's own priority. Priority() tells
+// which it got.
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +39,7 @@
 inline constexpr std::chrono::milliseconds LOOP_STOP_FLUSH_LIMIT{2000}; // bound of a stop's flush
 inline constexpr int LOOP_STOP_FLUSH_PASSES = 1;
 inline constexpr int SENDING_THREAD_NICE = -5;
+inline constexpr int SENDING_THREAD_RT_PRIORITY = 1; // the lowest SCHED_FIFO priority
 
 class TKitControlLoop
 {
@@ -59,6 +63,9 @@ public:
         // Run `generation` has ended (called on the sending thread).
         std::function<void(std::uint32_t generation)> ended;
     };
+
+    // How the sending thread is scheduled, as far as the system allowed.
+    enum class TPriority { NotStarted, RealTime, RaisedNice, Normal };
 
     explicit TKitControlLoop(THooks hooks);
     // Ends the current run after its pass (no flush), runs the sends still
@@ -88,6 +95,8 @@ public:
     std::uint32_t Generation() const { return FGeneration.load(); }
     // Passes run so far, by every run.
     std::uint64_t PassCount() const { return FPassCount.load(); }
+    // Set by the sending thread when it starts.
+    TPriority Priority() const { return FPriority.load(); }
 
     // Waits until everything asked so far is done, at most limit. The
     // sending thread never waits for the caller, so this cannot deadlock.
@@ -126,5 +135,6 @@ private:
     std::function<void()> FStopFinal;       // FLock
     std::atomic<std::uint32_t> FGeneration{0};
     std::atomic<std::uint64_t> FPassCount{0};
+    std::atomic<TPriority> FPriority{TPriority::NotStarted};
     std::thread FThread;
 };

@@ -1,5 +1,6 @@
 #include "ULabs.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -122,8 +123,14 @@ void TLabs::Update()
             if (mode == ZLAB_MODE_STOP) {
                 SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_STOP, ZLAB_MODE_STOP);
             } else {
-                SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_MODE, mode);
-                tIni = TLabClock::now();
+                const TLabClock::time_point beforeSend = TLabClock::now();
+                const bool sent = SendKitByte(*UDPSrv, KIT_CH_LAB, KIT_CMD_LAB_MODE, mode);
+                // Timed from the end of the mode's send pause as it was
+                // meant to end: a pause that overslept on a busy machine
+                // must not lengthen the run. (An endpoint that does not
+                // pause starts it now.)
+                const TLabClock::time_point now = TLabClock::now();
+                tIni = sent ? std::min(now, beforeSend + KIT_SEND_PAUSE) : now;
             }
             lastLabMode.store(mode);
         }

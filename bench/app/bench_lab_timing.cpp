@@ -29,6 +29,16 @@
 // thread only sleeps in its event loop meanwhile, woken by the datagrams and
 // the form's own signals (no polling timer of the benchmark's own).
 //
+// Under load: the same LED runs and programmed moves again while two
+// CPU-bound busy loops (child processes of the bench, `sh -c 'while :; do
+// :; done'`, in its own session, so they compete with its threads one to
+// one) keep the cores busy; they are killed when those runs end. Whatever
+// else the machine runs meanwhile adds to them (see the load average).
+// How the sending thread is scheduled (real-time, a raised nice, or as the
+// process) decides most of these figures and is printed beside them: run
+// the bench as a user without the right to raise priorities (for root:
+// `capsh --drop=cap_sys_nice -- -c BENCH`) to see what such a user gets.
+//
 // Exits 0 whatever the figures; 1 only when the set-up or a run fails (the
 // form cannot be driven, datagrams are missing or not the expected ones).
 
@@ -38,17 +48,21 @@
 #include "UFormDatabase.h"
 #include "UMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUdpSocket>
 
+#include <arpa/inet.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +73,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,8 +85,11 @@ const std::vector<int> LED_CPU_TIMES_MS{2500, 2500, 2500, 2500}; // 10 s
 constexpr int PROG_MOVES = 20;                              // units 1, 2, 3, 1, 2, ...
 constexpr int PROG_CPU_UNITS = 12;                          // 10.368 s
 
+constexpr int BUSY_LOADS = 2;
+
 constexpr double LED_END_TARGET_MS = 20.0;
 constexpr double PROG_MOVE_TARGET_MS = 5.0;
+constexpr double UNDER_LOAD_TARGET_MS = 5.0;
 constexpr double CPU_TARGET_PERCENT = 2.0;
 
 [[noreturn]] void Fail(const std::string &what)
@@ -105,6 +123,26 @@ qint64 NsOf(std::chrono::nanoseconds d)
     return qint64(d.count());
 }
 
+// The descriptor of this process's UDP socket bound to port (the kit
+// monitor's, which keeps it to itself), -1 when there is none.
+int UdpSocketBoundTo(quint16 port)
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::Files | QDir::System)) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        int type = 0;
+        socklen_t typeSize = sizeof type;
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        if (ok && ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) == 0 && type == SOCK_DGRAM
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0
+            && address.sin_family == AF_INET && ntohs(address.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
 // The datagrams the kit monitor takes off its socket, each with the
 // kernel's receive stamp. The monitor reads a datagram and reports it
 // (datagramReceived) before it reads the next, so the socket's last stamp,
@@ -120,10 +158,9 @@ public:
 
     void Attach(TKitMonitor &monitor)
     {
-        const auto *socket = monitor.findChild<QUdpSocket *>();
-        if (!socket || socket->socketDescriptor() < 0)
+        FFd = UdpSocketBoundTo(monitor.port());
+        if (FFd < 0)
             Fail("the kit monitor has no socket to read receive stamps from");
-        FFd = int(socket->socketDescriptor());
         // The first request switches stamping on for the socket; with
         // nothing received yet it answers ENOENT.
         timespec ts{};
@@ -269,6 +306,49 @@ struct TBench {
 
     int CountOf(const char *commandName) const { return int(Of(commandName).size()); }
 };
+
+// CPU-bound busy loops beside the bench for as long as this lives.
+class TBusyLoads
+{
+public:
+    explicit TBusyLoads(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto loop = std::make_unique<QProcess>();
+            loop->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            if (!loop->waitForStarted(5000))
+                Fail("a busy loop did not start");
+            FLoops.push_back(std::move(loop));
+        }
+    }
+    ~TBusyLoads()
+    {
+        for (const auto &loop : FLoops) {
+            loop->kill();
+            loop->waitForFinished(5000);
+        }
+    }
+    TBusyLoads(const TBusyLoads &) = delete;
+    TBusyLoads &operator=(const TBusyLoads &) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> FLoops;
+};
+
+std::string PriorityText(TKitControlLoop::TPriority priority)
+{
+    switch (priority) {
+    case TKitControlLoop::TPriority::RealTime:
+        return "real-time (SCHED_FIFO " + std::to_string(SENDING_THREAD_RT_PRIORITY) + ")";
+    case TKitControlLoop::TPriority::RaisedNice:
+        return "nice " + std::to_string(SENDING_THREAD_NICE);
+    case TKitControlLoop::TPriority::Normal:
+        return "the process's own (no right to raise it)";
+    case TKitControlLoop::TPriority::NotStarted:
+        break;
+    }
+    return "not started";
+}
 
 struct TRunCpu {
     double percent = 0;
@@ -484,6 +564,32 @@ int main(int argc, char *argv[])
         });
     const std::vector<double> moveErrors = ProgRun(b, moves);
 
+    // The same LED runs and programmed moves with the cores kept busy.
+    std::vector<double> ledLoadErrors;
+    std::vector<double> moveLoadErrors;
+    double loadAtStart = 0;
+    {
+        const TBusyLoads loads(BUSY_LOADS);
+        b.Settle(1000); // the load average starts to show them
+        if (std::FILE *f = std::fopen("/proc/loadavg", "r")) {
+            if (std::fscanf(f, "%lf", &loadAtStart) != 1)
+                loadAtStart = 0;
+            std::fclose(f);
+        }
+        b.NewFile(LAB_LED, QStringLiteral("Tempos, ocupado"));
+        for (int t : LED_TIMES_MS)
+            b.AddEvent([&] { form.SBLedTime->SetValue(t); });
+        for (int i = 0; i < LED_RUNS; ++i)
+            ledLoadErrors.push_back(LedRun(b, LED_TIMES_MS));
+        b.NewFile(LAB_PROG, QStringLiteral("Vinte movimentos, ocupado"));
+        for (const TMove &m : moves)
+            b.AddEvent([&] {
+                form.ComboBoxPgCarMovimento->userSelect(m.command);
+                form.SpinBoxPgCarTempo->SetValue(m.units);
+            });
+        moveLoadErrors = ProgRun(b, moves);
+    }
+
     // Programmed car: the CPU of one move of 12 units.
     const std::vector<TMove> longMove{{CAR_DRIVE_FRENTE, PROG_CPU_UNITS}};
     b.NewFile(LAB_PROG, QStringLiteral("Um longo"));
@@ -509,6 +615,13 @@ int main(int argc, char *argv[])
     PrintRow("figure", "target", "measured", "verdict");
     PrintErrors("LED run end, 500+1000+2000 ms", ledErrors, LED_END_TARGET_MS);
     PrintErrors("programmed move, 1/2/3 units", moveErrors, PROG_MOVE_TARGET_MS);
+    const std::string underLoad = " under load (" + std::to_string(BUSY_LOADS) + " busy loops)";
+    PrintErrors("LED run end, 500+1000+2000 ms," + underLoad, ledLoadErrors, UNDER_LOAD_TARGET_MS);
+    PrintErrors("programmed move, 1/2/3 units," + underLoad, moveLoadErrors, UNDER_LOAD_TARGET_MS);
+    PrintRow("  load average (1 min) as those runs began", "-", Fmt("%.2f", loadAtStart), "-");
+    const std::string priority = PriorityText(form.Session().ControlLoop().Priority());
+    PrintRow("sending thread's scheduling", "-", priority, "-");
+    bench::Result("sending thread's scheduling", priority);
     PrintCpu("CPU, LED run of 4 x 2500 ms", ledCpu);
     PrintRow("  that run's end, error", "-", Fmt("%+.3f ms", ledLongError), "-");
     PrintCpu(Fmt("CPU, programmed move of %.0f units (%.3f s)", PROG_CPU_UNITS,

@@ -4,17 +4,21 @@
 //
 // Each measurement is a fresh process: the bench runs itself as a child with
 // --case main (the main window's form class and Main.qml wired as the
-// program entry wires them, on a loopback kit, a fixed Wi-Fi link and a
-// temporary work folder, the database opened after the first frame) or --case floor (an empty ApplicationWindow loaded
-// from a QML string), RUNS times each, in turn. The child writes the
+// program entry wires them, on a fixed Wi-Fi link and a temporary work
+// folder, the database opened after the first frame; its kit is a loopback
+// kit monitor in the parent, so the child holds only what the program
+// holds) or --case floor (an empty ApplicationWindow loaded from a QML
+// string), RUNS times each, in turn. The child writes the
 // steady-clock time of its first frameSwapped and its VmHWM; the start is the
 // parent's steady-clock time just before it starts the child, so the time
 // includes the dynamic loader and Qt's own start. Both cases are the same
 // executable: the libraries it links are loaded in both, so the floor
 // already holds their cost and the ratio is the window's own.
 //
-// Target: the main window's median within 1.5 x the floor's, for the time
-// and for the memory.
+// Target: the main window's median within 1.25 x the floor's, for the time
+// and for the memory. The CPU time of the child up to its first frame (all
+// its threads) is shown beside the time: on a busy machine the time to the
+// first frame is mostly waiting for a core, the CPU time is not.
 
 #include "../BenchResult.h"
 #include "Connectivity.h"
@@ -33,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -46,10 +52,12 @@
 namespace {
 
 constexpr int RUNS = 5;
-constexpr double TARGET_RATIO = 1.5;
+constexpr double TARGET_RATIO = 1.25;
 constexpr int CHILD_TIMEOUT_MS = 60000;
 constexpr const char *CASE_MAIN = "main";
 constexpr const char *CASE_FLOOR = "floor";
+// The parent's kit monitor, for the main case's kit endpoint.
+constexpr const char *KIT_PORT_ENV = "ZENTRIK_BENCH_KIT_PORT";
 
 // The smallest window of the same kind: Qt Quick Controls, the same style,
 // the main window's size.
@@ -82,8 +90,17 @@ qint64 PeakRssKiB()
     return 0;
 }
 
+// CPU time of this process so far (user and system, all threads), in us.
+qint64 CpuUs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+           + usage.ru_stime.tv_usec;
+}
+
 // The child: loads its window, and at the first frame swapped prints
-// "FIRST_FRAME <steady ns> <VmHWM KiB>" and quits.
+// "FIRST_FRAME <steady ns> <VmHWM KiB> <CPU us>" and quits.
 int RunCase(int argc, char *argv[], const char *which)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -93,17 +110,22 @@ int RunCase(int argc, char *argv[], const char *which)
     ApplyQuickStyle(QString::fromLatin1(DEFAULT_UI_STYLE));
 
     QTemporaryDir dir;
-    TKitMonitor monitor;
     std::unique_ptr<TDMdatabase> database;
     std::unique_ptr<TFMain> form;
     QQmlApplicationEngine engine;
     if (std::strcmp(which, CASE_MAIN) == 0) {
-        if (!dir.isValid() || !monitor.listen()) {
-            std::fprintf(stderr, "set-up failed: no work folder or no kit monitor\n");
+        bool portOk = false;
+        const int kitPort = qEnvironmentVariableIntValue(KIT_PORT_ENV, &portOk);
+        if (!dir.isValid() || !portOk || kitPort <= 0 || kitPort > 65535) {
+            std::fprintf(stderr, "set-up failed: no work folder or no kit port\n");
             return 1;
         }
+        TKitSettings kit;
+        kit.host = QStringLiteral("127.0.0.1");
+        kit.port = quint16(kitPort);
+        kit.localPort = 0;
         form = std::make_unique<TFMain>();
-        form->SetKitSettings(monitor.endpointSettings());
+        form->SetKitSettings(kit);
         form->SetConnectivityService(std::make_unique<TFixedConnectivity>(QStringLiteral("ZTRIK_BENCH")));
         form->FormCreate();
         form->SetDatabasePending();
@@ -151,8 +173,8 @@ int RunCase(int argc, char *argv[], const char *which)
         if (swapped.exchange(true))
             return;
         const qint64 at = NowNs();
-        std::printf("FIRST_FRAME %lld %lld\n", static_cast<long long>(at),
-                    static_cast<long long>(PeakRssKiB()));
+        std::printf("FIRST_FRAME %lld %lld %lld\n", static_cast<long long>(at),
+                    static_cast<long long>(PeakRssKiB()), static_cast<long long>(CpuUs()));
         std::fflush(stdout);
         QMetaObject::invokeMethod(&app, quitWhenDone, Qt::QueuedConnection);
     }, Qt::DirectConnection);
@@ -169,6 +191,7 @@ int RunCase(int argc, char *argv[], const char *which)
 struct TSample {
     double startMs = 0;
     double peakMiB = 0;
+    double cpuMs = 0;
 };
 
 // One child run; false when it failed (its output goes to stderr).
@@ -186,7 +209,7 @@ bool RunChild(const QString &self, const char *which, TSample &sample)
     }
     const QByteArray out = child.readAllStandardOutput();
     const QList<QByteArray> fields = out.mid(out.indexOf("FIRST_FRAME")).trimmed().split(' ');
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 3
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || fields.size() < 4
         || fields[0] != "FIRST_FRAME") {
         std::fprintf(stderr, "the %s case failed (exit %d): %s%s\n", which, child.exitCode(),
                      out.constData(), child.readAllStandardError().constData());
@@ -194,6 +217,7 @@ bool RunChild(const QString &self, const char *which, TSample &sample)
     }
     sample.startMs = (fields[1].toLongLong() - start) / 1e6;
     sample.peakMiB = fields[2].toLongLong() / 1024.0;
+    sample.cpuMs = fields[3].toLongLong() / 1000.0;
     return true;
 }
 
@@ -225,7 +249,13 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> mainMs, mainMiB, floorMs, floorMiB;
+    TKitMonitor monitor;
+    if (!monitor.listen()) {
+        std::fprintf(stderr, "set-up failed: no kit monitor\n");
+        return 1;
+    }
+    qputenv(KIT_PORT_ENV, QByteArray::number(monitor.port()));
+    std::vector<double> mainMs, mainMiB, mainCpuMs, floorMs, floorMiB, floorCpuMs;
     // One work folder for every main run; the first, not counted, makes its
     // database.
     QTemporaryDir work;
@@ -243,11 +273,13 @@ int main(int argc, char *argv[])
             const bool isMain = std::strcmp(which, CASE_MAIN) == 0;
             (isMain ? mainMs : floorMs).push_back(sample.startMs);
             (isMain ? mainMiB : floorMiB).push_back(sample.peakMiB);
+            (isMain ? mainCpuMs : floorCpuMs).push_back(sample.cpuMs);
         }
     }
 
     const double timeRatio = Median(mainMs) / Median(floorMs);
     const double memoryRatio = Median(mainMiB) / Median(floorMiB);
+    const double cpuRatio = Median(mainCpuMs) / Median(floorCpuMs);
     const QByteArray platform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? QByteArray("offscreen")
                                                                                 : qgetenv("QT_QPA_PLATFORM");
     std::printf("bench_startup: process start to first frame swapped, and VmHWM then; %d fresh processes "
@@ -258,16 +290,23 @@ int main(int argc, char *argv[])
                 Join(floorMs).c_str());
     std::printf("%-40s %7.1f ms %10.2f  %s\n", "main window, time", Median(mainMs), timeRatio,
                 Join(mainMs).c_str());
+    std::printf("%-40s %7.1f ms %10s  %s\n", "empty ApplicationWindow (floor), CPU", Median(floorCpuMs),
+                "1.00", Join(floorCpuMs).c_str());
+    std::printf("%-40s %7.1f ms %10.2f  %s\n", "main window, CPU", Median(mainCpuMs), cpuRatio,
+                Join(mainCpuMs).c_str());
     std::printf("%-40s %6.1f MiB %10s  %s\n", "empty ApplicationWindow (floor), VmHWM", Median(floorMiB), "1.00",
                 Join(floorMiB).c_str());
     std::printf("%-40s %6.1f MiB %10.2f  %s\n", "main window, VmHWM", Median(mainMiB), memoryRatio,
                 Join(mainMiB).c_str());
 
-    const std::string target = bench::Format("< %.1f x floor", TARGET_RATIO);
+    const std::string target = bench::Format("< %.2f x floor", TARGET_RATIO);
     bench::Result("start to first frame, empty window (floor)", bench::Format("%.1f ms", Median(floorMs)));
     bench::Result("start to first frame, main window", target,
                   bench::Format("%.1f ms (%.2f x)", Median(mainMs), timeRatio),
                   bench::Verdict(timeRatio < TARGET_RATIO));
+    bench::Result("CPU to first frame, empty window (floor)", bench::Format("%.1f ms", Median(floorCpuMs)));
+    bench::Result("CPU to first frame, main window",
+                  bench::Format("%.1f ms (%.2f x)", Median(mainCpuMs), cpuRatio));
     bench::Result("peak memory (VmHWM), empty window (floor)", bench::Format("%.1f MiB", Median(floorMiB)));
     bench::Result("peak memory (VmHWM), main window", target,
                   bench::Format("%.1f MiB (%.2f x)", Median(mainMiB), memoryRatio),

@@ -1,7 +1,7 @@
 // The kit control loop alone, driven by a recording pass: the order of runs,
 // stops, their sends and flushes on the sending thread, runs that end
-// themselves or are superseded, wake-ups, sends posted during a run, and
-// waiting for the sender.
+// themselves or are superseded, wake-ups, sends posted during a run,
+// waiting for the sender, and how the sending thread is scheduled.
 
 #include "UKitControlLoop.h"
 
@@ -10,6 +10,13 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -92,6 +99,7 @@ private slots:
     void newerRunSupersedesOlderOne();
     void idlePassWaitsUntilWoken();
     void postedSendsGoOutBetweenPasses();
+    void sendingThreadScheduledAsReported();
 };
 
 void TstKitControlLoop::stopSendsThenFlushesThenEnds()
@@ -250,4 +258,53 @@ void TstKitControlLoop::postedSendsGoOutBetweenPasses()
 }
 
 QTEST_GUILESS_MAIN(TstKitControlLoop)
+// The sending thread runs as Priority() says, and only it does: the rest
+// of the process keeps its scheduling, and a real-time policy is not handed
+// down to a process started from the sending thread.
+void TstKitControlLoop::sendingThreadScheduledAsReported()
+{
+#if defined(__linux__)
+    const auto niceOfThisThread = [] {
+        return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    };
+    const int ownPolicy = sched_getscheduler(0);
+    const int ownNice = niceOfThisThread();
+    TLoopFixture f;
+    std::atomic<int> policy{-1};
+    std::atomic<int> nice{0};
+    f.OnPass = [&](std::uint32_t, bool) {
+        if (policy.load() != -1)
+            return;
+        nice = niceOfThisThread();
+        policy = sched_getscheduler(0);
+    };
+    auto loop = f.Make();
+    QCOMPARE(loop->Priority(), TKitControlLoop::TPriority::NotStarted);
+    loop->Start();
+    QVERIFY(loop->WaitPasses(1, 10s));
+    loop->Stop();
+    QVERIFY(loop->WaitIdle(10s));
+
+    switch (loop->Priority()) {
+    case TKitControlLoop::TPriority::RealTime:
+        QCOMPARE(policy.load(), SCHED_FIFO | SCHED_RESET_ON_FORK);
+        break;
+    case TKitControlLoop::TPriority::RaisedNice:
+        QCOMPARE(policy.load(), SCHED_OTHER);
+        QCOMPARE(nice.load(), SENDING_THREAD_NICE);
+        break;
+    case TKitControlLoop::TPriority::Normal:
+        QCOMPARE(policy.load(), SCHED_OTHER);
+        QCOMPARE(nice.load(), ownNice);
+        break;
+    case TKitControlLoop::TPriority::NotStarted:
+        QFAIL("the sending thread ran a pass but reports no scheduling");
+    }
+    QCOMPARE(sched_getscheduler(0), ownPolicy);
+    QCOMPARE(niceOfThisThread(), ownNice);
+#else
+    QSKIP("thread scheduling is looked at on Linux only");
+#endif
+}
+
 #include "tst_kitcontrolloop.moc"

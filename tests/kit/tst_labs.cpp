@@ -7,7 +7,9 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -84,6 +86,24 @@ private:
     TKitEndpoint &FWire;
 };
 
+// The wire's endpoint on a busy machine: each pause after a send oversleeps
+// by `late`.
+class TLateEndpoint : public TKitEndpoint {
+public:
+    TLateEndpoint(TKitEndpoint &wire, std::chrono::milliseconds late) : FWire(wire), FLate(late) {}
+
+    bool SendDatagram(const std::uint8_t *data, std::size_t size) override
+    {
+        return FWire.SendDatagram(data, size);
+    }
+
+    void PauseAfterSend(std::chrono::milliseconds pause) override { std::this_thread::sleep_for(pause + FLate); }
+
+private:
+    TKitEndpoint &FWire;
+    std::chrono::milliseconds FLate;
+};
+
 class TestLabs : public QObject {
     Q_OBJECT
 
@@ -112,6 +132,7 @@ private slots:
     void singleRunEndsWhenTimeIsUp();
     void loopRunNeverTimesOut();
     void timeToRunEnd();
+    void runTimedFromMeantEndOfModePause();
     void playLoopLeavesModeAlone();
     void setLabModeAndExit();
     void playEventSendsTwoDatagrams();
@@ -386,6 +407,22 @@ void TestLabs::timeToRunEnd()
     h.lab.PlayOnce(); // stop
     h.lab.Update();
     QCOMPARE(h.lab.TimeToRunEnd(TLabClock::now()), none);
+}
+
+// A single run is timed from the end of its mode's send pause as that pause
+// was meant to end: a pause that oversleeps does not lengthen the run.
+void TestLabs::runTimedFromMeantEndOfModePause()
+{
+    using namespace std::chrono_literals;
+    constexpr auto late = 300ms;
+    TLateEndpoint endpoint(wire->endpoint, late);
+    TLabHarness h(endpoint);
+    h.file = {Event(1, LAB_DEV_LED_RED, 1000, 2)};
+    h.lab.PlayOnce();
+    h.lab.Update(); // the record and the mode, each pause late
+    QCOMPARE(TKitWire::raw(wire->drain()).size(), 2);
+    // The mode's send began at least KIT_SEND_PAUSE + late ago.
+    QVERIFY(h.lab.TimeToRunEnd(TLabClock::now()) <= 1000ms - late);
 }
 
 void TestLabs::playLoopLeavesModeAlone()
