@@ -459,7 +459,7 @@ int main(int argc, char *argv[])
     // LED: ten single runs of a three-event file.
     b.NewFile(LAB_LED, QStringLiteral("Tempos"));
     for (int t : LED_TIMES_MS)
-        b.AddEvent([&] { form.SBLedTime->SetValue(t); });
+        b.AddEvent([&] { form.LabEventEditor()->SetLedTime(t); });
     std::vector<double> ledErrors;
     for (int i = 0; i < LED_RUNS; ++i)
         ledErrors.push_back(LedRun(b, LED_TIMES_MS));
@@ -467,7 +467,7 @@ int main(int argc, char *argv[])
     // LED: the CPU of one run of about 10 s.
     b.NewFile(LAB_LED, QStringLiteral("Dez segundos"));
     for (int t : LED_CPU_TIMES_MS)
-        b.AddEvent([&] { form.SBLedTime->SetValue(t); });
+        b.AddEvent([&] { form.LabEventEditor()->SetLedTime(t); });
     TRunCpu ledCpu;
     const double ledLongError = LedRun(b, LED_CPU_TIMES_MS, &ledCpu);
 
@@ -479,8 +479,8 @@ int main(int argc, char *argv[])
     b.NewFile(LAB_PROG, QStringLiteral("Vinte movimentos"));
     for (const TMove &m : moves)
         b.AddEvent([&] {
-            form.ComboBoxPgCarMovimento->userSelect(m.command);
-            form.SpinBoxPgCarTempo->SetValue(m.units);
+            form.LabEventEditor()->ChooseMove(m.command);
+            form.LabEventEditor()->SetMoveTime(m.units);
         });
     const std::vector<double> moveErrors = ProgRun(b, moves);
 
@@ -488,8 +488,8 @@ int main(int argc, char *argv[])
     const std::vector<TMove> longMove{{CAR_DRIVE_FRENTE, PROG_CPU_UNITS}};
     b.NewFile(LAB_PROG, QStringLiteral("Um longo"));
     b.AddEvent([&] {
-        form.ComboBoxPgCarMovimento->userSelect(longMove[0].command);
-        form.SpinBoxPgCarTempo->SetValue(longMove[0].units);
+        form.LabEventEditor()->ChooseMove(longMove[0].command);
+        form.LabEventEditor()->SetMoveTime(longMove[0].units);
     });
     TRunCpu progCpu;
     const double progLongError = ProgRun(b, longMove, &progCpu).at(0);

@@ -2,24 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import Zentrik
 
-// The add button under a lab list: a large "+" and its caption, bound to a
-// TButtonCtl.
+// The add button under a lab list: a large "+" and its caption. Either bound
+// to a TButtonCtl (model), or given its name, text, state and click handler
+// where it is used.
 Button {
     id: addButton
-    required property TButtonCtl model
+    property TButtonCtl model: null
     property string purpose  // accessible name: what it adds
     property color fillColor: Theme.accentColor
 
-    objectName: model.name
-    text: model.text
-    visible: model.visible
-    enabled: model.enabled
+    objectName: model ? model.name : ""
+    text: model ? model.text : ""
+    visible: model ? model.visible : true
+    enabled: model ? model.enabled : true
     implicitHeight: 46
-    onClicked: model.click()
+    onClicked: if (model) model.click()
     Accessible.name: purpose
     Accessible.description: Theme.describe(enabled, "")
     // As a click: nothing while disabled.
-    Accessible.onPressAction: if (addButton.enabled) addButton.model.click()
+    Accessible.onPressAction: if (addButton.enabled) addButton.clicked()
 
     // No ids inside: the content item is a deferred property.
     contentItem: Item {

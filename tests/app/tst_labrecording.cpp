@@ -189,8 +189,8 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(f.Form->LVEvents->detailAt(2).startsWith(QStringLiteral("TRAS_ESQUERDA (")));
     QCOMPARE(f.Form->LVEvents->Selected(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->UnlockChanges, 5000);
-    QCOMPARE(f.Form->ComboBoxPgCarMovimento->Index(), int(CAR_DRIVE_TRAS_ESQUERDA));
-    QCOMPARE(f.Form->TrackBarLabProgCarVel->IntValue(), 60);
+    QCOMPARE(f.Form->LabEventEditor()->Move(), int(CAR_DRIVE_TRAS_ESQUERDA));
+    QCOMPARE(f.Form->LabEventEditor()->Speed(), 60);
 
     // Nothing drives after "Parar": its stop is the last word.
     QVERIFY(f.Form->Session().ControlLoop().WaitIdle(std::chrono::seconds(5)));
