@@ -148,6 +148,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(f.Form->Navigation()->PadShown() && f.Form->LayoutAcel->Enabled());
     const TLabPlayback *run = f.Form->LabPlayback();
     QVERIFY(run->Recording() && run->EditLocked() && !run->PlayAvailable());
+    QVERIFY(!f.Form->LabEventEditor()->AddAvailable());
     QVERIFY(!f.Form->LVEvents->Enabled());
     QVERIFY(run->ExitAvailable()); // a way out stays
 
@@ -167,6 +168,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(!f.Form->Navigation()->PadShown());
     QVERIFY(!f.Form->LabPlayback()->Recording());
     QVERIFY(f.Form->LVEvents->Enabled() && run->PlayAvailable() && !run->EditLocked());
+    QVERIFY(f.Form->LabEventEditor()->AddAvailable());
 
     // Units from the wire's times, whatever the machine's load made of the
     // holds; the holds were chosen to lie well inside their units.
