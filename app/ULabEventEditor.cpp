@@ -83,6 +83,15 @@ void TLabEventEditor::SetListOpen(bool open)
         emit listOpenChanged();
 }
 
+void TLabEventEditor::ResetChoices()
+{
+    SetLedColor(LED_GREEN);
+    SetBuzNote(0);
+    SetMove(CAR_DRIVE_PARADO);
+    SetCurve(CURVE_STRAIGHT);
+    SetSpeed(SPEED_MAX);
+}
+
 void TLabEventEditor::SetLedColor(int color)
 {
     if (Change(FLedColor, Choice(color, LED_COLORS)))

@@ -82,6 +82,7 @@ public:
 
     static constexpr int NONE = -1; // no choice
     static constexpr int LED_COLORS = 3;
+    static constexpr int LED_GREEN = 1;
     static constexpr int LED_TIME_MIN = 500;
     static constexpr int LED_TIME_MAX = 10000;
     static constexpr int LED_TIME_STEP = 250;
@@ -118,6 +119,11 @@ public:
     // An event is selected or added: its settings show.
     void ShowSettings();
     static TLab LabOf(enZTrikContext activity);
+
+    // A new event's choices: the green LED, the first note, standing still,
+    // straight at full speed. The times and the blink code stay as they
+    // are (a new event starts from the last one shown).
+    void ResetChoices();
 
     // ---- The values (code or user alike).
     int LedColor() const { return FLedColor; }

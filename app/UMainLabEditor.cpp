@@ -7,6 +7,7 @@
 
 #include "UFDQuery.h"
 #include "UFormDatabase.h"
+#include "ULabEventDetail.h"
 #include "UMainLabQuery.h"
 #include "UTableHelpers.h"
 #include "UTableNames.h"
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-#include "ULabEventDetail.h"
 
 QString TFMain::ProgCarUnitText()
 {
@@ -69,14 +68,7 @@ QString TFMain::ShownDetail(const TFDQuery &row) const
 
 void TFMain::ResetEventEditor()
 {
-    // The times and the blink code stay as the editor holds them: a new
-    // event starts from the last one shown.
-    TLabEventEditor &e = *FLabEventEditor;
-    e.SetLedColor(1); // "LED Verde"
-    e.SetBuzNote(0);
-    e.SetMove(CAR_DRIVE_PARADO);
-    e.SetCurve(TLabEventEditor::CURVE_STRAIGHT);
-    e.SetSpeed(TLabEventEditor::SPEED_MAX);
+    FLabEventEditor->ResetChoices();
 }
 
 void TFMain::BtEvtAddClick()
@@ -124,7 +116,7 @@ void TFMain::BtEvtAddClick()
     // Delete key deletes it.
     const int row = LVEvents->Count();
     LVEvents->Insert(row, {QString::number(added->second), QString(), added->first,
-                           TLabEventDetail::Shown(e.Lab(), TLabEventDetail::Of(e))});
+                           TLabEventDetail::Shown(TLabEventEditor::LabOf(LabType), TLabEventDetail::Of(e))});
     LVEvents->SetSelected(row);
     LVMngr.LV = LVEvents;
     LVMngr.ID = added->first;
@@ -152,7 +144,7 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
     for (const TRecordedMove &move : moves)
         rows.append({
             {ZColumns::IDArquivo, file},
-            {ZColumns::LedColor, 1},
+            {ZColumns::LedColor, TLabEventEditor::LED_GREEN},
             {ZColumns::LedFreq, e.LedFreq()},
             {ZColumns::LedTime, e.LedTime()},
             {ZColumns::BuzFreq, 0},
