@@ -1082,6 +1082,8 @@ void TstMainWindow::programmedCarRunLocksThePage()
     // The second move backwards: the selector as a screen reader uses it.
     QVERIFY(DoAction("LVEventsItem1", QAccessibleActionInterface::pressAction()));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ComboBoxPgCarMovimento") && F->Form->UnlockChanges, 5000);
+    // Beside the time: how long the car moves (one unit), as the locale writes it.
+    QCOMPARE(Item("LabelPgCarTempo")->property("text").toString(), QLocale().toString(0.96, 'f', 2) + "s");
     Item("ComboBoxPgCarMovimento")->setProperty("currentIndex", 1);
     QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail1")->property("text").toString().startsWith(QStringLiteral("TRAS")),
                              5000);
