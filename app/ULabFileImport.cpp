@@ -1,5 +1,6 @@
 #include "ULabFileImport.h"
 
+#include "ULabEventDetail.h"
 #include "UMain.h"
 #include "UTableNames.h"
 
@@ -8,22 +9,15 @@
 
 QString LabEventDetail(int tipo, const TLabFileEvent &event)
 {
-    const auto ms = [](int value) { return QString::number(value) + QStringLiteral("ms"); };
-    switch (tipo) {
-    case LAB_TIPO_BUZZER:
-        return QStringLiteral("Beep (%1, %2)")
-            .arg(ms(event.value(ZColumns::BuzTime)), TLabs::UpdateLbBuzFreq(event.value(ZColumns::BuzFreq)));
-    case LAB_TIPO_LED:
-        return QStringLiteral("%1 (%2, %3)")
-            .arg(ZTexts::LedColorNames.value(event.value(ZColumns::LedColor)), ms(event.value(ZColumns::LedTime)),
-                 TLabs::UpdateLbLedFreq(event.value(ZColumns::LedFreq)));
-    case LAB_TIPO_PROGCAR:
-        return QStringLiteral("%1 (%2s)")
-            .arg(CarDriveText(event.value(ZColumns::PgCarMov)))
-            .arg(event.value(ZColumns::PgCarTime));
-    default:
-        return {};
-    }
+    TLabEventDetail::TValues values;
+    values.ledColor = event.value(ZColumns::LedColor);
+    values.ledTime = event.value(ZColumns::LedTime);
+    values.ledFreq = event.value(ZColumns::LedFreq);
+    values.buzTime = event.value(ZColumns::BuzTime);
+    values.buzNote = event.value(ZColumns::BuzFreq);
+    values.move = event.value(ZColumns::PgCarMov);
+    values.moveTime = event.value(ZColumns::PgCarTime);
+    return TLabEventDetail::Stored(TLabEventEditor::LabOf(static_cast<enZTrikContext>(tipo)), values);
 }
 
 QString LabMenuName(int tipo)

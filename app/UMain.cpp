@@ -80,9 +80,8 @@ void TFMain::CreateKeyFilter()
     handlers.arrowsDrive = [this] { return ArrowsDrive(); };
     handlers.focusLost = [this] { ReleaseHeldKey(); };
     handlers.listHasKeys = [this] {
-        for (const TComboCtl *combo : findChildren<TComboCtl *>(Qt::FindDirectChildrenOnly))
-            if (combo->ListOpen())
-                return true;
+        if (FLabEventEditor && FLabEventEditor->ListOpen())
+            return true;
         // A lab file's menu closes on Escape the same way.
         return FLabFileActions && FLabFileActions->MenuRow() >= 0;
     };
@@ -232,9 +231,7 @@ void TFMain::TimerLockTimer()
 {
     UnlockChanges = true;
     TimerLock->stop();
-    const QList<const TSpinCtl *> held = std::exchange(FEditsHeldByLock, {});
-    for (const TSpinCtl *spin : held)
-        emit const_cast<TSpinCtl *>(spin)->changed();
+    ApplyEditsHeldByLock();
 }
 
 void TFMain::ApplicationStateChanged(Qt::ApplicationState state)

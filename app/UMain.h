@@ -76,16 +76,6 @@ namespace ZTexts {
 inline constexpr const char *NaoFoiPossivelCriar = QT_TRANSLATE_NOOP("TFMain", "Não foi possível criar arquivo.");
 inline constexpr const char *ExcluirArquivo = QT_TRANSLATE_NOOP("TFMain", "Excluir o arquivo \"%1\" e todos os seus eventos?");
 inline constexpr const char *ConecteSe = QT_TRANSLATE_NOOP("TFMain", "Conecte-se em seu Zentrik primeiro!");
-// Captions of the lab pages' controls, translated where they are made.
-inline constexpr const char *Adicionar = QT_TRANSLATE_NOOP("TFMain", "Adicionar");
-// The LED colour selector's items (shown) and the names of the colours in
-// an event's stored detail text (kept as they are in every language; the
-// movements' stored names are the drive commands', CarDriveTexts).
-inline constexpr const char *LedColorItems[] = {QT_TRANSLATE_NOOP("TFMain", "LED Vermelho"),
-                                                QT_TRANSLATE_NOOP("TFMain", "LED Verde"),
-                                                QT_TRANSLATE_NOOP("TFMain", "LED Amarelo")};
-inline const QStringList LedColorNames{QStringLiteral("Led vermelho"), QStringLiteral("Led verde"),
-                                       QStringLiteral("Led amarelo")};
 } // namespace ZTexts
 
 // State colours (ARGB) of the lab run buttons; the window draws them, and
@@ -98,10 +88,9 @@ inline const QColor COLOR_LAB_ACTIVE = QColor::fromRgba(0xFFF10808); // active, 
 inline constexpr std::chrono::milliseconds EXIT_SENDS_LIMIT{3000};
 inline constexpr int CAR_START_REFUSED_RESET_MS = 500;                // refused start: switch back off after
 inline constexpr int TIMER_LOCK_INTERVAL_MS = 100;
-// What the spin boxes hold before the first event is loaded, so a new event
-// of a fresh page plays something: the LED steadily on, a 500 ms beep.
-inline constexpr int LED_FREQ_NEW_EVENT = 16;
-inline constexpr int BUZ_TIME_NEW_EVENT_MS = 500;
+// What the events editor holds before the first event is loaded.
+inline constexpr int LED_FREQ_NEW_EVENT = TLabEventEditor::LED_FREQ_NEW_EVENT;
+inline constexpr int BUZ_TIME_NEW_EVENT_MS = TLabEventEditor::BUZ_TIME_NEW_EVENT_MS;
 
 class TFMain : public QObject
 {
@@ -127,24 +116,9 @@ class TFMain : public QObject
     // The name typed in the lab files page's name editor.
     Q_PROPERTY(TLabFileEditor *labFileEditor READ LabFileEditor CONSTANT)
     // The events editor: the open file's lab, whether the selected event's
-    // settings show.
+    // settings show, the selected event's values, whether "Adicionar" adds.
     Q_PROPERTY(TLabEventEditor *labEventEditor READ LabEventEditor CONSTANT)
-    Q_PROPERTY(TComboCtl *cbLedColor MEMBER CBLedColor CONSTANT)
-    Q_PROPERTY(TSpinCtl *sbLedTime MEMBER SBLedTime CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbLedTimeVal MEMBER LbLedTimeVal CONSTANT)
-    Q_PROPERTY(TSpinCtl *sbLedFreq MEMBER SBLedFreq CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbLedFreqVal MEMBER LbLedFreqVal CONSTANT)
-    Q_PROPERTY(TSpinCtl *sbBuzTime MEMBER SBBuzTime CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbBuzTimeVal MEMBER LbBuzTimeVal CONSTANT)
-    Q_PROPERTY(TComboCtl *cbBuzFreq MEMBER CBBuzFreq CONSTANT)
-    Q_PROPERTY(TLabelCtl *lbBuzFreqVal MEMBER LbBuzFreqVal CONSTANT)
-    Q_PROPERTY(TComboCtl *comboBoxPgCarMovimento MEMBER ComboBoxPgCarMovimento CONSTANT)
-    Q_PROPERTY(TSpinCtl *spinBoxPgCarTempo MEMBER SpinBoxPgCarTempo CONSTANT)
-    Q_PROPERTY(TLabelCtl *labelPgCarTempo MEMBER LabelPgCarTempo CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarCurve MEMBER TrackBarLabProgCarCurve CONSTANT)
-    Q_PROPERTY(TTrackBarCtl *trackBarLabProgCarVel MEMBER TrackBarLabProgCarVel CONSTANT)
     Q_PROPERTY(TListViewModel *lvEvents MEMBER LVEvents CONSTANT)
-    Q_PROPERTY(TButtonCtl *btEvtAdd MEMBER BtEvtAdd CONSTANT)
     // A drive being recorded in the programmed-car lab.
     Q_PROPERTY(TDriveRecording *driveRecording READ DriveRecording CONSTANT)
     // Driving the car and the motor lab.
@@ -256,7 +230,7 @@ public:
 
     // ---- Lab events editor (UMainLabEditor.cpp).
     void LoadEventList();
-    void BtEvtAddClick();
+    Q_INVOKABLE void BtEvtAddClick();
     void LVEventsItemClickEx(int row);
     void LVEventsDeleteItem(int row);
     void CBLedColorClosePopup();
@@ -311,23 +285,8 @@ public:
     // ---- Controls.
     TListViewModel *LVMenu;
     TListViewModel *LVLabFiles;
-    // Lab events page.
-    TComboCtl *CBLedColor;
-    TSpinCtl *SBLedTime;
-    TLabelCtl *LbLedTimeVal;
-    TSpinCtl *SBLedFreq;
-    TLabelCtl *LbLedFreqVal;
-    TSpinCtl *SBBuzTime;
-    TLabelCtl *LbBuzTimeVal;
-    TComboCtl *CBBuzFreq;
-    TLabelCtl *LbBuzFreqVal;
-    TComboCtl *ComboBoxPgCarMovimento;
-    TSpinCtl *SpinBoxPgCarTempo;
-    TLabelCtl *LabelPgCarTempo;
-    TTrackBarCtl *TrackBarLabProgCarCurve;
-    TTrackBarCtl *TrackBarLabProgCarVel;
+    // Lab events page (the editor's values: LabEventEditor()).
     TListViewModel *LVEvents;
-    TButtonCtl *BtEvtAdd;
     QTimer *TimerLock;
 
     // ---- State fields (UI thread). The kit's sending thread reads none of
@@ -346,12 +305,12 @@ public:
     bool CarCtrlTouch = true;
     std::atomic<std::int32_t> FLabFileID{0};
     bool UnlockChanges = true;
-    // True while LoadEventEditor fills the editor: the change events it
-    // raises are the load's own. A spin box the user changes while the lock
-    // still holds is remembered and its edit applied once the lock lifts, so
-    // the box never shows a value that was not stored.
+    // True while LoadEventEditor fills the editor: the changes it makes are
+    // the load's own. A time or blink code the user changes while the lock
+    // still holds is remembered (its handler) and its edit applied once the
+    // lock lifts, so the box never shows a value that was not stored.
     bool FFillingEditor = false;
-    QList<const TSpinCtl *> FEditsHeldByLock;
+    QList<void (TFMain::*)()> FEditsHeldByLock;
     // The event editor's programmed move (its time in ProgCarTime).
     TPackCar FEditorMove;
     std::uint8_t ProgCarTime = 0;
@@ -462,9 +421,15 @@ private:
     void EndDriveRecording(bool stopCar);
     // Writes one column of the selected event (none selected: nothing).
     void WriteSelectedEvent(const QString &column, const QVariant &value);
-    // A spin box of the editor changed: its column, its label, the detail.
-    void SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
-                    QString (*labelText)(int));
+    // A time or the blink code of the editor changed (handler: its own
+    // change handler, held while the lock holds): its column and the detail.
+    void SpinEdited(void (TFMain::*handler)(), const QString &column, int value);
+    // The edits the user made while the lock held, now that it lifts.
+    void ApplyEditsHeldByLock();
+    // The editor's user gestures and changes, to the handlers by name.
+    void ConnectLabEventEditor();
+    // The detail line the events list shows for a row of the open lab.
+    QString ShownDetail(const TFDQuery &row) const;
     // The lab player's run or loop state changed: the page's run follows it.
     void LabStateChanged();
     // The lab run's object and what the events list mirrors of it.

@@ -7,6 +7,7 @@
 
 #include "UFDQuery.h"
 #include "UFormDatabase.h"
+#include "ULabEventDetail.h"
 #include "UMainLabQuery.h"
 #include "UTableHelpers.h"
 #include "UTableNames.h"
@@ -15,45 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-namespace {
-
-// The name at index of names, empty outside it (a row may hold any index).
-QString NameAt(const QStringList &names, int index)
-{
-    return index >= 0 && index < names.size() ? names.at(index) : QString();
-}
-
-QString MillisecondsText(int ms)
-{
-    return QString::number(ms) + QStringLiteral("ms");
-}
-
-// A programmed move's time as stored in its detail: the unit count ("2s"),
-// the form every file has always held.
-QString UnitsText(int units)
-{
-    return QString::number(units) + QStringLiteral("s");
-}
-
-// How long the car really moves for a move of units: its drive command's
-// send pause, then the units (each a hundred-thousandth of a day), to the
-// hundredth of a second ("0,96s" for one unit, "1,83s" for two).
-QString MoveDurationText(int units)
-{
-    const double seconds = std::chrono::duration<double>(KIT_SEND_PAUSE + PROG_CAR_UNIT * units).count();
-    return QLocale().toString(seconds, 'f', 2) + QStringLiteral("s");
-}
-
-// What the event list shows for a programmed move: its movement and how long
-// the car moves, computed from the stored fields (the unit count is the
-// truth; the stored detail keeps the unit form older files hold).
-QString MoveListDetail(int move, int units)
-{
-    return QStringLiteral("%1 (%2)").arg(CarDriveText(move), MoveDurationText(units));
-}
-
-} // namespace
 
 QString TFMain::ProgCarUnitText()
 {
@@ -79,12 +41,9 @@ void TFMain::LoadEventList()
         if (FDQry) {
             TQueryCloser closer{FDQry.get()};
             FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::IDArquivo, FLabFileID);
-            const bool moves = LabType == ZTRIK_LABPROG;
             for (FDQry->First(); !FDQry->Eof(); FDQry->Next())
                 LVEvents->Add({FDQry->AsString(ZColumns::EvtOrder), QString(), FDQry->AsInteger(ZColumns::ID),
-                               moves ? MoveListDetail(FDQry->AsInteger(ZColumns::PgCarMov),
-                                                      FDQry->AsInteger(ZColumns::PgCarTime))
-                                     : FDQry->AsString(ZColumns::Detail)});
+                               ShownDetail(*FDQry)});
         }
     } catch (const EDatabaseError &e) {
         LabReadFailed(e);
@@ -92,18 +51,24 @@ void TFMain::LoadEventList()
     LVEvents->EndUpdate();
 }
 
+// The detail line of the row of the open lab that row stands on, built from
+// its values in the program's language (the stored text is Portuguese).
+QString TFMain::ShownDetail(const TFDQuery &row) const
+{
+    TLabEventDetail::TValues values;
+    values.ledColor = row.AsInteger(ZColumns::LedColor);
+    values.ledTime = row.AsInteger(ZColumns::LedTime);
+    values.ledFreq = row.AsInteger(ZColumns::LedFreq);
+    values.buzTime = row.AsInteger(ZColumns::BuzTime);
+    values.buzNote = row.AsInteger(ZColumns::BuzFreq);
+    values.move = row.AsInteger(ZColumns::PgCarMov);
+    values.moveTime = row.AsInteger(ZColumns::PgCarTime);
+    return TLabEventDetail::Shown(TLabEventEditor::LabOf(LabType), values);
+}
+
 void TFMain::ResetEventEditor()
 {
-    CBLedColor->SetIndex(1); // "LED Verde"
-    LbLedFreqVal->SetText(TLabs::UpdateLbLedFreq(SBLedFreq->Value()));
-    LbLedTimeVal->SetText(MillisecondsText(SBLedTime->Value()));
-    LbBuzTimeVal->SetText(MillisecondsText(SBBuzTime->Value()));
-    CBBuzFreq->SetIndex(0);
-    LbBuzFreqVal->SetText(TLabs::UpdateLbBuzFreq(0));
-    ComboBoxPgCarMovimento->SetIndex(0);
-    LabelPgCarTempo->SetText(MoveDurationText(SpinBoxPgCarTempo->Value()));
-    TrackBarLabProgCarCurve->SetValue(100);
-    TrackBarLabProgCarVel->SetValue(100);
+    FLabEventEditor->ResetChoices();
 }
 
 void TFMain::BtEvtAddClick()
@@ -113,20 +78,21 @@ void TFMain::BtEvtAddClick()
     if (FLabPlayback->EditLocked())
         return;
     ResetEventEditor();
+    const TLabEventEditor &e = *FLabEventEditor;
     const int file = FLabFileID;
     const QString detail = EventDetailText();
     const QList<std::pair<QString, QVariant>> values{
         {ZColumns::IDArquivo, file},
-        {ZColumns::LedColor, CBLedColor->Index()},
-        {ZColumns::LedFreq, SBLedFreq->Value()},
-        {ZColumns::LedTime, SBLedTime->Value()},
-        {ZColumns::BuzFreq, CBBuzFreq->Index()},
-        {ZColumns::BuzTime, SBBuzTime->Value()},
+        {ZColumns::LedColor, e.LedColor()},
+        {ZColumns::LedFreq, e.LedFreq()},
+        {ZColumns::LedTime, e.LedTime()},
+        {ZColumns::BuzFreq, e.BuzNote()},
+        {ZColumns::BuzTime, e.BuzTime()},
         {ZColumns::Detail, detail},
-        {ZColumns::PgCarTime, SpinBoxPgCarTempo->Value()},
-        {ZColumns::PgCarMov, ComboBoxPgCarMovimento->Index()},
-        {ZColumns::PgCarVel, TrackBarLabProgCarVel->IntValue()},
-        {ZColumns::PgCarCurve, TrackBarLabProgCarCurve->IntValue()},
+        {ZColumns::PgCarTime, e.MoveTime()},
+        {ZColumns::PgCarMov, e.Move()},
+        {ZColumns::PgCarVel, e.Speed()},
+        {ZColumns::PgCarCurve, e.Curve()},
     };
     // One statement with every value (never a blank row filled in later),
     // numbered after the file's events as they stand when it is written
@@ -150,15 +116,13 @@ void TFMain::BtEvtAddClick()
     // Delete key deletes it.
     const int row = LVEvents->Count();
     LVEvents->Insert(row, {QString::number(added->second), QString(), added->first,
-                           LabType == ZTRIK_LABPROG ? MoveListDetail(ComboBoxPgCarMovimento->Index(),
-                                                                     SpinBoxPgCarTempo->Value())
-                                                    : detail});
+                           TLabEventDetail::Shown(TLabEventEditor::LabOf(LabType), TLabEventDetail::Of(e))});
     LVEvents->SetSelected(row);
     LVMngr.LV = LVEvents;
     LVMngr.ID = added->first;
     LVMngr.action = LVACT_DEL;
     FEditsHeldByLock.clear();
-    FPgCarTimeStored = SpinBoxPgCarTempo->Value();
+    FPgCarTimeStored = e.MoveTime();
     ShowLabSettingsPanel();
 }
 
@@ -169,17 +133,23 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
     const int file = FLabFileID;
     // Every column, as "Adicionar" writes them; the LED and buzzer columns
     // as a new event of this page gets them.
+    const TLabEventEditor &e = *FLabEventEditor;
+    const auto moveValues = [](const TRecordedMove &move) {
+        TLabEventDetail::TValues values;
+        values.move = move.command;
+        values.moveTime = move.units;
+        return values;
+    };
     QList<QList<std::pair<QString, QVariant>>> rows;
     for (const TRecordedMove &move : moves)
         rows.append({
             {ZColumns::IDArquivo, file},
-            {ZColumns::LedColor, 1},
-            {ZColumns::LedFreq, SBLedFreq->Value()},
-            {ZColumns::LedTime, SBLedTime->Value()},
+            {ZColumns::LedColor, TLabEventEditor::LED_GREEN},
+            {ZColumns::LedFreq, e.LedFreq()},
+            {ZColumns::LedTime, e.LedTime()},
             {ZColumns::BuzFreq, 0},
-            {ZColumns::BuzTime, SBBuzTime->Value()},
-            {ZColumns::Detail, QStringLiteral("%1 (%2)").arg(CarDriveText(move.command),
-                                                            UnitsText(move.units))},
+            {ZColumns::BuzTime, e.BuzTime()},
+            {ZColumns::Detail, TLabEventDetail::Stored(TLabEventEditor::ProgCar, moveValues(move))},
             {ZColumns::PgCarTime, move.units},
             {ZColumns::PgCarMov, int(move.command)},
             {ZColumns::PgCarVel, int(move.speed)},
@@ -209,7 +179,7 @@ void TFMain::AppendProgCarMoves(const std::vector<TRecordedMove> &moves)
     for (int i = 0; i < added->size(); ++i) {
         const TRecordedMove &move = moves.at(std::size_t(i));
         LVEvents->Insert(LVEvents->Count(), {QString::number(added->at(i).second), QString(), added->at(i).first,
-                                             MoveListDetail(move.command, move.units)});
+                                             TLabEventDetail::Shown(TLabEventEditor::ProgCar, moveValues(move))});
     }
     const int last = LVEvents->Count() - 1;
     LVEvents->SetSelected(last);
@@ -248,21 +218,17 @@ void TFMain::LoadEventEditor(int id)
         TQueryCloser closer{FDQry.get()};
         if (FindIdByNumber(*FDQry, ZTables::TabEventos, ZColumns::ID, id) == 0)
             return;
-        CBLedColor->SetIndex(FDQry->AsInteger(ZColumns::LedColor));
-        SBLedTime->SetValue(FDQry->AsInteger(ZColumns::LedTime));
-        LbLedTimeVal->SetText(MillisecondsText(SBLedTime->Value()));
-        SBLedFreq->SetValue(FDQry->AsInteger(ZColumns::LedFreq));
-        LbLedFreqVal->SetText(TLabs::UpdateLbLedFreq(SBLedFreq->Value()));
-        SBBuzTime->SetValue(FDQry->AsInteger(ZColumns::BuzTime));
-        LbBuzTimeVal->SetText(MillisecondsText(SBBuzTime->Value()));
-        CBBuzFreq->SetIndex(FDQry->AsInteger(ZColumns::BuzFreq));
-        LbBuzFreqVal->SetText(TLabs::UpdateLbBuzFreq(FDQry->AsInteger(ZColumns::BuzFreq)));
-        ComboBoxPgCarMovimento->SetIndex(FDQry->AsInteger(ZColumns::PgCarMov));
-        SpinBoxPgCarTempo->SetValue(FDQry->AsInteger(ZColumns::PgCarTime));
+        TLabEventEditor &e = *FLabEventEditor;
+        e.SetLedColor(FDQry->AsInteger(ZColumns::LedColor));
+        e.SetLedTime(FDQry->AsInteger(ZColumns::LedTime));
+        e.SetLedFreq(FDQry->AsInteger(ZColumns::LedFreq));
+        e.SetBuzTime(FDQry->AsInteger(ZColumns::BuzTime));
+        e.SetBuzNote(FDQry->AsInteger(ZColumns::BuzFreq));
+        e.SetMove(FDQry->AsInteger(ZColumns::PgCarMov));
+        e.SetMoveTime(FDQry->AsInteger(ZColumns::PgCarTime));
         FPgCarTimeStored = FDQry->AsInteger(ZColumns::PgCarTime);
-        LabelPgCarTempo->SetText(MoveDurationText(SpinBoxPgCarTempo->Value()));
-        TrackBarLabProgCarVel->SetValue(FDQry->AsInteger(ZColumns::PgCarVel));
-        TrackBarLabProgCarCurve->SetValue(FDQry->AsInteger(ZColumns::PgCarCurve));
+        e.SetSpeed(FDQry->AsInteger(ZColumns::PgCarVel));
+        e.SetCurve(FDQry->AsInteger(ZColumns::PgCarCurve));
     } catch (const EDatabaseError &e) {
         LabReadFailed(e);
     }
@@ -285,101 +251,126 @@ void TFMain::WriteSelectedEvent(const QString &column, const QVariant &value)
     });
 }
 
+void TFMain::ConnectLabEventEditor()
+{
+    TLabEventEditor *e = FLabEventEditor;
+    connect(e, &TLabEventEditor::chosen, this, [this](TLabEventEditor::TField field) {
+        switch (field) {
+        case TLabEventEditor::LedColorField:
+            CBLedColorClosePopup();
+            break;
+        case TLabEventEditor::BuzNoteField:
+            CBBuzFreqClosePopup();
+            break;
+        case TLabEventEditor::MoveField:
+            ComboBoxPgCarMovimentoClosePopup();
+            break;
+        default:
+            break;
+        }
+    });
+    connect(e, &TLabEventEditor::released, this, [this](TLabEventEditor::TField field) {
+        if (field == TLabEventEditor::CurveField)
+            TrackBarLabProgCarCurveClick();
+        else if (field == TLabEventEditor::SpeedField)
+            TrackBarLabProgCarVelClick();
+    });
+    connect(e, &TLabEventEditor::ledTimeChanged, this, &TFMain::SBLedTimeChange);
+    connect(e, &TLabEventEditor::ledFreqChanged, this, &TFMain::SBLedFreqChange);
+    connect(e, &TLabEventEditor::buzTimeChanged, this, &TFMain::SBBuzTimeChange);
+    connect(e, &TLabEventEditor::moveTimeChanged, this, &TFMain::SpinBoxPgCarTempoChange);
+    connect(e, &TLabEventEditor::moveTimeLeft, this, &TFMain::SpinBoxPgCarTempoExit);
+    // "Adicionar" waits while a programmed run or a recording holds the file.
+    e->SetAddAvailable(!FLabPlayback->EditLocked());
+    connect(FLabPlayback, &TLabPlayback::editLockedChanged, e,
+            [this] { FLabEventEditor->SetAddAvailable(!FLabPlayback->EditLocked()); });
+}
+
 void TFMain::CBLedColorClosePopup()
 {
-    WriteSelectedEvent(ZColumns::LedColor, CBLedColor->Index());
+    WriteSelectedEvent(ZColumns::LedColor, FLabEventEditor->LedColor());
 }
 
 void TFMain::CBBuzFreqClosePopup()
 {
-    const int index = CBBuzFreq->Index();
-    LbBuzFreqVal->SetText(TLabs::UpdateLbBuzFreq(static_cast<std::uint32_t>(std::max(index, 0))));
-    WriteSelectedEvent(ZColumns::BuzFreq, index);
+    WriteSelectedEvent(ZColumns::BuzFreq, FLabEventEditor->BuzNote());
 }
 
 void TFMain::ComboBoxPgCarMovimentoClosePopup()
 {
-    WriteSelectedEvent(ZColumns::PgCarMov, ComboBoxPgCarMovimento->Index());
+    WriteSelectedEvent(ZColumns::PgCarMov, FLabEventEditor->Move());
 }
 
-void TFMain::SpinEdited(const TSpinCtl *spin, const QString &column, TLabelCtl *label,
-                        QString (*labelText)(int))
+void TFMain::SpinEdited(void (TFMain::*handler)(), const QString &column, int value)
 {
+    if (FFillingEditor)
+        return; // the editor is being filled from the database
     if (!UnlockChanges) {
-        // The editor is being filled from the database; a change by the
-        // user in the meantime goes in once the lock lifts.
-        if (!FFillingEditor && !FEditsHeldByLock.contains(spin))
-            FEditsHeldByLock.append(spin);
+        // Filled a moment ago; a change by the user in the meantime goes
+        // in once the lock lifts.
+        if (!FEditsHeldByLock.contains(handler))
+            FEditsHeldByLock.append(handler);
         return;
     }
-    label->SetText(labelText(spin->Value()));
-    WriteSelectedEvent(column, spin->Value());
-    if (spin == SpinBoxPgCarTempo && SelectedEventId() > 0)
-        FPgCarTimeStored = spin->Value();
+    WriteSelectedEvent(column, value);
+    if (handler == &TFMain::SpinBoxPgCarTempoChange && SelectedEventId() > 0)
+        FPgCarTimeStored = value;
+}
+
+void TFMain::ApplyEditsHeldByLock()
+{
+    const QList<void (TFMain::*)()> held = std::exchange(FEditsHeldByLock, {});
+    for (void (TFMain::*handler)() : held)
+        (this->*handler)();
 }
 
 void TFMain::SBLedTimeChange()
 {
-    SpinEdited(SBLedTime, ZColumns::LedTime, LbLedTimeVal, MillisecondsText);
+    SpinEdited(&TFMain::SBLedTimeChange, ZColumns::LedTime, FLabEventEditor->LedTime());
 }
 
 void TFMain::SBLedFreqChange()
 {
-    SpinEdited(SBLedFreq, ZColumns::LedFreq, LbLedFreqVal,
-               [](int code) { return TLabs::UpdateLbLedFreq(static_cast<std::uint32_t>(code)); });
+    SpinEdited(&TFMain::SBLedFreqChange, ZColumns::LedFreq, FLabEventEditor->LedFreq());
 }
 
 void TFMain::SBBuzTimeChange()
 {
-    SpinEdited(SBBuzTime, ZColumns::BuzTime, LbBuzTimeVal, MillisecondsText);
+    SpinEdited(&TFMain::SBBuzTimeChange, ZColumns::BuzTime, FLabEventEditor->BuzTime());
 }
 
 void TFMain::SpinBoxPgCarTempoChange()
 {
-    SpinEdited(SpinBoxPgCarTempo, ZColumns::PgCarTime, LabelPgCarTempo, MoveDurationText);
+    SpinEdited(&TFMain::SpinBoxPgCarTempoChange, ZColumns::PgCarTime, FLabEventEditor->MoveTime());
 }
 
 void TFMain::SpinBoxPgCarTempoExit()
 {
     // Leaving the box stores a value its change did not (one typed while
     // the lock held); a value already stored is not written again.
-    if (SpinBoxPgCarTempo->Value() != FPgCarTimeStored)
+    if (FLabEventEditor->MoveTime() != FPgCarTimeStored)
         SpinBoxPgCarTempoChange();
 }
 
 void TFMain::TrackBarLabProgCarCurveClick()
 {
-    WriteSelectedEvent(ZColumns::PgCarCurve, TrackBarLabProgCarCurve->IntValue());
+    WriteSelectedEvent(ZColumns::PgCarCurve, FLabEventEditor->Curve());
 }
 
 void TFMain::TrackBarLabProgCarVelClick()
 {
-    WriteSelectedEvent(ZColumns::PgCarVel, TrackBarLabProgCarVel->IntValue());
+    WriteSelectedEvent(ZColumns::PgCarVel, FLabEventEditor->Speed());
 }
 
 QString TFMain::EventDetailText() const
 {
-    switch (LabType.load()) {
-    case ZTRIK_LABBUZZER:
-        return QStringLiteral("Beep (%1, %2)").arg(LbBuzTimeVal->Text(), LbBuzFreqVal->Text());
-    case ZTRIK_LABLED:
-        return QStringLiteral("%1 (%2, %3)")
-            .arg(NameAt(ZTexts::LedColorNames, CBLedColor->Index()), LbLedTimeVal->Text(), LbLedFreqVal->Text());
-    case ZTRIK_LABPROG:
-        return QStringLiteral("%1 (%2)").arg(CarDriveText(ComboBoxPgCarMovimento->Index()),
-                                             UnitsText(SpinBoxPgCarTempo->Value()));
-    default:
-        return QString();
-    }
+    return TLabEventDetail::Stored(TLabEventEditor::LabOf(LabType), TLabEventDetail::Of(*FLabEventEditor));
 }
 
 void TFMain::RefreshEventDetail()
 {
-    // A move's row says how long the car moves; the others show the stored text.
     LVEvents->SetDetail(LVEvents->Selected(),
-                        LabType == ZTRIK_LABPROG
-                            ? MoveListDetail(ComboBoxPgCarMovimento->Index(), SpinBoxPgCarTempo->Value())
-                            : EventDetailText());
+                        TLabEventDetail::Shown(TLabEventEditor::LabOf(LabType), TLabEventDetail::Of(*FLabEventEditor)));
 }
 
 namespace {

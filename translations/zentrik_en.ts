@@ -426,6 +426,10 @@
         <source>Adicionar evento</source>
         <translation>Add event</translation>
     </message>
+    <message>
+        <source>Adicionar</source>
+        <translation>Add</translation>
+    </message>
 </context>
 <context>
     <name>LabFileDialogs</name>
@@ -1349,10 +1353,6 @@
         <translation>Connect to your Zentrik first!</translation>
     </message>
     <message>
-        <source>Adicionar</source>
-        <translation>Add</translation>
-    </message>
-    <message>
         <source>LED Vermelho</source>
         <translation>Red LED</translation>
     </message>
@@ -1457,6 +1457,25 @@
     <message>
         <source>O servidor respondeu %1 (%2)</source>
         <translation>The server answered %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>TLabEventDetail</name>
+    <message>
+        <source>Led vermelho</source>
+        <translation>Red LED</translation>
+    </message>
+    <message>
+        <source>Led verde</source>
+        <translation>Green LED</translation>
+    </message>
+    <message>
+        <source>Led amarelo</source>
+        <translation>Yellow LED</translation>
+    </message>
+    <message>
+        <source>Beep</source>
+        <translation>Beep</translation>
     </message>
 </context>
 <context>

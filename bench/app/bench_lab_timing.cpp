@@ -537,17 +537,27 @@ int main(int argc, char *argv[])
         Fail("the link to the kit did not come up");
 
     // LED: ten single runs of a three-event file.
-    b.NewFile(LAB_LED, QStringLiteral("Tempos"));
-    for (int t : LED_TIMES_MS)
-        b.AddEvent([&] { form.SBLedTime->SetValue(t); });
+    // A new file of the lab with one event per LED time or move.
+    const auto newLedFile = [&](const QString &name, const std::vector<int> &times) {
+        b.NewFile(LAB_LED, name);
+        for (int t : times)
+            b.AddEvent([&] { form.LabEventEditor()->SetLedTime(t); });
+    };
+    const auto newProgFile = [&](const QString &name, const std::vector<TMove> &fileMoves) {
+        b.NewFile(LAB_PROG, name);
+        for (const TMove &m : fileMoves)
+            b.AddEvent([&] {
+                form.LabEventEditor()->ChooseMove(m.command);
+                form.LabEventEditor()->SetMoveTime(m.units);
+            });
+    };
+    newLedFile(QStringLiteral("Tempos"), LED_TIMES_MS);
     std::vector<double> ledErrors;
     for (int i = 0; i < LED_RUNS; ++i)
         ledErrors.push_back(LedRun(b, LED_TIMES_MS));
 
     // LED: the CPU of one run of about 10 s.
-    b.NewFile(LAB_LED, QStringLiteral("Dez segundos"));
-    for (int t : LED_CPU_TIMES_MS)
-        b.AddEvent([&] { form.SBLedTime->SetValue(t); });
+    newLedFile(QStringLiteral("Dez segundos"), LED_CPU_TIMES_MS);
     TRunCpu ledCpu;
     const double ledLongError = LedRun(b, LED_CPU_TIMES_MS, &ledCpu);
 
@@ -556,12 +566,7 @@ int main(int argc, char *argv[])
     std::vector<TMove> moves;
     for (int i = 0; i < PROG_MOVES; ++i)
         moves.push_back({i % 2 ? CAR_DRIVE_TRAS : CAR_DRIVE_FRENTE, 1 + i % 3});
-    b.NewFile(LAB_PROG, QStringLiteral("Vinte movimentos"));
-    for (const TMove &m : moves)
-        b.AddEvent([&] {
-            form.ComboBoxPgCarMovimento->userSelect(m.command);
-            form.SpinBoxPgCarTempo->SetValue(m.units);
-        });
+    newProgFile(QStringLiteral("Vinte movimentos"), moves);
     const std::vector<double> moveErrors = ProgRun(b, moves);
 
     // The same LED runs and programmed moves with the cores kept busy.
@@ -576,27 +581,16 @@ int main(int argc, char *argv[])
                 loadAtStart = 0;
             std::fclose(f);
         }
-        b.NewFile(LAB_LED, QStringLiteral("Tempos, ocupado"));
-        for (int t : LED_TIMES_MS)
-            b.AddEvent([&] { form.SBLedTime->SetValue(t); });
+        newLedFile(QStringLiteral("Tempos, ocupado"), LED_TIMES_MS);
         for (int i = 0; i < LED_RUNS; ++i)
             ledLoadErrors.push_back(LedRun(b, LED_TIMES_MS));
-        b.NewFile(LAB_PROG, QStringLiteral("Vinte movimentos, ocupado"));
-        for (const TMove &m : moves)
-            b.AddEvent([&] {
-                form.ComboBoxPgCarMovimento->userSelect(m.command);
-                form.SpinBoxPgCarTempo->SetValue(m.units);
-            });
+        newProgFile(QStringLiteral("Vinte movimentos, ocupado"), moves);
         moveLoadErrors = ProgRun(b, moves);
     }
 
     // Programmed car: the CPU of one move of 12 units.
     const std::vector<TMove> longMove{{CAR_DRIVE_FRENTE, PROG_CPU_UNITS}};
-    b.NewFile(LAB_PROG, QStringLiteral("Um longo"));
-    b.AddEvent([&] {
-        form.ComboBoxPgCarMovimento->userSelect(longMove[0].command);
-        form.SpinBoxPgCarTempo->SetValue(longMove[0].units);
-    });
+    newProgFile(QStringLiteral("Um longo"), longMove);
     TRunCpu progCpu;
     const double progLongError = ProgRun(b, longMove, &progCpu).at(0);
 

@@ -310,8 +310,8 @@ bool NewLedFile(TFMain &form)
         form.LVEventsItemClickEx(form.LVEvents->Count() - 1);
         if (!WaitUntil([&] { return bool(form.UnlockChanges); }, 5000))
             return false;
-        form.SBLedTime->SetValue(time);
-        form.CBLedColor->userSelect(color++ % 3);
+        form.LabEventEditor()->SetLedTime(time);
+        form.LabEventEditor()->ChooseLedColor(color++ % 3);
     }
     return form.LVEvents->Count() == int(std::size(LED_TIMES_MS));
 }
@@ -408,8 +408,8 @@ bool AddAndEditScenarios(TFMain &form, TDMdatabase &database, THeartbeat &heartb
             return false;
         }
         RunEventLoop(SETTLE_MS);
-        const int value = form.SBLedTime->Value() + LED_TIME_STEP;
-        MeasureStep(edit, heartbeat, form, false, [&] { form.SBLedTime->SetValue(value); });
+        const int value = form.LabEventEditor()->LedTime() + LED_TIME_STEP;
+        MeasureStep(edit, heartbeat, form, false, [&] { form.LabEventEditor()->SetLedTime(value); });
     }
     try {
         auto q = database.getFDQuery();

@@ -3,20 +3,28 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zentrik
 
-// One row of a lab event's settings: the caption, a selector bound to a
-// TComboCtl and, when there is one, the value the choice stands for.
+// One row of a lab event's settings: the caption, a selector showing a
+// choice held elsewhere (-1: none) and, when there is one, the value the
+// choice stands for. The user's choices come out as chosen, and whether its
+// list is open as listOpen.
 RowLayout {
     id: comboRow
     property string caption
-    required property TComboCtl combo
-    property TLabelCtl valueLabel: null // none: the row shows no value
-    property string purpose        // accessible name of the selector
+    required property string comboName // the selector's object name
+    required property var items        // the choices' texts
+    required property int currentIndex
+    property string valueName          // the value label's object name; empty: no value shown
+    property string valueText
+    property string purpose            // accessible name of the selector
     property int captionWidth: 86
     property color textColor: Theme.inkColor
     property color valueColor: Theme.accentColor
+    readonly property bool listOpen: box.popup.visible
+
+    // A choice in the list, even of the item chosen already.
+    signal chosen(int index)
 
     spacing: 8
-    visible: combo.visible
     Layout.fillWidth: true
     Layout.preferredHeight: 40
 
@@ -30,23 +38,22 @@ RowLayout {
     }
     ComboBox {
         id: box
-        objectName: comboRow.combo.name
+        objectName: comboRow.comboName
         Layout.fillWidth: true
         Layout.preferredHeight: 40
-        model: comboRow.combo.items
-        currentIndex: comboRow.combo.index
-        enabled: comboRow.combo.enabled
+        model: comboRow.items
+        currentIndex: comboRow.currentIndex
         // A choice in the list (mouse, keys, the list's accessible items),
         // even of the item already chosen.
-        onActivated: (index) => comboRow.combo.userSelect(index)
+        onActivated: (index) => comboRow.chosen(index)
         // Any other change of the current item (the accessibility
         // interface) once a choice made at the same time has gone through;
-        // the selector always shows the model's item afterwards.
+        // the selector always shows the held item afterwards.
         onCurrentIndexChanged: Qt.callLater(box.forwardIndex) // qmllint disable
         function forwardIndex() {
-            if (currentIndex !== comboRow.combo.index && enabled)
-                comboRow.combo.userSelect(currentIndex)
-            currentIndex = Qt.binding(() => comboRow.combo.index)
+            if (currentIndex !== comboRow.currentIndex && enabled)
+                comboRow.chosen(currentIndex)
+            currentIndex = Qt.binding(() => comboRow.currentIndex)
         }
         // The items of the open list, each chosen by its accessible Press
         // as by a click; the selector's own Press opens (or closes) the list.
@@ -54,7 +61,7 @@ RowLayout {
             id: choice
             required property int index
             required property string modelData
-            objectName: comboRow.combo.name + "Item" + index // qmllint disable
+            objectName: comboRow.comboName + "Item" + index // qmllint disable
             width: ListView.view ? ListView.view.width : implicitWidth
             text: modelData
             highlighted: ListView.isCurrentItem
@@ -63,19 +70,15 @@ RowLayout {
             Accessible.onPressAction: if (choice.enabled) choice.clicked()
         }
         Accessible.name: comboRow.purpose
-        Accessible.description: Theme.describe(box.enabled, box.currentIndex >= 0 ? comboRow.combo.items[box.currentIndex] : "")
+        Accessible.description: Theme.describe(box.enabled, box.currentIndex >= 0 ? comboRow.items[box.currentIndex] : "")
         Accessible.onPressAction: if (box.enabled) box.popup.visible ? box.popup.close() : box.popup.open()
-        Connections {
-            target: box.popup
-            function onVisibleChanged() { comboRow.combo.listOpen = box.popup.visible }
-        }
     }
     Label {
-        objectName: comboRow.valueLabel ? comboRow.valueLabel.name : ""
-        visible: comboRow.valueLabel !== null
+        objectName: comboRow.valueName
+        visible: comboRow.valueName !== ""
         Layout.preferredWidth: 72
         horizontalAlignment: Text.AlignRight
-        text: comboRow.valueLabel ? comboRow.valueLabel.text : ""
+        text: comboRow.valueText
         font.pixelSize: 15
         font.bold: true
         color: comboRow.valueColor

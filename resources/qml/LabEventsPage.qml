@@ -22,8 +22,21 @@ Item {
             objectName: "LytEvtBuzSettings"
             visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.Buzzer
             title: qsTr("Laboratório de Beep's")
-            LabSpinRow { caption: qsTr("Tempo"); spin: labEventsPage.form.sbBuzTime; valueLabel: labEventsPage.form.lbBuzTimeVal; purpose: qsTr("Tempo do beep") }
-            LabComboRow { caption: qsTr("Som"); combo: labEventsPage.form.cbBuzFreq; valueLabel: labEventsPage.form.lbBuzFreqVal; purpose: qsTr("Som do beep") }
+            LabSpinRow {
+                caption: qsTr("Tempo"); purpose: qsTr("Tempo do beep")
+                spinName: "SBBuzTime"; valueName: "LbBuzTimeVal"
+                from: labEventsPage.editor.buzTimeMin; to: labEventsPage.editor.buzTimeMax; stepSize: labEventsPage.editor.buzTimeStep
+                value: labEventsPage.editor.buzTime; valueText: labEventsPage.editor.buzTime + "ms"
+                onEdited: v => labEventsPage.editor.buzTime = v
+            }
+            LabComboRow {
+                caption: qsTr("Som"); purpose: qsTr("Som do beep")
+                comboName: "CBBuzFreq"; valueName: "LbBuzFreqVal"
+                items: labEventsPage.editor.buzNoteNames; currentIndex: labEventsPage.editor.buzNote
+                valueText: labEventsPage.editor.buzNoteHz + "Hz"
+                onChosen: i => labEventsPage.editor.ChooseBuzNote(i)
+                onListOpenChanged: labEventsPage.editor.listOpen = listOpen
+            }
         }
         LabPanel {
             objectName: "LytEvtLedSettings"
@@ -31,9 +44,27 @@ Item {
             // The kit plays the LED's settings meanwhile.
             locked: labEventsPage.form.labPlayback.kitPlaying
             title: qsTr("Laboratório de LEDS")
-            LabComboRow { caption: qsTr("LED"); combo: labEventsPage.form.cbLedColor; purpose: qsTr("Cor do LED") }
-            LabSpinRow { caption: qsTr("Tempo"); spin: labEventsPage.form.sbLedTime; valueLabel: labEventsPage.form.lbLedTimeVal; purpose: qsTr("Tempo do LED") }
-            LabSpinRow { caption: qsTr("Pisca"); spin: labEventsPage.form.sbLedFreq; valueLabel: labEventsPage.form.lbLedFreqVal; purpose: qsTr("Pisca do LED") }
+            LabComboRow {
+                caption: qsTr("LED"); purpose: qsTr("Cor do LED")
+                comboName: "CBLedColor"
+                items: labEventsPage.editor.ledColorNames; currentIndex: labEventsPage.editor.ledColor
+                onChosen: i => labEventsPage.editor.ChooseLedColor(i)
+                onListOpenChanged: labEventsPage.editor.listOpen = listOpen
+            }
+            LabSpinRow {
+                caption: qsTr("Tempo"); purpose: qsTr("Tempo do LED")
+                spinName: "SBLedTime"; valueName: "LbLedTimeVal"
+                from: labEventsPage.editor.ledTimeMin; to: labEventsPage.editor.ledTimeMax; stepSize: labEventsPage.editor.ledTimeStep
+                value: labEventsPage.editor.ledTime; valueText: labEventsPage.editor.ledTime + "ms"
+                onEdited: v => labEventsPage.editor.ledTime = v
+            }
+            LabSpinRow {
+                caption: qsTr("Pisca"); purpose: qsTr("Pisca do LED")
+                spinName: "SBLedFreq"; valueName: "LbLedFreqVal"
+                from: labEventsPage.editor.ledFreqMin; to: labEventsPage.editor.ledFreqMax
+                value: labEventsPage.editor.ledFreq; valueText: labEventsPage.editor.LedFreqText(labEventsPage.editor.ledFreq)
+                onEdited: v => labEventsPage.editor.ledFreq = v
+            }
         }
         LabPanel {
             objectName: "LytEvtProGCarSettings"
@@ -41,10 +72,23 @@ Item {
             visible: labEventsPage.editor.settingsShown && labEventsPage.editor.lab === TLabEventEditor.ProgCar
                      && !labEventsPage.form.labPlayback.recording
             locked: labEventsPage.form.labPlayback.editLocked
-            LabComboRow { caption: qsTr("Movimento"); combo: labEventsPage.form.comboBoxPgCarMovimento; purpose: qsTr("Movimento do carro") }
+            LabComboRow {
+                caption: qsTr("Movimento"); purpose: qsTr("Movimento do carro")
+                comboName: "ComboBoxPgCarMovimento"
+                items: labEventsPage.editor.moveNames; currentIndex: labEventsPage.editor.move
+                onChosen: i => labEventsPage.editor.ChooseMove(i)
+                onListOpenChanged: labEventsPage.editor.listOpen = listOpen
+            }
             LabSpinRow {
-                caption: qsTr("Tempo"); spin: labEventsPage.form.spinBoxPgCarTempo; valueLabel: labEventsPage.form.labelPgCarTempo
-                purpose: qsTr("Tempo do movimento"); hint: qsTr("Unidades de %1 s; à direita, quanto o carro anda").arg(labEventsPage.form.progCarUnitText)
+                caption: qsTr("Tempo"); purpose: qsTr("Tempo do movimento")
+                hint: qsTr("Unidades de %1 s; à direita, quanto o carro anda").arg(labEventsPage.form.progCarUnitText)
+                spinName: "SpinBoxPgCarTempo"; valueName: "LabelPgCarTempo"
+                from: labEventsPage.editor.moveTimeMin; to: labEventsPage.editor.moveTimeMax
+                value: labEventsPage.editor.moveTime
+                // How long the car moves, to the hundredth.
+                valueText: Number(labEventsPage.editor.moveSeconds).toLocaleString(Qt.locale(), "f", 2) + "s"
+                onEdited: v => labEventsPage.editor.moveTime = v
+                onExited: labEventsPage.editor.LeaveMoveTime()
             }
             Label {
                 objectName: "LabelPgCarTempoUnit"
@@ -60,19 +104,21 @@ Item {
                 Layout.fillWidth: true
                 spacing: 4
                 CaptionSlider {
-                    from: labEventsPage.form.trackBarLabProgCarCurve.min; to: labEventsPage.form.trackBarLabProgCarCurve.max; stepSize: labEventsPage.form.trackBarLabProgCarCurve.frequency; value: labEventsPage.form.trackBarLabProgCarCurve.value
-                    sliderName: labEventsPage.form.trackBarLabProgCarCurve.name; visible: labEventsPage.form.trackBarLabProgCarCurve.visible; enabled: labEventsPage.form.trackBarLabProgCarCurve.enabled
-                    onMoved: v => labEventsPage.form.trackBarLabProgCarCurve.userMove(v)
-                    onPressedChanged: labEventsPage.form.trackBarLabProgCarCurve.pressed = pressed
+                    from: labEventsPage.editor.curveMin; to: labEventsPage.editor.curveMax; stepSize: 1
+                    value: labEventsPage.editor.curve
+                    sliderName: "TrackBarLabProgCarCurve"
+                    onMoved: v => labEventsPage.editor.MoveCurve(v)
+                    onPressedChanged: labEventsPage.editor.SetCurvePressed(pressed)
                     caption: qsTr("Curva"); captionName: "LabelLabProgCarCurve"
-                    captionColor: Theme.inkColor; showValue: true; markValue: 100
+                    captionColor: Theme.inkColor; showValue: true; markValue: labEventsPage.editor.curveStraight
                     Layout.fillWidth: true; Layout.preferredWidth: 1
                 }
                 CaptionSlider {
-                    from: labEventsPage.form.trackBarLabProgCarVel.min; to: labEventsPage.form.trackBarLabProgCarVel.max; stepSize: labEventsPage.form.trackBarLabProgCarVel.frequency; value: labEventsPage.form.trackBarLabProgCarVel.value
-                    sliderName: labEventsPage.form.trackBarLabProgCarVel.name; visible: labEventsPage.form.trackBarLabProgCarVel.visible; enabled: labEventsPage.form.trackBarLabProgCarVel.enabled
-                    onMoved: v => labEventsPage.form.trackBarLabProgCarVel.userMove(v)
-                    onPressedChanged: labEventsPage.form.trackBarLabProgCarVel.pressed = pressed
+                    from: labEventsPage.editor.speedMin; to: labEventsPage.editor.speedMax; stepSize: 1
+                    value: labEventsPage.editor.speed
+                    sliderName: "TrackBarLabProgCarVel"
+                    onMoved: v => labEventsPage.editor.MoveSpeed(v)
+                    onPressedChanged: labEventsPage.editor.SetSpeedPressed(pressed)
                     caption: qsTr("Velocidade"); captionName: "LabelLabProgCarVel"
                     captionColor: Theme.inkColor; showValue: true
                     Layout.fillWidth: true; Layout.preferredWidth: 1
@@ -234,9 +280,11 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            LabAddButton {
-                model: labEventsPage.form.btEvtAdd
-                enabled: labEventsPage.form.btEvtAdd.enabled && !labEventsPage.form.labPlayback.editLocked
+            AddButton {
+                objectName: "BtEvtAdd"
+                text: qsTr("Adicionar")
+                enabled: labEventsPage.editor.addAvailable
+                onActivated: labEventsPage.form.BtEvtAddClick()
                 purpose: qsTr("Adicionar evento")
                 fillColor: Theme.accentColor
                 Layout.fillWidth: true

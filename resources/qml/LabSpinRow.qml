@@ -3,21 +3,31 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zentrik
 
-// One row of a lab event's settings: the caption, a spin box bound to a
-// TSpinCtl, and the value as the event's detail line says it.
+// One row of a lab event's settings: the caption, a spin box showing a value
+// held elsewhere, and that value as the event's detail line says it. The
+// user's changes come out as edited, leaving the box as left.
 RowLayout {
     id: spinRow
     property string caption
-    required property TSpinCtl spin
-    required property TLabelCtl valueLabel
+    required property string spinName  // the spin box's object name
+    required property string valueName // the value label's object name
+    required property int from
+    required property int to
+    property int stepSize: 1
+    required property int value
+    required property string valueText
     property string purpose    // accessible name of the spin box
     property string hint       // what its number means, when the value beside it does not say
     property int captionWidth: 86
     property color textColor: Theme.inkColor
     property color valueColor: Theme.accentColor
 
+    // The user set a value (arrows, keys, wheel, typing, accessibility).
+    signal edited(int value)
+    // The spin box lost the focus.
+    signal exited()
+
     spacing: 8
-    visible: spin.visible
     Layout.fillWidth: true
     Layout.preferredHeight: 40
 
@@ -31,14 +41,13 @@ RowLayout {
     }
     SpinBox {
         id: box
-        objectName: spinRow.spin.name
+        objectName: spinRow.spinName
         Layout.fillWidth: true
         Layout.preferredHeight: 40
-        from: spinRow.spin.min
-        to: spinRow.spin.max
-        stepSize: spinRow.spin.step
-        value: spinRow.spin.value
-        enabled: spinRow.spin.enabled
+        from: spinRow.from
+        to: spinRow.to
+        stepSize: spinRow.stepSize
+        value: spinRow.value
         // Digits typed in (the value is taken on Return or on leaving the
         // box); numbers shown plain, "1000" not "1,000".
         editable: true
@@ -54,25 +63,25 @@ RowLayout {
         readonly property int maximumValue: to
         readonly property int minimumStepSize: stepSize
         // The arrows (buttons, keys, wheel) and a value set through the
-        // accessibility interface all land here; a value the model pushed
-        // does not go back. A disabled box keeps the model's value.
+        // accessibility interface all land here; a value pushed from outside
+        // does not go back. A disabled box keeps the held value.
         onValueChanged: {
-            if (value === spinRow.spin.value)
+            if (value === spinRow.value)
                 return
             if (enabled)
-                spinRow.spin.userSet(value)
-            value = Qt.binding(() => spinRow.spin.value)
+                spinRow.edited(value)
+            value = Qt.binding(() => spinRow.value)
         }
-        onActiveFocusChanged: if (!activeFocus) spinRow.spin.exit()
+        onActiveFocusChanged: if (!activeFocus) spinRow.exited()
         Accessible.name: spinRow.purpose
-        Accessible.description: Theme.describe(enabled, spinRow.hint === "" ? spinRow.valueLabel.text
-                                                                   : spinRow.valueLabel.text + ". " + spinRow.hint)
+        Accessible.description: Theme.describe(enabled, spinRow.hint === "" ? spinRow.valueText
+                                                                   : spinRow.valueText + ". " + spinRow.hint)
     }
     Label {
-        objectName: spinRow.valueLabel.name
+        objectName: spinRow.valueName
         Layout.preferredWidth: 72
         horizontalAlignment: Text.AlignRight
-        text: spinRow.valueLabel.text
+        text: spinRow.valueText
         font.pixelSize: 15
         font.bold: true
         color: spinRow.valueColor

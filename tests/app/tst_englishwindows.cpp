@@ -13,6 +13,8 @@
 #include "UFirmwareWindowHost.h"
 #include "UFormFirmware.h"
 #include "UFormWindows.h"
+#include "UTableHelpers.h"
+#include "UTableNames.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -31,6 +33,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void mainWindowAndLabPage();
+    void eventListInTheReadersLanguage_data();
+    void eventListInTheReadersLanguage();
     void firmwareWindow();
     void fileDialogSpeaksTheLanguage_data();
     void fileDialogSpeaksTheLanguage();
@@ -126,6 +130,68 @@ void TstEnglishWindows::mainWindowAndLabPage()
     QTRY_VERIFY_WITH_TIMEOUT(!Shown(window, "LabFileMenuDuplicate"), 5000);
     // The stored name is the user's, untouched by the language.
     QCOMPARE(f.Form->LVLabFiles->Item(0).text, QStringLiteral("Aula"));
+}
+
+void TstEnglishWindows::eventListInTheReadersLanguage_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("portuguese");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("LED") << int(LAB_LED) << "Led vermelho (500ms, 0,5Hz)" << "Led vermelho (500ms, 0,5Hz)"
+                         << "Red LED (500ms, 0.5Hz)";
+    QTest::newRow("buzzer") << int(LAB_BUZZER) << "Beep (700ms, 1970Hz)" << "Beep (700ms, 1970Hz)"
+                            << "Beep (700ms, 1970Hz)";
+    // A move is listed by how long the car moves (3 units).
+    QTest::newRow("programmed car") << int(LAB_PROG) << "FRENTE_ESQUERDA (3s)" << "FRENTE_ESQUERDA (2,69s)"
+                                    << "FORWARD_LEFT (2.69s)";
+}
+
+// The same lab file listed in Portuguese and in English: in Portuguese the
+// rows say what the file stores; in English they say it in English. An event
+// edited in English is stored as in Portuguese: the file does not change
+// with the language.
+void TstEnglishWindows::eventListInTheReadersLanguage()
+{
+    QFETCH(int, row);
+    QFETCH(QString, stored);
+    QFETCH(QString, portuguese);
+    QFETCH(QString, english);
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const auto backInEnglish = qScopeGuard([&] { TAppLanguage::Apply(TLanguage::English, brazil); });
+    QVERIFY(TAppLanguage::Apply(TLanguage::Portuguese, brazil));
+    TFormFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(row, QStringLiteral("Aula")));
+    TLabEventEditor &e = *f.Form->LabEventEditor();
+    const auto addEvent = [&] {
+        f.Form->BtEvtAddClick(); // selected: the edits go to it
+        e.ChooseLedColor(0);
+        e.SetLedFreq(1);
+        e.SetBuzTime(700);
+        e.ChooseBuzNote(23);
+        e.ChooseMove(CAR_DRIVE_FRENTE_ESQUERDA);
+        e.SetMoveTime(3);
+        return f.Form->LVEvents->Item(f.Form->LVEvents->Count() - 1).tag;
+    };
+    const auto storedDetail = [&](int id) {
+        auto query = f.Database->getFDQuery();
+        FindIdByNumber(*query, ZTables::TabEventos, ZColumns::ID, id);
+        return query->AsString(ZColumns::Detail);
+    };
+    const int first = addEvent();
+    QCOMPARE(storedDetail(first), stored);
+    QCOMPARE(f.Form->LVEvents->detailAt(0), portuguese);
+    f.Form->LoadEventList();
+    QCOMPARE(f.Form->LVEvents->detailAt(0), portuguese);
+
+    QVERIFY(TAppLanguage::Apply(TLanguage::English, brazil));
+    f.Form->LoadEventList();
+    QCOMPARE(f.Form->LVEvents->detailAt(0), english);
+    const int second = addEvent();
+    QCOMPARE(f.Form->LVEvents->detailAt(1), english);
+    QCOMPARE(storedDetail(second), stored);
+    QCOMPARE(storedDetail(first), stored);
 }
 
 void TstEnglishWindows::firmwareWindow()

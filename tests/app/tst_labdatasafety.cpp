@@ -280,7 +280,7 @@ void TstLabDataSafety::lockedDatabaseNeverHoldsTheWindow()
         slowest = std::max(slowest, took.elapsed());
         QTest::qWait(20);
     };
-    timed([&] { f.Form->SBLedTime->SetValue(3000); });   // an edit
+    timed([&] { f.Form->LabEventEditor()->SetLedTime(3000); });   // an edit
     timed([&] { f.Form->BtEvtAddClick(); });              // an add
     timed([&] { f.Form->LoadEventList(); });              // a read
     QVERIFY2(slowest < 250, qPrintable(QStringLiteral("an action took %1 ms").arg(slowest)));

@@ -47,9 +47,9 @@ private:
         QVERIFY(F->OpenNewFile(LAB_LED, name));
         // "Adicionar" selects the new event: the editor then sets it.
         F->Form->BtEvtAddClick();
-        F->Form->SBLedTime->SetValue(2000);
+        F->Form->LabEventEditor()->SetLedTime(2000);
         F->Form->BtEvtAddClick();
-        F->Form->SBLedTime->SetValue(750);
+        F->Form->LabEventEditor()->SetLedTime(750);
         QCOMPARE(F->Form->LVEvents->Count(), 2);
         F->Form->GoBack();
         QVERIFY(F->EnterLab(LAB_LED));

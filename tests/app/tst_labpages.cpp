@@ -91,6 +91,11 @@ private slots:
     void moveTimeShowsHowLongTheCarMoves_data();
     void moveTimeShowsHowLongTheCarMoves();
     void oneWritePerSpinStep();
+    void editorValuesClampedAndToldOnChange_data();
+    void editorValuesClampedAndToldOnChange();
+    void editorFilledFromTheSelectedEvent();
+    void eachEditIsOneWriteOfItsColumn_data();
+    void eachEditIsOneWriteOfItsColumn();
     void changeLockAndEditsWithoutSelection();
     void deleteKeyDeletesOnce();
     void detailTexts_data();
@@ -310,7 +315,7 @@ void TstLabPages::addSelectEditAndRenumber()
     QCOMPARE(f.Column(a, ZColumns::PgCarCurve).toInt(), 100);
 
     // A later event starts from the times the spin boxes hold now.
-    f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->SetLedTime(2000); });
     const int c = f.AddEvent();
     QCOMPARE(f.Column(c, ZColumns::LedTime).toInt(), 2000);
     QCOMPARE(f.Orders(), (QStringList{"1", "2", "3"}));
@@ -371,13 +376,13 @@ void TstLabPages::choiceRightAfterAddIsStored()
     const int id = f.AddEvent();
     QCOMPARE(f.Form->LVEvents->Selected(), 1);
     if (column == ZColumns::PgCarMov)
-        f.Form->ComboBoxPgCarMovimento->userSelect(value);
+        f.Form->LabEventEditor()->ChooseMove(value);
     else if (column == ZColumns::LedColor)
-        f.Form->CBLedColor->userSelect(value);
+        f.Form->LabEventEditor()->ChooseLedColor(value);
     else if (column == ZColumns::BuzFreq)
-        f.Form->CBBuzFreq->userSelect(value);
+        f.Form->LabEventEditor()->ChooseBuzNote(value);
     else
-        f.Form->SBLedTime->SetValue(value);
+        f.Form->LabEventEditor()->SetLedTime(value);
     QCOMPARE(f.Column(id, column).toInt(), value);
     QCOMPARE(f.Column(id, ZColumns::Detail).toString(), f.Form->EventDetailText());
     QVERIFY(f.Column(first, column).toInt() != value);
@@ -390,29 +395,29 @@ void TstLabPages::changeLockAndEditsWithoutSelection()
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_LED, "Lock"));
-    const int a = f.AddEvent([&] { f.Form->SBLedTime->SetValue(3000); });
+    const int a = f.AddEvent([&] { f.Form->LabEventEditor()->SetLedTime(3000); });
     const int b = f.AddEvent();
-    f.Form->SBLedTime->SetValue(750); // the new event is selected: it takes the change
+    f.Form->LabEventEditor()->SetLedTime(750); // the new event is selected: it takes the change
     QCOMPARE(f.Column(a, ZColumns::LedTime).toInt(), 3000);
     QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 750);
 
     // Loading an event fills the controls and writes nothing back.
     f.Form->LVEventsItemClickEx(0);
     QVERIFY(!f.Form->UnlockChanges);
-    QCOMPARE(f.Form->SBLedTime->Value(), 3000);
+    QCOMPARE(f.Form->LabEventEditor()->LedTime(), 3000);
     QVERIFY(f.SelectEvent(1));
     f.Form->LVEventsItemClickEx(1);
-    QCOMPARE(f.Form->SBLedTime->Value(), 750);
+    QCOMPARE(f.Form->LabEventEditor()->LedTime(), 750);
     // A change by the student within the lock is held, not lost: it is
     // written once the lock lifts, so the box never shows an unstored value.
-    f.Form->SBLedFreq->SetValue(5);
+    f.Form->LabEventEditor()->SetLedFreq(5);
     QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), LED_FREQ_NEW_EVENT);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->UnlockChanges, 5000);
     QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 5);
-    QCOMPARE(f.Form->LbLedFreqVal->Text(), TLabs::UpdateLbLedFreq(5));
+    QCOMPARE(f.Form->LabEventEditor()->LedFreq(), 5);
     QCOMPARE(f.Column(b, ZColumns::LedTime).toInt(), 750); // the load wrote nothing
     // After the lock, an edit writes its column at once.
-    f.Form->SBLedFreq->SetValue(0);
+    f.Form->LabEventEditor()->SetLedFreq(0);
     QCOMPARE(f.Column(b, ZColumns::LedFreq).toInt(), 0);
     QCOMPARE(f.Column(b, ZColumns::Detail).toString(), QStringLiteral("Led verde (750ms, OFF)"));
     QCOMPARE(f.Column(a, ZColumns::LedFreq).toInt(), LED_FREQ_NEW_EVENT);
@@ -459,15 +464,15 @@ void TstLabPages::detailTexts()
     const int id = f.AddEvent([&] {
         switch (row) {
         case LAB_BUZZER:
-            f.Form->SBBuzTime->SetValue(500);
-            f.Form->CBBuzFreq->userSelect(23);
+            f.Form->LabEventEditor()->SetBuzTime(500);
+            f.Form->LabEventEditor()->ChooseBuzNote(23);
             break;
         case LAB_LED:
-            f.Form->SBLedFreq->SetValue(16);
+            f.Form->LabEventEditor()->SetLedFreq(16);
             break;
         default:
-            f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
-            f.Form->SpinBoxPgCarTempo->SetValue(3);
+            f.Form->LabEventEditor()->ChooseMove(CAR_DRIVE_FRENTE);
+            f.Form->LabEventEditor()->SetMoveTime(3);
             break;
         }
     });
@@ -478,7 +483,7 @@ void TstLabPages::detailTexts()
     QCOMPARE(f.Form->LVEvents->detailAt(0), shown);
     if (row == LAB_BUZZER) {
         QCOMPARE(f.Column(id, ZColumns::BuzFreq).toInt(), 23);
-        QCOMPARE(f.Form->LbBuzFreqVal->Text(), QStringLiteral("1970Hz"));
+        QCOMPARE(f.Form->LabEventEditor()->BuzNoteHz(), 1970);
     }
 }
 
@@ -503,9 +508,9 @@ void TstLabPages::moveTimeShowsHowLongTheCarMoves()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_PROG, "Tempo"));
     const int id = f.AddEvent();
-    f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
-    f.Form->SpinBoxPgCarTempo->SetValue(units);
-    QCOMPARE(f.Form->LabelPgCarTempo->Text(), shown);
+    f.Form->LabEventEditor()->ChooseMove(CAR_DRIVE_FRENTE);
+    f.Form->LabEventEditor()->SetMoveTime(units);
+    QCOMPARE(QLocale().toString(f.Form->LabEventEditor()->MoveSeconds(), 'f', 2) + QStringLiteral("s"), shown);
     QCOMPARE(f.Column(id, ZColumns::PgCarTime).toInt(), units);
     QCOMPARE(f.Column(id, ZColumns::Detail).toString(), QStringLiteral("FRENTE (%1s)").arg(units));
     QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("FRENTE (%1)").arg(shown));
@@ -515,8 +520,8 @@ void TstLabPages::moveTimeShowsHowLongTheCarMoves()
     f.Form->LoadEventList();
     QCOMPARE(f.Form->LVEvents->detailAt(0), QStringLiteral("FRENTE (%1)").arg(shown));
     QVERIFY(f.SelectEvent(0));
-    QCOMPARE(f.Form->SpinBoxPgCarTempo->Value(), units);
-    QCOMPARE(f.Form->LabelPgCarTempo->Text(), shown);
+    QCOMPARE(f.Form->LabEventEditor()->MoveTime(), units);
+    QCOMPARE(QLocale().toString(f.Form->LabEventEditor()->MoveSeconds(), 'f', 2) + QStringLiteral("s"), shown);
 }
 
 // A step of a spin box is one write, leaving the box none.
@@ -533,14 +538,220 @@ void TstLabPages::oneWritePerSpinStep()
         return QString();
     });
     const auto noFault = qScopeGuard([] { SetStatementFault({}); });
-    f.Form->SpinBoxPgCarTempo->SetValue(2);
-    f.Form->SpinBoxPgCarTempo->exit();
+    f.Form->LabEventEditor()->SetMoveTime(2);
+    f.Form->LabEventEditor()->LeaveMoveTime();
     QCOMPARE(writes.size(), 1);
-    f.Form->SpinBoxPgCarTempo->SetValue(3);
+    f.Form->LabEventEditor()->SetMoveTime(3);
     QCOMPARE(writes.size(), 2);
-    f.Form->SpinBoxPgCarTempo->exit();
-    f.Form->SpinBoxPgCarTempo->exit();
+    f.Form->LabEventEditor()->LeaveMoveTime();
+    f.Form->LabEventEditor()->LeaveMoveTime();
     QCOMPARE(writes.size(), 2);
+}
+
+namespace {
+
+// One value of the editor: how code sets it, reads it, and its change signal.
+struct TEditorField {
+    std::function<void(TLabEventEditor &, int)> set;
+    std::function<int(const TLabEventEditor &)> get;
+    void (TLabEventEditor::*changed)();
+};
+
+TEditorField Field(TLabEventEditor::TField field)
+{
+    using E = TLabEventEditor;
+    switch (field) {
+    case E::LedColorField:
+        return {&E::SetLedColor, &E::LedColor, &E::ledColorChanged};
+    case E::LedTimeField:
+        return {&E::SetLedTime, &E::LedTime, &E::ledTimeChanged};
+    case E::LedFreqField:
+        return {&E::SetLedFreq, &E::LedFreq, &E::ledFreqChanged};
+    case E::BuzTimeField:
+        return {&E::SetBuzTime, &E::BuzTime, &E::buzTimeChanged};
+    case E::BuzNoteField:
+        return {&E::SetBuzNote, &E::BuzNote, &E::buzNoteChanged};
+    case E::MoveField:
+        return {&E::SetMove, &E::Move, &E::moveChanged};
+    case E::MoveTimeField:
+        return {&E::SetMoveTime, &E::MoveTime, &E::moveTimeChanged};
+    case E::CurveField:
+        return {&E::SetCurve, &E::Curve, &E::curveChanged};
+    case E::SpeedField:
+        return {&E::SetSpeed, &E::Speed, &E::speedChanged};
+    }
+    return {};
+}
+
+} // namespace
+
+void TstLabPages::editorValuesClampedAndToldOnChange_data()
+{
+    using E = TLabEventEditor;
+    QTest::addColumn<E::TField>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("held");
+    QTest::newRow("LED time in range") << E::LedTimeField << 2750 << 2750;
+    QTest::newRow("LED time below") << E::LedTimeField << 100 << 500;
+    QTest::newRow("LED time above") << E::LedTimeField << 20000 << 10000;
+    QTest::newRow("blink code below") << E::LedFreqField << -1 << 0;
+    QTest::newRow("blink code above") << E::LedFreqField << 17 << 16;
+    QTest::newRow("buzzer time below") << E::BuzTimeField << -5 << 0;
+    QTest::newRow("buzzer time above") << E::BuzTimeField << 5000 << 3000;
+    QTest::newRow("move time below") << E::MoveTimeField << 0 << 1;
+    QTest::newRow("move time above") << E::MoveTimeField << 500 << 120;
+    QTest::newRow("curve below") << E::CurveField << 10 << 50;
+    QTest::newRow("curve above") << E::CurveField << 300 << 200;
+    QTest::newRow("speed below") << E::SpeedField << 0 << 1;
+    QTest::newRow("speed above") << E::SpeedField << 101 << 100;
+    // A choice outside its list is no choice.
+    QTest::newRow("LED colour yellow") << E::LedColorField << 2 << 2;
+    QTest::newRow("LED colour outside") << E::LedColorField << 3 << -1;
+    QTest::newRow("note outside") << E::BuzNoteField << 24 << -1;
+    QTest::newRow("move last") << E::MoveField << 6 << 6;
+    QTest::newRow("move negative") << E::MoveField << -3 << -1;
+}
+
+void TstLabPages::editorValuesClampedAndToldOnChange()
+{
+    QFETCH(TLabEventEditor::TField, field);
+    QFETCH(int, value);
+    QFETCH(int, held);
+    TLabEventEditor editor;
+    const TEditorField f = Field(field);
+    const int before = f.get(editor);
+    QSignalSpy changed(&editor, f.changed);
+    f.set(editor, value);
+    QCOMPARE(f.get(editor), held);
+    QCOMPARE(changed.count(), held == before ? 0 : 1);
+    // The same value again, or another one clamped to it: no change told.
+    f.set(editor, held);
+    f.set(editor, value);
+    QCOMPARE(changed.count(), held == before ? 0 : 1);
+}
+
+// Selecting an event fills every value of the editor from its row, and
+// nothing is written back, neither then nor when the lock lifts.
+void TstLabPages::editorFilledFromTheSelectedEvent()
+{
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(LAB_PROG, "Cheio"));
+    const int first = f.AddEvent();
+    f.AddEvent();
+    auto query = f.Database->getFDQuery();
+    query->ExecSQL(QStringLiteral("UPDATE TabEventos SET LedColor = 2, LedTime = 1750, LedFreq = 3, BuzTime = 900, "
+                                  "BuzFreq = 11, PgCarMov = 5, PgCarTime = 7, PgCarCurve = 140, PgCarVel = 35 "
+                                  "WHERE ID = ?"),
+                   {first});
+    QStringList writes;
+    SetStatementFault([&](const QString &sql) {
+        for (const char *write : {"UPDATE", "INSERT", "DELETE"})
+            if (sql.startsWith(QLatin1String(write), Qt::CaseInsensitive))
+                writes << sql;
+        return QString();
+    });
+    const auto noFault = qScopeGuard([] { SetStatementFault({}); });
+    const TLabEventEditor &e = *f.Form->LabEventEditor();
+    QSignalSpy moveTimeTold(&e, &TLabEventEditor::moveTimeChanged);
+    QVERIFY(f.SelectEvent(0));
+    const QList<int> values{e.LedColor(), e.LedTime(), e.LedFreq(), e.BuzTime(), e.BuzNote(),
+                            e.Move(),     e.MoveTime(), e.Curve(),  e.Speed()};
+    QCOMPARE(values, (QList<int>{2, 1750, 3, 900, 11, 5, 7, 140, 35}));
+    QCOMPARE(e.BuzNoteHz(), 990); // "(1)SI"
+    QCOMPARE(moveTimeTold.count(), 1);
+    QCOMPARE(writes, QStringList());
+}
+
+void TstLabPages::eachEditIsOneWriteOfItsColumn_data()
+{
+    using E = TLabEventEditor;
+    QTest::addColumn<int>("row");
+    QTest::addColumn<E::TField>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("LED colour") << int(LAB_LED) << E::LedColorField << 0 << QString(ZColumns::LedColor)
+                                << "Led vermelho (500ms, ON)";
+    QTest::newRow("LED time") << int(LAB_LED) << E::LedTimeField << 1250 << QString(ZColumns::LedTime)
+                              << "Led verde (1250ms, ON)";
+    QTest::newRow("blink code") << int(LAB_LED) << E::LedFreqField << 1 << QString(ZColumns::LedFreq)
+                                << "Led verde (500ms, 0,5Hz)";
+    QTest::newRow("buzzer time") << int(LAB_BUZZER) << E::BuzTimeField << 800 << QString(ZColumns::BuzTime)
+                                 << "Beep (800ms, 535Hz)";
+    QTest::newRow("note") << int(LAB_BUZZER) << E::BuzNoteField << 23 << QString(ZColumns::BuzFreq)
+                          << "Beep (500ms, 1970Hz)";
+    QTest::newRow("movement") << int(LAB_PROG) << E::MoveField << int(CAR_DRIVE_TRAS_DIREITA)
+                              << QString(ZColumns::PgCarMov) << "TRAS_DIREITA (1s)";
+    QTest::newRow("move time") << int(LAB_PROG) << E::MoveTimeField << 4 << QString(ZColumns::PgCarTime)
+                               << "PARADO (4s)";
+    QTest::newRow("curve dragged") << int(LAB_PROG) << E::CurveField << 150 << QString(ZColumns::PgCarCurve)
+                                   << "PARADO (1s)";
+    QTest::newRow("speed dragged") << int(LAB_PROG) << E::SpeedField << 40 << QString(ZColumns::PgCarVel)
+                                   << "PARADO (1s)";
+}
+
+// Each gesture of the user writes its own column and the detail text of the
+// event in one statement; a slider writes once, when it is let go.
+void TstLabPages::eachEditIsOneWriteOfItsColumn()
+{
+    using E = TLabEventEditor;
+    QFETCH(int, row);
+    QFETCH(E::TField, field);
+    QFETCH(int, value);
+    QFETCH(QString, column);
+    QFETCH(QString, detail);
+    TLabFixture f;
+    QVERIFY(f.SetUp(true));
+    QVERIFY(f.OpenNewFile(row, "Coluna"));
+    const int other = f.AddEvent();
+    const int id = f.AddEvent();
+    QStringList writes;
+    SetStatementFault([&](const QString &sql) {
+        if (sql.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive))
+            writes << sql;
+        return QString();
+    });
+    const auto noFault = qScopeGuard([] { SetStatementFault({}); });
+    E &e = *f.Form->LabEventEditor();
+    switch (field) {
+    case E::LedColorField:
+        e.ChooseLedColor(value);
+        break;
+    case E::BuzNoteField:
+        e.ChooseBuzNote(value);
+        break;
+    case E::MoveField:
+        e.ChooseMove(value);
+        break;
+    case E::CurveField:
+        e.SetCurvePressed(true);
+        e.MoveCurve(value - 30.4);
+        e.MoveCurve(value + 0.4); // a slider's position, to the nearest whole value
+        QCOMPARE(writes.size(), 0);
+        e.SetCurvePressed(false);
+        break;
+    case E::SpeedField:
+        e.SetSpeedPressed(true);
+        e.MoveSpeed(value - 20);
+        e.MoveSpeed(value);
+        QCOMPARE(writes.size(), 0);
+        e.SetSpeedPressed(false);
+        break;
+    default:
+        Field(field).set(e, value);
+        break;
+    }
+    QCOMPARE(writes.size(), 1);
+    QVERIFY2(writes.first().contains(QStringLiteral("SET %1 = ?, Detail = ?").arg(column)), qPrintable(writes.first()));
+    QCOMPARE(f.Column(id, column).toInt(), value);
+    QCOMPARE(f.Column(id, ZColumns::Detail).toString(), detail);
+    QVERIFY(f.Column(other, column).toInt() != value);
+    // The list says what is stored, its numbers as the program's locale
+    // writes them.
+    if (row != LAB_PROG)
+        QCOMPARE(f.Form->LVEvents->detailAt(1),
+                 QString(detail).replace(QStringLiteral("0,5"), QLocale().toString(0.5, 'f', 1)));
 }
 
 void TstLabPages::rowsOutsideTheListsAreSafe()
@@ -557,8 +768,8 @@ void TstLabPages::rowsOutsideTheListsAreSafe()
                                         {ZColumns::EvtOrder, 300}})
         QVERIFY(UpdateFieldById(*query, ZTables::TabEventos, id, column, value));
     QVERIFY(f.SelectEvent(0));
-    QCOMPARE(f.Form->CBLedColor->Index(), -1);
-    QCOMPARE(f.Form->SBLedTime->Value(), 10000); // clamped
+    QCOMPARE(f.Form->LabEventEditor()->LedColor(), -1);
+    QCOMPARE(f.Form->LabEventEditor()->LedTime(), 10000); // clamped
     QCOMPARE(f.Form->EventDetailText(), QStringLiteral(" (10000ms, ON)"));
 
     // Played, the order goes out as its low byte (300 -> 44).
@@ -575,9 +786,9 @@ void TstLabPages::ledRunOnTheWire()
     QVERIFY(f.WaitFor(1));
     QCOMPARE(f.Sent(), QStringList{"SELECT 6"}); // on entry, whatever the link says
     f.Monitor.clear();
-    f.AddEvent([&] { f.Form->CBLedColor->userSelect(0); });               // red, 500
-    f.AddEvent([&] { f.Form->SBLedTime->SetValue(1000); f.Form->SBLedFreq->SetValue(4); });
-    f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); f.Form->CBLedColor->userSelect(2); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->ChooseLedColor(0); });               // red, 500
+    f.AddEvent([&] { f.Form->LabEventEditor()->SetLedTime(1000); f.Form->LabEventEditor()->SetLedFreq(4); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->SetLedTime(2000); f.Form->LabEventEditor()->ChooseLedColor(2); });
 
     QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     // The list follows the kit: each event is the playing row in turn.
@@ -645,7 +856,7 @@ void TstLabPages::leavingARunningLabStopsIt()
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_BUZZER, "Sirene"));
-    f.AddEvent([&] { f.Form->SBBuzTime->SetValue(10000); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->SetBuzTime(10000); });
     QVERIFY(f.Drain());
     if (loop)
         f.Form->RctLabPlayLoopClick();
@@ -749,8 +960,8 @@ void TstLabPages::singleEventPlay()
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_BUZZER, "Nota"));
-    f.AddEvent([&] { f.Form->SBBuzTime->SetValue(300); });
-    f.AddEvent([&] { f.Form->SBBuzTime->SetValue(700); f.Form->CBBuzFreq->userSelect(12); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->SetBuzTime(300); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->SetBuzTime(700); f.Form->LabEventEditor()->ChooseBuzNote(12); });
     QVERIFY(f.Drain());
     const TLabPlayback::TRunState state = f.Form->LabPlayback()->State();
 
@@ -776,7 +987,7 @@ void TstLabPages::singleEventDuringRunKeepsRunIntact()
     QSignalSpy ended(&f.Form->Session(), &TKitSession::RunEnded);
     f.Form->RctLabPlayOnceClick();
     f.Form->LVEventsButtonClick(2);
-    f.Form->CBLedColor->userSelect(0);
+    f.Form->LabEventEditor()->ChooseLedColor(0);
     f.Form->LVEventsItemClickEx(4);
     QVERIFY(ended.wait(20000));
     const QStringList wire = f.Arrived();
@@ -827,11 +1038,11 @@ void TstLabPages::programmedCarEntryAndRun()
     QVERIFY(f.WaitFor(2));
     QCOMPARE(f.Sent(), (QStringList{"SELECT 7", "MODE 2"}));
     QVERIFY(!f.Form->LabPlayback()->LoopAvailable());
-    f.AddEvent([&] { f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->ChooseMove(CAR_DRIVE_FRENTE); });
     f.AddEvent([&] {
-        f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_TRAS);
-        f.Form->SpinBoxPgCarTempo->SetValue(2);
-        f.Form->TrackBarLabProgCarVel->userMove(60);
+        f.Form->LabEventEditor()->ChooseMove(CAR_DRIVE_TRAS);
+        f.Form->LabEventEditor()->SetMoveTime(2);
+        f.Form->LabEventEditor()->MoveSpeed(60);
     });
     QVERIFY(f.SelectEvent(0)); // arms the Delete key
     QVERIFY(f.Drain());
@@ -852,6 +1063,7 @@ void TstLabPages::programmedCarEntryAndRun()
     QCOMPARE(run->State(), TLabPlayback::ProgCarRun);
     QVERIFY(!run->PlayAvailable() && !run->ExitAvailable() && !run->LoopAvailable() && run->EditLocked());
     QVERIFY(!f.Form->LVEvents->Enabled());
+    QVERIFY(!f.Form->LabEventEditor()->AddAvailable());
     f.Form->RctLabPlayOnceClick();
     f.Form->RctLabOutClick();
     QCOMPARE(int(f.Form->Navigation()->Page()), int(TNavigation::LabEvents));
@@ -859,6 +1071,7 @@ void TstLabPages::programmedCarEntryAndRun()
     QVERIFY(!f.Form->Session().ProgCarRunning());
     QCOMPARE(run->State(), TLabPlayback::Idle);
     QVERIFY(f.Form->LVEvents->Enabled());
+    QVERIFY(f.Form->LabEventEditor()->AddAvailable());
     QTRY_COMPARE_WITH_TIMEOUT(played, (QList<int>{0, 1, -1}), 5000); // the move being driven, in turn
 
     QVERIFY(f.WaitFor(4));
@@ -892,10 +1105,10 @@ void TstLabPages::leavingCallsProgrammedRunOff()
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_PROG, "Longe"));
     f.AddEvent([&] {
-        f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_FRENTE);
-        f.Form->SpinBoxPgCarTempo->SetValue(120); // 103.68 s
+        f.Form->LabEventEditor()->ChooseMove(CAR_DRIVE_FRENTE);
+        f.Form->LabEventEditor()->SetMoveTime(120); // 103.68 s
     });
-    f.AddEvent([&] { f.Form->ComboBoxPgCarMovimento->userSelect(CAR_DRIVE_TRAS); });
+    f.AddEvent([&] { f.Form->LabEventEditor()->ChooseMove(CAR_DRIVE_TRAS); });
     QVERIFY(f.WaitFor(2));
     QVERIFY(f.Drain());
     f.Form->RctLabPlayOnceClick();
@@ -927,7 +1140,7 @@ void TstLabPages::lockedDatabaseGivesMessageAndLosesNothing()
     const int file = f.CreateFile("Trava");
     QVERIFY(file > 0);
     QVERIFY(f.OpenFile(0));
-    const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(2000); });
+    const int first = f.AddEvent([&] { f.Form->LabEventEditor()->SetLedTime(2000); });
     QVERIFY(first > 0);
 
     QProcess holder;
@@ -1015,7 +1228,7 @@ void TstLabPages::unwritableWorkFolderGivesMessageAndLosesNothing()
     TLabFixture f;
     QVERIFY(f.SetUp(true));
     QVERIFY(f.OpenNewFile(LAB_LED, "Guardado"));
-    const int first = f.AddEvent([&] { f.Form->SBLedTime->SetValue(1500); });
+    const int first = f.AddEvent([&] { f.Form->LabEventEditor()->SetLedTime(1500); });
     QVERIFY(first > 0);
     QSignalSpy messages(f.Form.get(), &TFMain::MessageBox);
     if (diskFull) {

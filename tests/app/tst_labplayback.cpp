@@ -55,7 +55,7 @@ struct TRunFixture : TFormFixture {
         Form->LVEventsItemClickEx(0);
         if (!QTest::qWaitFor([&] { return bool(Form->UnlockChanges); }, 5000))
             return false;
-        Form->SBLedTime->SetValue(10000);
+        Form->LabEventEditor()->SetLedTime(10000);
         return Drain();
     }
 

@@ -148,6 +148,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(f.Form->Navigation()->PadShown() && f.Form->DrivePad()->Enabled());
     const TLabPlayback *run = f.Form->LabPlayback();
     QVERIFY(run->Recording() && run->EditLocked() && !run->PlayAvailable());
+    QVERIFY(!f.Form->LabEventEditor()->AddAvailable());
     QVERIFY(!f.Form->LVEvents->Enabled());
     QVERIFY(run->ExitAvailable()); // a way out stays
 
@@ -167,6 +168,7 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(!f.Form->Navigation()->PadShown());
     QVERIFY(!f.Form->LabPlayback()->Recording());
     QVERIFY(f.Form->LVEvents->Enabled() && run->PlayAvailable() && !run->EditLocked());
+    QVERIFY(f.Form->LabEventEditor()->AddAvailable());
 
     // Units from the wire's times, whatever the machine's load made of the
     // holds; the holds were chosen to lie well inside their units.
@@ -189,8 +191,8 @@ void TstLabRecording::keysHeldBecomeMovesAndReplay()
     QVERIFY(f.Form->LVEvents->detailAt(2).startsWith(QStringLiteral("TRAS_ESQUERDA (")));
     QCOMPARE(f.Form->LVEvents->Selected(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(f.Form->UnlockChanges, 5000);
-    QCOMPARE(f.Form->ComboBoxPgCarMovimento->Index(), int(CAR_DRIVE_TRAS_ESQUERDA));
-    QCOMPARE(f.Form->TrackBarLabProgCarVel->IntValue(), 60);
+    QCOMPARE(f.Form->LabEventEditor()->Move(), int(CAR_DRIVE_TRAS_ESQUERDA));
+    QCOMPARE(f.Form->LabEventEditor()->Speed(), 60);
 
     // Nothing drives after "Parar": its stop is the last word.
     QVERIFY(f.Form->Session().ControlLoop().WaitIdle(std::chrono::seconds(5)));

@@ -954,16 +954,16 @@ void TstMainWindow::labFileAndEventsThroughTheWindow()
     // would, reaches the event's detail line.
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("SBLedFreq") && Item("SBLedFreq")->isEnabled(), 5000);
     QVERIFY(SetAccessibleValue("SBLedFreq", 4));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->SBLedFreq->Value(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LabEventEditor()->LedFreq(), 4, 5000);
     const QString detail = TLabs::UpdateLbLedFreq(4);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbLedFreqVal->Text(), detail, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(Item("LbLedFreqVal")->property("text").toString(), detail, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail0")->property("text").toString().contains(detail), 5000);
     shoot("lab-events.png");
 
     // Its time too, then "Play" on the row sends that one event as stored.
     QVERIFY(SetAccessibleValue("SBLedTime", 1500));
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbLedTimeVal->Text(), QStringLiteral("1500ms"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Item("LbLedTimeVal")->property("text").toString(), QStringLiteral("1500ms"), 5000);
+    QCOMPARE(F->Form->LabEventEditor()->LedTime(), 1500);
     QVERIFY(F->Drain());
     Click(Item("LVEventsPlay0"));
     // The record (event 1, the green LED, 1500 ms, blink code 4), then a
@@ -1000,9 +1000,9 @@ void TstMainWindow::buzzerNoteThroughTheSelector()
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("CBBuzFreq") && F->Form->UnlockChanges, 5000);
     QQuickItem *box = Item("CBBuzFreq");
     box->setProperty("currentIndex", 5);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->CBBuzFreq->Index(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LabEventEditor()->BuzNote(), 5, 5000);
     const QString hz = TLabs::UpdateLbBuzFreq(5);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LbBuzFreqVal->Text(), hz, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Item("LbBuzFreqVal")->property("text").toString(), hz, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail0")->property("text").toString().contains(hz), 5000);
     Shoot("lab-buzzer.png");
 }
@@ -1019,9 +1019,9 @@ void TstMainWindow::escapeClosesAnOpenSelectorFirst()
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("CBLedColor") && F->Form->UnlockChanges, 5000);
     QVERIFY(F->Drain());
     Click(Item("CBLedColor"));
-    QTRY_VERIFY_WITH_TIMEOUT(F->Form->CBLedColor->ListOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(F->Form->LabEventEditor()->ListOpen(), 5000);
     QTest::keyClick(FWindow, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->CBLedColor->ListOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LabEventEditor()->ListOpen(), 5000);
     QCOMPARE(int(F->Form->Navigation()->Page()), int(TNavigation::LabEvents));
     QVERIFY(F->NothingSentSinceClear());
     // With the list closed, Escape goes back as ever.
@@ -1166,6 +1166,8 @@ void TstMainWindow::programmedCarRunLocksThePage()
     // The second move backwards: the selector as a screen reader uses it.
     QVERIFY(DoAction("LVEventsItem1", QAccessibleActionInterface::pressAction()));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ComboBoxPgCarMovimento") && F->Form->UnlockChanges, 5000);
+    // Beside the time: how long the car moves (one unit), as the locale writes it.
+    QCOMPARE(Item("LabelPgCarTempo")->property("text").toString(), QLocale().toString(0.96, 'f', 2) + "s");
     Item("ComboBoxPgCarMovimento")->setProperty("currentIndex", 1);
     QTRY_VERIFY_WITH_TIMEOUT(Item("LVEventsDetail1")->property("text").toString().startsWith(QStringLiteral("TRAS")),
                              5000);
@@ -1191,11 +1193,10 @@ void TstMainWindow::programmedCarRunLocksThePage()
     }
     QVERIFY(SetAccessibleValue("SpinBoxPgCarTempo", 9));
     QVERIFY(DoAction("ComboBoxPgCarMovimento", QAccessibleActionInterface::pressAction()));
-    QVERIFY(!F->Form->ComboBoxPgCarMovimento->ListOpen());
-    QCOMPARE(F->Form->SpinBoxPgCarTempo->Value(), 1);
-    QSignalSpy added(F->Form->BtEvtAdd, &TButtonCtl::clicked);
+    QVERIFY(!F->Form->LabEventEditor()->ListOpen());
+    QCOMPARE(F->Form->LabEventEditor()->MoveTime(), 1);
     QVERIFY(DoAction("BtEvtAdd", QAccessibleActionInterface::pressAction()));
-    QCOMPARE(added.count(), 0);
+    QCOMPARE(F->Form->LVEvents->Count(), 2);
 
     // Both moves, then the page comes back.
     QTRY_VERIFY_WITH_TIMEOUT(Item("RctLabPlayOnce")->isEnabled(), 15000);
@@ -1371,8 +1372,8 @@ void TstMainWindow::newEventSelectedAndInView()
     QVERIFY(DoAction("ComboBoxPgCarMovimento", QAccessibleActionInterface::pressAction()));
     QTRY_VERIFY_WITH_TIMEOUT(ItemShown("ComboBoxPgCarMovimentoItem2"), 5000);
     QVERIFY(DoAction("ComboBoxPgCarMovimentoItem2", QAccessibleActionInterface::pressAction()));
-    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->ComboBoxPgCarMovimento->ListOpen(), 5000);
-    QCOMPARE(F->Form->ComboBoxPgCarMovimento->Index(), int(CAR_DRIVE_FRENTE));
+    QTRY_VERIFY_WITH_TIMEOUT(!F->Form->LabEventEditor()->ListOpen(), 5000);
+    QCOMPARE(F->Form->LabEventEditor()->Move(), int(CAR_DRIVE_FRENTE));
     const int added = F->Form->LVEvents->Item(30).tag;
     QCOMPARE(FindIdByNumber(*query, ZTables::TabEventos, ZColumns::ID, added), added);
     QCOMPARE(query->AsInteger(ZColumns::PgCarMov), int(CAR_DRIVE_FRENTE));
@@ -1413,7 +1414,7 @@ void TstMainWindow::spinBoxTakesTypedDigits()
     for (char digit : {'1', '0', '0', '0'})
         QTest::keyClick(FWindow, digit);
     QTest::keyClick(FWindow, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(F->Form->SBLedTime->Value(), 1000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(F->Form->LabEventEditor()->LedTime(), 1000, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(F->Form->LVEvents->detailAt(0).left(16), QStringLiteral("Led verde (1000m"), 5000);
     QQuickItem *text = box->property("contentItem").value<QQuickItem *>();
     QVERIFY(text);

@@ -482,9 +482,9 @@ void TstVirtualKitApp::ledFileLightsTheVirtualLed()
     QTRY_COMPARE_WITH_TIMEOUT(FForm->LVEvents->Count(), 1, 5000);
     FForm->LVEventsItemClickEx(0);
     QTRY_VERIFY_WITH_TIMEOUT(FForm->UnlockChanges, 5000);
-    FForm->CBLedColor->userSelect(1); // the green LED...
-    FForm->SBLedTime->SetValue(1500);
-    FForm->SBLedFreq->SetValue(16);  // ...lit all the time
+    FForm->LabEventEditor()->ChooseLedColor(1); // the green LED...
+    FForm->LabEventEditor()->SetLedTime(1500);
+    FForm->LabEventEditor()->SetLedFreq(16);  // ...lit all the time
     QTRY_VERIFY_WITH_TIMEOUT(FForm->LVEvents->Item(0).detail.contains(QStringLiteral("ON")), 5000);
 
     QSignalSpy leds(&kit, &TVirtualKit::ledsChanged);

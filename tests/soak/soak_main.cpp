@@ -428,16 +428,20 @@ void TSoak::MoveSlider()
         std::function<void(double)> move;
         std::function<void(bool)> press;
     };
-    // A lab page's slider is left alone while it is disabled or hidden.
-    auto labSlider = [](TTrackBarCtl *s) {
-        return TSlider{s->Min(), s->Max(),
-                       [s](double v) {
-                           if (s->Enabled() && s->Visible())
-                               s->userMove(v);
+    // A lab page's slider is left alone while the file is locked (its panel
+    // is disabled then).
+    TLabEventEditor &e = *form.LabEventEditor();
+    const TLabPlayback &run = *form.LabPlayback();
+    auto labSlider = [&run](double min, double max, std::function<void(double)> move,
+                            std::function<void(bool)> press) {
+        return TSlider{min, max,
+                       [&run, move](double v) {
+                           if (!run.EditLocked())
+                               move(v);
                        },
-                       [s](bool down) {
-                           if (s->Enabled() && s->Visible())
-                               s->SetPressed(down);
+                       [&run, press](bool down) {
+                           if (!run.EditLocked())
+                               press(down);
                        }};
     };
     auto noPress = [](bool) {};
@@ -453,8 +457,10 @@ void TSoak::MoveSlider()
          noPress},
         {double(d.GripperMin()), double(d.GripperMax()), [&d](double v) { d.SetGripperAngle(int(v)); }, noPress},
         {double(d.ArmMin()), double(d.ArmMax()), [&d](double v) { d.SetArmAngle(int(v)); }, noPress},
-        labSlider(form.TrackBarLabProgCarCurve),
-        labSlider(form.TrackBarLabProgCarVel)};
+        labSlider(e.CurveMin(), e.CurveMax(), [&e](double v) { e.MoveCurve(v); },
+                  [&e](bool down) { e.SetCurvePressed(down); }),
+        labSlider(e.SpeedMin(), e.SpeedMax(), [&e](double v) { e.MoveSpeed(v); },
+                  [&e](bool down) { e.SetSpeedPressed(down); })};
     const TSlider &slider = sliders[Pick(int(std::size(sliders)))];
     const double value = slider.min + (slider.max - slider.min) * FRandom.generateDouble();
     Act("slider", [&] {
@@ -498,25 +504,25 @@ void TSoak::EditEvent()
         switch (form.LabType.load()) {
         case ZTRIK_LABLED:
             if (Chance(50))
-                form.SBLedTime->SetValue(500 + 250 * Pick(3));
+                form.LabEventEditor()->SetLedTime(500 + 250 * Pick(3));
             else if (Chance(50))
-                form.SBLedFreq->SetValue(Pick(17));
+                form.LabEventEditor()->SetLedFreq(Pick(17));
             else
-                form.CBLedColor->userSelect(Pick(form.CBLedColor->Count()));
+                form.LabEventEditor()->ChooseLedColor(Pick(TLabEventEditor::LED_COLORS));
             break;
         case ZTRIK_LABBUZZER:
             if (Chance(50))
-                form.SBBuzTime->SetValue(100 * (1 + Pick(6)));
+                form.LabEventEditor()->SetBuzTime(100 * (1 + Pick(6)));
             else
-                form.CBBuzFreq->userSelect(Pick(form.CBBuzFreq->Count()));
+                form.LabEventEditor()->ChooseBuzNote(Pick(TLabEventEditor::BUZ_NOTES));
             break;
         case ZTRIK_LABPROG:
             if (Chance(40))
-                form.ComboBoxPgCarMovimento->userSelect(Pick(form.ComboBoxPgCarMovimento->Count()));
+                form.LabEventEditor()->ChooseMove(Pick(TLabEventEditor::MOVES));
             else if (Chance(40))
-                form.SpinBoxPgCarTempo->SetValue(1 + Pick(2));
+                form.LabEventEditor()->SetMoveTime(1 + Pick(2));
             else
-                form.TrackBarLabProgCarVel->userMove(50 + Pick(51));
+                form.LabEventEditor()->MoveSpeed(50 + Pick(51));
             break;
         default:
             break;
