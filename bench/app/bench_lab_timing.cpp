@@ -315,7 +315,10 @@ public:
     {
         for (int i = 0; i < count; ++i) {
             auto loop = std::make_unique<QProcess>();
-            loop->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            // In a session of their own, as a build started from a terminal
+            // runs (the scheduler shares the CPU between sessions first).
+            loop->start(QStringLiteral("setsid"),
+                        {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             if (!loop->waitForStarted(5000))
                 Fail("a busy loop did not start");
             FLoops.push_back(std::move(loop));
