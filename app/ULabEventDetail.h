@@ -9,6 +9,7 @@
 // buzzer.
 
 #include "ULabEventEditor.h"
+#include "UTableNames.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -34,6 +35,10 @@ public:
     static QString Shown(TLabEventEditor::TLab lab, const TValues &values);
     // The editor's values now.
     static TValues Of(const TLabEventEditor &editor);
+    // A stored event's values, column reads column's value (the events
+    // table's column names).
+    template <class TColumnReader>
+    static TValues FromColumns(TColumnReader column);
 
     // A LED colour's name in the program's language, empty outside 0..2.
     static QString ShownLedColorName(int color);
@@ -43,3 +48,17 @@ public:
     // The same to the hundredth in the program's locale ("0,96s").
     static QString MoveDurationText(int units);
 };
+
+template <class TColumnReader>
+TLabEventDetail::TValues TLabEventDetail::FromColumns(TColumnReader column)
+{
+    TValues values;
+    values.ledColor = column(ZColumns::LedColor);
+    values.ledTime = column(ZColumns::LedTime);
+    values.ledFreq = column(ZColumns::LedFreq);
+    values.buzTime = column(ZColumns::BuzTime);
+    values.buzNote = column(ZColumns::BuzFreq);
+    values.move = column(ZColumns::PgCarMov);
+    values.moveTime = column(ZColumns::PgCarTime);
+    return values;
+}

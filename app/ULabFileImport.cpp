@@ -9,14 +9,7 @@
 
 QString LabEventDetail(int tipo, const TLabFileEvent &event)
 {
-    TLabEventDetail::TValues values;
-    values.ledColor = event.value(ZColumns::LedColor);
-    values.ledTime = event.value(ZColumns::LedTime);
-    values.ledFreq = event.value(ZColumns::LedFreq);
-    values.buzTime = event.value(ZColumns::BuzTime);
-    values.buzNote = event.value(ZColumns::BuzFreq);
-    values.move = event.value(ZColumns::PgCarMov);
-    values.moveTime = event.value(ZColumns::PgCarTime);
+    const auto values = TLabEventDetail::FromColumns([&event](const QString &column) { return event.value(column); });
     return TLabEventDetail::Stored(TLabEventEditor::LabOf(static_cast<enZTrikContext>(tipo)), values);
 }
 

@@ -55,14 +55,7 @@ void TFMain::LoadEventList()
 // its values in the program's language (the stored text is Portuguese).
 QString TFMain::ShownDetail(const TFDQuery &row) const
 {
-    TLabEventDetail::TValues values;
-    values.ledColor = row.AsInteger(ZColumns::LedColor);
-    values.ledTime = row.AsInteger(ZColumns::LedTime);
-    values.ledFreq = row.AsInteger(ZColumns::LedFreq);
-    values.buzTime = row.AsInteger(ZColumns::BuzTime);
-    values.buzNote = row.AsInteger(ZColumns::BuzFreq);
-    values.move = row.AsInteger(ZColumns::PgCarMov);
-    values.moveTime = row.AsInteger(ZColumns::PgCarTime);
+    const auto values = TLabEventDetail::FromColumns([&row](const QString &column) { return row.AsInteger(column); });
     return TLabEventDetail::Shown(TLabEventEditor::LabOf(LabType), values);
 }
 
