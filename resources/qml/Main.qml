@@ -253,8 +253,7 @@ ApplicationWindow {
                         Keys.onEnterPressed: if (currentIndex >= 0) fMain.form.lvMenu.itemClick(currentIndex)
                         Keys.onSpacePressed: if (currentIndex >= 0) fMain.form.lvMenu.itemClick(currentIndex)
                         highlightMoveDuration: 120
-                        // Over the row (the styles fill rows opaquely), so
-                        // see-through.
+                        // Over the row and its press shade, so see-through.
                         highlight: Rectangle {
                             z: 2
                             color: "#301e90ff"
@@ -291,6 +290,13 @@ ApplicationWindow {
                             onClicked: list.itemClick(index)
                             Accessible.name: text
                             Accessible.onPressAction: list.itemClick(index)
+                            // A plain fill that darkens under the pointer and
+                            // while pressed, the same in every style (the
+                            // styles' own press effects cost memory at start).
+                            background: Rectangle {
+                                color: menuItem.down ? Theme.rowPressedColor
+                                     : menuItem.hovered ? Theme.rowHoverColor : "transparent"
+                            }
                             contentItem: Row {
                                 spacing: 8
                                 RowPicture {

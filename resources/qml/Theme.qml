@@ -10,6 +10,8 @@ QtObject {
     readonly property color inkColor: "#1e2a38"    // header strips, titles, text
     readonly property color accentColor: "#1e90ff" // the kit's blue
     readonly property color lineColor: "#dde3ea"   // row separators, card borders
+    readonly property color rowHoverColor: "#141e2a38"   // a menu row under the pointer (ink, see-through)
+    readonly property color rowPressedColor: "#2e1e2a38" // ... while pressed
     readonly property color labIdleColor: "#79f542"   // a lab run button available, off
     readonly property color labActiveColor: "#f10808" // a lab run button on, running, busy
     readonly property color eventPlayColor: "#2e9d3a"     // an event's own "Play"
