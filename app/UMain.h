@@ -292,31 +292,16 @@ public:
     // ---- State fields (UI thread). The kit's sending thread reads none of
     // them but the open lab file's two (LabType, FLabFileID): it reads the
     // file's records itself.
-    TLVMngr LVMngr;
-    TLabEvent Fevent;
     // The activity open now; set through SetModuloAtivo, which hands it to
     // the kit session too.
     enZTrikContext ModuloAtivo() const { return FModuloAtivo; }
     void SetModuloAtivo(enZTrikContext activity);
     std::atomic<enZTrikContext> LabType{ZTRIK_RESERVED};
-    enListBoxMenu CarType = EXPLORADOR;
     // The drive command of the movement key held (DriveStop: none).
     TCarDriving::TDriveCommand KeyCarMove = TCarDriving::DriveStop;
     bool CarCtrlTouch = true;
     std::atomic<std::int32_t> FLabFileID{0};
     bool UnlockChanges = true;
-    // True while LoadEventEditor fills the editor: the changes it makes are
-    // the load's own. A time or blink code the user changes while the lock
-    // still holds is remembered (its handler) and its edit applied once the
-    // lock lifts, so the box never shows a value that was not stored.
-    bool FFillingEditor = false;
-    QList<void (TFMain::*)()> FEditsHeldByLock;
-    // The event editor's programmed move (its time in ProgCarTime).
-    TPackCar FEditorMove;
-    std::uint8_t ProgCarTime = 0;
-    // The move time the selected event holds (leaving the spin box writes
-    // only a value not yet stored); -1: unknown.
-    int FPgCarTimeStored = -1;
 
 signals:
     // Shown as a modal message box by the form description.
@@ -334,6 +319,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // ---- The form's own state (UI thread).
+    TLVMngr LVMngr;
+    TLabEvent Fevent;
+    enListBoxMenu CarType = EXPLORADOR;
+    // True while LoadEventEditor fills the editor: the changes it makes are
+    // the load's own. A time or blink code the user changes while the lock
+    // still holds is remembered (its handler) and its edit applied once the
+    // lock lifts, so the box never shows a value that was not stored.
+    bool FFillingEditor = false;
+    QList<void (TFMain::*)()> FEditsHeldByLock;
+    // The event editor's programmed move (its time in ProgCarTime).
+    TPackCar FEditorMove;
+    std::uint8_t ProgCarTime = 0;
+    // The move time the selected event holds (leaving the spin box writes
+    // only a value not yet stored); -1: unknown.
+    int FPgCarTimeStored = -1;
+
     void CreateControls();
     // Entering and leaving activities (UMainNavigation.cpp). The menu's
     // rows carry their activity; the window gives each its text and picture.
