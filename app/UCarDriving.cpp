@@ -1,8 +1,9 @@
 #include "UCarDriving.h"
 
+#include "UStateChange.h"
+
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -21,85 +22,79 @@ bool IsPadCommand(int command)
     return command > TCarDriving::DriveStop && command <= TCarDriving::DriveForwardRight;
 }
 
-// Sets field to value; true when it changed.
-template <typename T> bool Change(T &field, T value)
-{
-    return std::exchange(field, value) != value;
-}
-
 } // namespace
 
 TCarDriving::TCarDriving(QObject *parent) : QObject(parent) {}
 
 void TCarDriving::SetCarOn(bool on)
 {
-    if (Change(FCarOn, on))
+    if (StoreChanged(FCarOn, on))
         emit carOnChanged();
 }
 
 void TCarDriving::SetCarRunning(bool running)
 {
-    if (Change(FCarRunning, running))
+    if (StoreChanged(FCarRunning, running))
         emit carRunningChanged();
 }
 
 void TCarDriving::SetKeyboardDrive(bool keyboard)
 {
-    if (Change(FKeyboardDrive, keyboard))
+    if (StoreChanged(FKeyboardDrive, keyboard))
         emit keyboardDriveChanged();
 }
 
 void TCarDriving::SetTouchLocked(bool locked)
 {
-    if (Change(FTouchLocked, locked))
+    if (StoreChanged(FTouchLocked, locked))
         emit touchLockedChanged();
 }
 
 void TCarDriving::SetGripper(bool on)
 {
-    if (Change(FGripper, on))
+    if (StoreChanged(FGripper, on))
         emit gripperChanged();
 }
 
 void TCarDriving::SetSmartMode(bool on)
 {
-    if (Change(FSmartMode, on))
+    if (StoreChanged(FSmartMode, on))
         emit smartModeChanged();
 }
 
 void TCarDriving::SetSensorOn(bool on)
 {
-    if (Change(FSensorOn, on))
+    if (StoreChanged(FSensorOn, on))
         emit sensorOnChanged();
 }
 
 void TCarDriving::SetSensorReject(bool reject)
 {
-    if (Change(FSensorReject, reject))
+    if (StoreChanged(FSensorReject, reject))
         emit sensorRejectChanged();
 }
 
 void TCarDriving::SetSensorDouble(bool twoSensors)
 {
-    if (Change(FSensorDouble, twoSensors))
+    if (StoreChanged(FSensorDouble, twoSensors))
         emit sensorDoubleChanged();
 }
 
 void TCarDriving::SetSensorKind(TSensorKind kind)
 {
-    if (Change(FSensorKind, kind))
+    if (StoreChanged(FSensorKind, kind))
         emit sensorKindChanged();
 }
 
 void TCarDriving::SetSpeed(int speed)
 {
-    if (Change(FSpeed, std::clamp(speed, SPEED_MIN, SPEED_MAX)))
+    if (StoreChanged(FSpeed, std::clamp(speed, SPEED_MIN, SPEED_MAX)))
         emit speedChanged();
 }
 
 void TCarDriving::SetSpeedPressed(bool pressed)
 {
-    if (!Change(FSpeedPressed, pressed))
+    if (!StoreChanged(FSpeedPressed, pressed))
         return;
     emit speedPressedChanged();
     if (!pressed)
@@ -116,25 +111,25 @@ void TCarDriving::MoveSpeed(int speed)
 
 void TCarDriving::SetCurve(int curve)
 {
-    if (Change(FCurve, std::clamp(curve, CURVE_MIN, CURVE_MAX)))
+    if (StoreChanged(FCurve, std::clamp(curve, CURVE_MIN, CURVE_MAX)))
         emit curveChanged();
 }
 
 void TCarDriving::SetArmAngle(int angle)
 {
-    if (Change(FArmAngle, std::clamp(angle, ARM_MIN, ARM_MAX)))
+    if (StoreChanged(FArmAngle, std::clamp(angle, ARM_MIN, ARM_MAX)))
         emit armAngleChanged();
 }
 
 void TCarDriving::SetGripperAngle(int angle)
 {
-    if (Change(FGripperAngle, std::clamp(angle, GRIPPER_MIN, GRIPPER_MAX)))
+    if (StoreChanged(FGripperAngle, std::clamp(angle, GRIPPER_MIN, GRIPPER_MAX)))
         emit gripperAngleChanged();
 }
 
 void TCarDriving::SetMotorAnticlockwise(bool anticlockwise)
 {
-    if (Change(FMotorAnticlockwise, anticlockwise))
+    if (StoreChanged(FMotorAnticlockwise, anticlockwise))
         emit motorAnticlockwiseChanged();
 }
 
@@ -144,7 +139,7 @@ void TCarDriving::SetMotorSpeed(int speed)
                        + MOTOR_SPEED_STEP / 2)
                       / MOTOR_SPEED_STEP;
     const int snapped = std::min(MOTOR_SPEED_MIN + steps * MOTOR_SPEED_STEP, MOTOR_SPEED_MAX);
-    if (Change(FMotorSpeed, snapped))
+    if (StoreChanged(FMotorSpeed, snapped))
         emit motorSpeedChanged();
 }
 
@@ -154,7 +149,7 @@ void TCarDriving::SetPadHeld(int command, bool down)
         return;
     const TDriveCommand before = PadCommand();
     const std::uint8_t held = down ? (FPadHeld | Bit(command)) : (FPadHeld & ~Bit(command));
-    if (!Change(FPadHeld, held))
+    if (!StoreChanged(FPadHeld, held))
         return;
     emit padHeldChanged();
     if (PadCommand() != before)
@@ -182,12 +177,12 @@ TCarDriving::TDriveCommand TCarDriving::HeldCommand(TDriveCommand keyCommand) co
 
 void TCarDriving::SetDriveCommand(TDriveCommand command)
 {
-    if (Change(FDriveCommand, command))
+    if (StoreChanged(FDriveCommand, command))
         emit driveCommandChanged();
 }
 
 void TCarDriving::SetTilt(TTilt tilt)
 {
-    if (Change(FTilt, tilt))
+    if (StoreChanged(FTilt, tilt))
         emit tiltChanged();
 }

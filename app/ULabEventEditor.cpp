@@ -2,20 +2,14 @@
 
 #include "ULabEventDetail.h"
 #include "ULabs.h"
+#include "UStateChange.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
-
-// Stores value; true when it changed.
-bool Change(int &field, int value)
-{
-    return std::exchange(field, value) != value;
-}
 
 // A choice inside a list of count items, or none.
 int Choice(int index, int count)
@@ -73,13 +67,13 @@ void TLabEventEditor::SetSettingsShown(bool shown)
 
 void TLabEventEditor::SetAddAvailable(bool available)
 {
-    if (std::exchange(FAddAvailable, available) != available)
+    if (StoreChanged(FAddAvailable, available))
         emit addAvailableChanged();
 }
 
 void TLabEventEditor::SetListOpen(bool open)
 {
-    if (std::exchange(FListOpen, open) != open)
+    if (StoreChanged(FListOpen, open))
         emit listOpenChanged();
 }
 
@@ -94,31 +88,31 @@ void TLabEventEditor::ResetChoices()
 
 void TLabEventEditor::SetLedColor(int color)
 {
-    if (Change(FLedColor, Choice(color, LED_COLORS)))
+    if (StoreChanged(FLedColor, Choice(color, LED_COLORS)))
         emit ledColorChanged();
 }
 
 void TLabEventEditor::SetLedTime(int ms)
 {
-    if (Change(FLedTime, std::clamp(ms, LED_TIME_MIN, LED_TIME_MAX)))
+    if (StoreChanged(FLedTime, std::clamp(ms, LED_TIME_MIN, LED_TIME_MAX)))
         emit ledTimeChanged();
 }
 
 void TLabEventEditor::SetLedFreq(int code)
 {
-    if (Change(FLedFreq, std::clamp(code, LED_FREQ_MIN, LED_FREQ_MAX)))
+    if (StoreChanged(FLedFreq, std::clamp(code, LED_FREQ_MIN, LED_FREQ_MAX)))
         emit ledFreqChanged();
 }
 
 void TLabEventEditor::SetBuzTime(int ms)
 {
-    if (Change(FBuzTime, std::clamp(ms, BUZ_TIME_MIN, BUZ_TIME_MAX)))
+    if (StoreChanged(FBuzTime, std::clamp(ms, BUZ_TIME_MIN, BUZ_TIME_MAX)))
         emit buzTimeChanged();
 }
 
 void TLabEventEditor::SetBuzNote(int note)
 {
-    if (Change(FBuzNote, Choice(note, BUZ_NOTES)))
+    if (StoreChanged(FBuzNote, Choice(note, BUZ_NOTES)))
         emit buzNoteChanged();
 }
 
@@ -129,13 +123,13 @@ int TLabEventEditor::BuzNoteHz() const
 
 void TLabEventEditor::SetMove(int command)
 {
-    if (Change(FMove, Choice(command, MOVES)))
+    if (StoreChanged(FMove, Choice(command, MOVES)))
         emit moveChanged();
 }
 
 void TLabEventEditor::SetMoveTime(int units)
 {
-    if (Change(FMoveTime, std::clamp(units, MOVE_TIME_MIN, MOVE_TIME_MAX)))
+    if (StoreChanged(FMoveTime, std::clamp(units, MOVE_TIME_MIN, MOVE_TIME_MAX)))
         emit moveTimeChanged();
 }
 
@@ -146,13 +140,13 @@ double TLabEventEditor::MoveSeconds() const
 
 void TLabEventEditor::SetCurve(int curve)
 {
-    if (Change(FCurve, std::clamp(curve, CURVE_MIN, CURVE_MAX)))
+    if (StoreChanged(FCurve, std::clamp(curve, CURVE_MIN, CURVE_MAX)))
         emit curveChanged();
 }
 
 void TLabEventEditor::SetSpeed(int speed)
 {
-    if (Change(FSpeed, std::clamp(speed, SPEED_MIN, SPEED_MAX)))
+    if (StoreChanged(FSpeed, std::clamp(speed, SPEED_MIN, SPEED_MAX)))
         emit speedChanged();
 }
 
@@ -192,13 +186,13 @@ void TLabEventEditor::MoveSpeed(double speed)
 
 void TLabEventEditor::SetCurvePressed(bool pressed)
 {
-    if (std::exchange(FCurvePressed, pressed) != pressed && !pressed)
+    if (StoreChanged(FCurvePressed, pressed) && !pressed)
         emit released(CurveField);
 }
 
 void TLabEventEditor::SetSpeedPressed(bool pressed)
 {
-    if (std::exchange(FSpeedPressed, pressed) != pressed && !pressed)
+    if (StoreChanged(FSpeedPressed, pressed) && !pressed)
         emit released(SpeedField);
 }
 
